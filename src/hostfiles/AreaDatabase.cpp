@@ -1,0 +1,173 @@
+#include "hostfiles/AreaDatabase.h"
+
+#include <algorithm>
+
+namespace kbl {
+
+namespace {
+
+constexpr std::size_t kRecordsPerRead = 256;
+constexpr std::size_t kRecordsPerWrite = 64;
+
+// Reads exactly size bytes unless the file ends or fails first; the count read, or -1.
+std::ptrdiff_t ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const std::ptrdiff_t n = file.Read(buffer + done, size - done);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+// Reads the first `count` whole records in large sequential chunks.
+template <typename Visit>
+bool ReadRecords(File& file, std::uint64_t count, Visit&& visit) {
+    if (!file.Seek(0)) {
+        return false;
+    }
+    std::vector<std::uint8_t> buffer(kRecordsPerRead * record::kSize);
+    std::uint64_t left = count;
+    while (left > 0) {
+        const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(left, kRecordsPerRead));
+        const std::size_t bytes = records * record::kSize;
+        if (ReadFully(file, buffer.data(), bytes) != static_cast<std::ptrdiff_t>(bytes)) {
+            return false; // failed, or the file shrank under us
+        }
+        for (std::size_t i = 0; i < records; ++i) {
+            visit(buffer.data() + i * record::kSize);
+        }
+        left -= records;
+    }
+    return true;
+}
+
+} // namespace
+
+AreaDatabase::AreaDatabase(FileSystem& fs, const Charset& charset) : fs_(fs), charset_(charset) {}
+
+AreaDatabase::~AreaDatabase() {
+    if (file_) {
+        Close();
+    }
+}
+
+DbStatus AreaDatabase::Open(const std::string& path, Mode mode) {
+    file_ = mode == Mode::ReadWrite ? fs_.OpenReadWrite(path) : fs_.OpenRead(path);
+    if (!file_) {
+        return DbStatus::OpenFailed;
+    }
+    const DbStatus status = ReadTags();
+    if (status != DbStatus::Ok) {
+        file_->Close();
+        file_.reset();
+    }
+    return status;
+}
+
+DbStatus AreaDatabase::ReadTags() {
+    const auto size = file_->Size();
+    if (!size) {
+        return DbStatus::ReadFailed;
+    }
+    existing_ = *size / record::kSize;
+    tags_.clear();
+    tags_.reserve(static_cast<std::size_t>(existing_));
+    const bool ok = ReadRecords(*file_, existing_, [this](const std::uint8_t* bytes) {
+        tags_.insert(charset_.Upper(TagOf(bytes), TextSet::Dos));
+    });
+    // Appends go behind the last whole record, over a partial one if there is one.
+    if (!ok || !file_->Seek(existing_ * record::kSize)) {
+        return DbStatus::ReadFailed;
+    }
+    return DbStatus::Ok;
+}
+
+Lookup AreaDatabase::Find(std::string_view tag) const {
+    return tags_.count(charset_.Upper(tag, TextSet::Dos)) != 0 ? Lookup::Exists : Lookup::New;
+}
+
+void AreaDatabase::Remember(std::string_view tag) {
+    tags_.insert(charset_.Upper(tag, TextSet::Dos));
+}
+
+DbStatus AreaDatabase::Append(const AreaRecord& record) {
+    if (!file_ || failed_) {
+        return DbStatus::WriteFailed;
+    }
+    Remember(record.Tag());
+    pending_.insert(pending_.end(), record.bytes().begin(), record.bytes().end());
+    if (pending_.size() >= kRecordsPerWrite * record::kSize) {
+        return Flush();
+    }
+    return DbStatus::Ok;
+}
+
+DbStatus AreaDatabase::Flush() {
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        const std::ptrdiff_t n = file_->Write(pending_.data() + done, pending_.size() - done);
+        if (n <= 0) {
+            CutBack(done);
+            return DbStatus::WriteFailed;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written_ += pending_.size() / record::kSize;
+    pending_.clear();
+    return DbStatus::Ok;
+}
+
+void AreaDatabase::CutBack(std::uint64_t bytesOfFailedWrite) {
+    failed_ = true;
+    written_ += bytesOfFailedWrite / record::kSize;
+    pending_.clear();
+    const std::uint64_t whole = (existing_ + written_) * record::kSize;
+    file_->Truncate(whole);
+    // If the cut itself failed, trust what the file says over what we meant to keep.
+    if (const auto size = file_->Size(); size && *size < whole) {
+        written_ = *size / record::kSize - std::min(existing_, *size / record::kSize);
+    }
+}
+
+DbStatus AreaDatabase::Close() {
+    if (!file_) {
+        return DbStatus::Ok;
+    }
+    DbStatus status = failed_ ? DbStatus::WriteFailed : DbStatus::Ok;
+    if (!failed_ && !pending_.empty()) {
+        status = Flush();
+    }
+    const bool appended = written_ > 0;
+    if (status == DbStatus::Ok && appended && !file_->Sync()) {
+        status = DbStatus::WriteFailed;
+    }
+    const bool closed = file_->Close();
+    file_.reset();
+    if (status == DbStatus::Ok && appended && !closed) {
+        status = DbStatus::WriteFailed;
+    }
+    return status;
+}
+
+bool ReadAreaRecords(FileSystem& fs, const std::string& path,
+                     const std::function<void(const AreaRecord&)>& visit) {
+    auto file = fs.OpenRead(path);
+    if (!file) {
+        return false;
+    }
+    const auto size = file->Size();
+    if (!size) {
+        return false;
+    }
+    return ReadRecords(*file, *size / record::kSize, [&visit](const std::uint8_t* bytes) {
+        visit(AreaRecord::FromBytes(bytes));
+    });
+}
+
+} // namespace kbl

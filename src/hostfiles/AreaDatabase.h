@@ -1,0 +1,76 @@
+#pragma once
+
+// The host's area database: a plain sequence of 2535-byte records. Opening reads every tag once,
+// in one sequential pass, into an in-memory index, so a lookup is a hash probe and a whole
+// import costs one read of the file plus the appended bytes. Records already in the file are
+// never changed; new ones go behind the last whole record, several per write.
+
+#include "hostfiles/AreaRecord.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace kbl {
+
+enum class DbStatus { Ok, OpenFailed, ReadFailed, WriteFailed };
+enum class Lookup { Exists, New };
+
+class AreaDatabase {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    AreaDatabase(FileSystem& fs, const Charset& charset);
+    ~AreaDatabase();
+    AreaDatabase(const AreaDatabase&) = delete;
+    AreaDatabase& operator=(const AreaDatabase&) = delete;
+
+    // OpenFailed: missing or unopenable; ReadFailed: the tags could not be read (closed again).
+    DbStatus Open(const std::string& path, Mode mode = Mode::ReadWrite);
+
+    // A stored tag matches when it equals the given one, both upper-cased by the DOS rules.
+    Lookup Find(std::string_view tag) const;
+
+    // Makes later lookups of the tag answer Exists without writing anything (a dry run).
+    void Remember(std::string_view tag);
+
+    // Queues the record behind the last whole one; writes whenever the queue is full. After a
+    // WriteFailed the file ends on a whole record and nothing more is appended.
+    DbStatus Append(const AreaRecord& record);
+
+    // Writes what is queued, syncs the file when anything was appended, and closes it. A failure
+    // there is WriteFailed, with the file cut back to whole records.
+    DbStatus Close();
+
+    bool isOpen() const { return file_ != nullptr; }
+    std::uint64_t existingRecords() const { return existing_; }
+    // Records appended by this handle that are really in the file now.
+    std::uint64_t appendedRecords() const { return written_; }
+
+private:
+    DbStatus ReadTags();
+    DbStatus Flush();
+    void CutBack(std::uint64_t bytesOfFailedWrite);
+
+    FileSystem& fs_;
+    const Charset& charset_;
+    std::unique_ptr<File> file_;
+    std::unordered_set<std::string> tags_;
+    std::vector<std::uint8_t> pending_;
+    std::uint64_t existing_ = 0;
+    std::uint64_t written_ = 0;
+    bool failed_ = false;
+};
+
+// Calls visit for each whole record of the file, in order; false when it cannot be opened or
+// read to the end.
+bool ReadAreaRecords(FileSystem& fs, const std::string& path,
+                     const std::function<void(const AreaRecord&)>& visit);
+
+} // namespace kbl

@@ -1,0 +1,32 @@
+#pragma once
+
+// One area line of the import file, cut into its four fields.
+
+#include "platform/CodePage.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kbl {
+
+inline constexpr std::size_t kAreaLineSeparators = 3;
+inline constexpr std::size_t kLineTagMax = 40;
+inline constexpr std::size_t kLineDescMax = 55;
+inline constexpr std::size_t kLineDestMax = 60;
+inline constexpr std::size_t kLineGroupMax = 3;
+
+struct AreaLine {
+    std::string tag;   // spaces removed, upper-cased
+    std::string desc;  // trimmed
+    std::string dest;  // spaces removed, upper-cased
+    std::string group; // trimmed
+};
+
+std::size_t CountSemicolons(std::string_view line);
+
+// Cuts a line of exactly three semicolons; tag and destination are upper-cased by the case
+// rules of the file's own character set.
+AreaLine CutAreaLine(std::string_view line, const Charset& charset, TextSet set);
+
+} // namespace kbl

@@ -1,0 +1,56 @@
+#include "import/CheckPass.h"
+
+#include "import/AreaLine.h"
+#include "import/ImportFileReader.h"
+#include "platform/Messages.h"
+#include "text/ShortText.h"
+
+namespace kbl {
+
+namespace {
+const std::string kLinePrefix = "Line: ";
+}
+
+std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string& importPath) {
+    auto file = context.host.fs().OpenRead(importPath);
+    if (!file) {
+        Report(context.boxes, Failure::CannotOpenImportFile);
+        return std::nullopt;
+    }
+    std::int64_t lines = 0;
+    bool passed = true;
+    {
+        ProgressScope progress(context.progress);
+        progress->SetHeadline("Checking Importfile. Do not interrupt!");
+        progress->SetLine(kLinePrefix);
+        progress->SetBarVisible(false);
+        progress->Show();
+
+        ImportFileReader reader(*file);
+        std::string line;
+        while (!reader.AtEnd()) {
+            ++lines;
+            progress->SetLine(kLinePrefix + IntToText(lines));
+            if (!reader.ReadLine(line)) {
+                Report(context.boxes, Failure::CannotReadImportFileCheck);
+                passed = false;
+                break;
+            }
+            if (IsBlank(line)) {
+                continue;
+            }
+            if (CountSemicolons(line) != kAreaLineSeparators) {
+                Report(context.boxes, Failure::LineNotCorrect, IntToText(lines));
+                passed = false;
+                break;
+            }
+        }
+    }
+    file->Close();
+    if (!passed) {
+        return std::nullopt;
+    }
+    return lines;
+}
+
+} // namespace kbl

@@ -1,0 +1,87 @@
+#include "import/ImportFileReader.h"
+
+#include <algorithm>
+
+namespace kbl {
+
+namespace {
+constexpr char kCtrlZ = 0x1A;
+
+bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+} // namespace
+
+ImportFileReader::ImportFileReader(File& file, std::size_t bufferSize)
+    : file_(file), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+
+ImportFileReader::Fill ImportFileReader::Refill() {
+    if (pos_ < len_) {
+        return Fill::Data;
+    }
+    if (ended_) {
+        return Fill::End;
+    }
+    const std::ptrdiff_t n = file_.Read(buffer_.data(), buffer_.size());
+    if (n < 0) {
+        return Fill::Failed;
+    }
+    pos_ = 0;
+    len_ = static_cast<std::size_t>(n);
+    if (n == 0) {
+        ended_ = true;
+        return Fill::End;
+    }
+    return Fill::Data;
+}
+
+bool ImportFileReader::AtEnd() {
+    const Fill fill = Refill();
+    if (fill == Fill::Failed) {
+        return false;
+    }
+    if (fill == Fill::End || buffer_[pos_] == kCtrlZ) {
+        ended_ = true;
+        len_ = pos_; // nothing behind a CTRL-Z is read
+        return true;
+    }
+    return false;
+}
+
+bool ImportFileReader::ReadLine(std::string& line) {
+    line.clear();
+    for (;;) {
+        const Fill fill = Refill();
+        if (fill == Fill::Failed) {
+            return false;
+        }
+        if (fill == Fill::End) {
+            return true;
+        }
+        const char* begin = buffer_.data() + pos_;
+        const char* end = buffer_.data() + len_;
+        const char* stop = std::find_if(begin, end, EndsLine);
+        const std::size_t room = kMaxLine - std::min(kMaxLine, line.size());
+        line.append(begin, std::min<std::size_t>(room, static_cast<std::size_t>(stop - begin)));
+        pos_ += static_cast<std::size_t>(stop - begin);
+        if (stop == end) {
+            continue;
+        }
+        if (*stop == kCtrlZ) {
+            ended_ = true;
+            len_ = pos_;
+            return true;
+        }
+        ++pos_;
+        if (*stop == '\r') {
+            const Fill next = Refill();
+            if (next == Fill::Failed) {
+                return false;
+            }
+            if (next == Fill::Data && buffer_[pos_] == '\n') {
+                ++pos_;
+            }
+        }
+        return true;
+    }
+}
+
+} // namespace kbl

@@ -1,0 +1,55 @@
+#pragma once
+
+// The raw states of the main window's option controls, under the controls' names. Front ends
+// fill it as the controls read; the import pass alone turns it into record fields.
+
+#include <string>
+
+namespace kbl {
+
+struct ImportOptions {
+    // Edit fields: their texts, in the Windows character set.
+    std::string E_Template;
+    std::string E_Banner;
+    std::string E_Desc;
+    std::string E_Dest;
+    std::string E_Group;
+    std::string E_MaxDays;
+    std::string E_MaxSize;
+    std::string E_MaxFile;
+    // Drop-down lists read by their selected item's text.
+    std::string C_Keep;
+    std::string C_UseAKA;
+    // Drop-down lists read by their selected index.
+    int C_Convert = 0;
+    int C_LongDesc = 0;
+    // Yes/No lists: "Yes" or "No".
+    std::string C_ConvertAll;
+    std::string C_ConvertInc;
+    std::string C_CompUnknown;
+    std::string C_PassThru;
+    std::string C_AllowReplace;
+    std::string C_Announce;
+    std::string C_AddFileID;
+    std::string C_VirusScan;
+    std::string C_DupeCheck;
+    std::string C_Visible;
+    std::string C_TinySB;
+    std::string C_NoTouch;
+    std::string C_Security;
+    std::string C_SendOriginal;
+    std::string C_AddPicSpecs;
+    std::string C_UpdateMagic;
+    std::string C_TouchAV;
+    // Check boxes.
+    bool CB_OverwriteDesc = false;
+    bool CB_OverwriteDest = false;
+    bool CB_OverwriteGroup = false;
+
+    // What the main window shows when it opens.
+    static ImportOptions StartValues();
+
+    bool operator==(const ImportOptions&) const = default;
+};
+
+} // namespace kbl

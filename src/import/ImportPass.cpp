@@ -1,0 +1,142 @@
+#include "import/ImportPass.h"
+
+#include "import/AreaLine.h"
+#include "import/ImportFileReader.h"
+#include "import/RecordBuilder.h"
+#include "platform/Messages.h"
+#include "text/ShortText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kbl {
+
+namespace {
+
+const std::string kLinePrefix = "Line: ";
+
+enum class LoopEnd { Done, ReadFailed, LineNotCorrect, WriteFailed };
+
+struct Loop {
+    ImportContext& context;
+    const ImportPassRequest& request;
+    AreaDatabase& database;
+    ImportFileReader& reader;
+    TextSet set;
+    std::int64_t line = 0;
+    std::int64_t newCount = 0;
+    std::int64_t existingCount = 0;
+
+    LoopEnd Run() {
+        std::string text;
+        while (!reader.AtEnd()) {
+            if (!reader.ReadLine(text)) {
+                return LoopEnd::ReadFailed;
+            }
+            ++line;
+            context.progress.SetBarPosition(ProgressPosition(line, request.lineCount));
+            context.progress.SetLine(kLinePrefix + IntToText(line));
+            context.progress.Repaint();
+            if (IsBlank(text)) {
+                continue;
+            }
+            // The file may have changed since the check pass read it.
+            if (CountSemicolons(text) != kAreaLineSeparators) {
+                return LoopEnd::LineNotCorrect;
+            }
+            if (!Area(CutAreaLine(text, context.charset, set))) {
+                return LoopEnd::WriteFailed;
+            }
+        }
+        return LoopEnd::Done;
+    }
+
+    bool Area(const AreaLine& area) {
+        const std::string tag = StoredTag(area, set, context.charset);
+        const Lookup answer = database.Find(tag);
+        if (request.observer) {
+            request.observer(line, tag, answer);
+        }
+        if (answer == Lookup::Exists) {
+            ++existingCount;
+            return true;
+        }
+        ++newCount;
+        if (request.dryRun) {
+            database.Remember(tag);
+            return true;
+        }
+        const AreaRecord record = BuildAreaRecord(area, request.options, set, context.charset);
+        return database.Append(record) == DbStatus::Ok;
+    }
+};
+
+} // namespace
+
+int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
+    const double position = std::nearbyint((100.0 / static_cast<double>(lineCount + 1)) *
+                                           static_cast<double>(line));
+    return static_cast<int>(std::clamp(position, 0.0, 100.0));
+}
+
+ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& request) {
+    ImportPassResult result;
+    FileSystem& fs = context.host.fs();
+    auto file = fs.OpenRead(request.importPath);
+    if (!file) {
+        Report(context.boxes, Failure::CannotOpenImportFile);
+        return result;
+    }
+    AreaDatabase database(fs, context.charset);
+    const auto path = context.host.Find(kAreaFileName);
+    const DbStatus opened =
+        path ? database.Open(*path, request.dryRun ? AreaDatabase::Mode::ReadOnly
+                                                   : AreaDatabase::Mode::ReadWrite)
+             : DbStatus::OpenFailed;
+    if (opened != DbStatus::Ok) {
+        Report(context.boxes, opened == DbStatus::ReadFailed ? Failure::CannotReadAreaFile
+                                                             : Failure::CannotOpenAreaFile);
+        file->Close();
+        return result;
+    }
+
+    ImportFileReader reader(*file);
+    Loop loop{context, request, database, reader, FileTypeSet(request.fileType)};
+    LoopEnd end = LoopEnd::Done;
+    {
+        ProgressScope progress(context.progress);
+        progress->SetHeadline("Importing new fileareas. Do not interrupt!");
+        progress->SetLine(kLinePrefix);
+        progress->SetBarVisible(true);
+        progress->SetBarPosition(0);
+        progress->Repaint();
+        progress->Show();
+
+        end = loop.Run();
+        if (end == LoopEnd::ReadFailed) {
+            Report(context.boxes, Failure::CannotReadImportFileImport);
+        } else if (end == LoopEnd::LineNotCorrect) {
+            Report(context.boxes, Failure::LineNotCorrect, IntToText(loop.line));
+        } else if (end == LoopEnd::WriteFailed) {
+            Report(context.boxes, Failure::CannotWriteAreaFile);
+        }
+    }
+    file->Close();
+    // Records written before any failure stay; closing writes what is still queued and syncs.
+    if (database.Close() != DbStatus::Ok && end != LoopEnd::WriteFailed) {
+        Report(context.boxes, Failure::CannotWriteAreaFile);
+        if (end == LoopEnd::Done) {
+            end = LoopEnd::WriteFailed;
+        }
+    }
+    result.newCount = request.dryRun ? loop.newCount
+                                     : static_cast<std::int64_t>(database.appendedRecords());
+    result.existingCount = loop.existingCount;
+    if (end == LoopEnd::Done || end == LoopEnd::WriteFailed) {
+        context.boxes.Information(SummaryText(result.newCount, result.existingCount));
+        result.summaryShown = true;
+    }
+    return result;
+}
+
+} // namespace kbl

@@ -1,0 +1,93 @@
+#include "import/OptionLists.h"
+
+#include "hostfiles/RecordFormat.h"
+#include "text/ShortText.h"
+
+namespace kbl {
+
+std::vector<std::string> FileTypeItems() {
+    return {std::string(kFileTypeDos), std::string(kFileTypeWindows)};
+}
+
+std::vector<std::string> KeepItems() {
+    return {"0 - Keep all files", "1 - Keep all files, no sort"};
+}
+
+std::string UseAkaItem(int aka) {
+    if (aka == -1) {
+        return "-1 - Match";
+    }
+    if (aka == 0) {
+        return "0 - Main";
+    }
+    return IntToText(aka) + " - AKA " + IntToText(aka);
+}
+
+std::vector<std::string> UseAkaItems() {
+    std::vector<std::string> items;
+    for (int aka = kUseAkaMin; aka <= kUseAkaMax; ++aka) {
+        items.push_back(UseAkaItem(aka));
+    }
+    return items;
+}
+
+std::vector<std::string> LongDescItems() {
+    return {"0 - Normal", "1 - FILE_ID.DIZ/Normal", "2 - Normal/LDesc",
+            "3 - Normal", "4 - FILE_ID.DI/LDesc",   "5 - LDesc/FILE_ID.DISC"};
+}
+
+std::vector<std::string> ConvertItems() {
+    std::vector<std::string> items{"NONE"};
+    for (int packer = 1; packer <= kPackers; ++packer) {
+        items.push_back("Packer " + IntToText(packer));
+    }
+    return items;
+}
+
+std::vector<std::string> YesNoItems() { return {std::string(kYes), std::string(kNo)}; }
+
+const std::array<YesNoOption, 17>& YesNoOptions() {
+    using O = ImportOptions;
+    using namespace record;
+    static const std::array<YesNoOption, 17> options{{
+        {"Convert all", "convert-all", &O::C_ConvertAll, FlagWord::Flags, kConvertAll, false},
+        {"Convert inc", "convert-inc", &O::C_ConvertInc, FlagWord::Flags2, kConvertInc, false},
+        {"Comp unknown", "comp-unknown", &O::C_CompUnknown, FlagWord::Flags2, kCompUnknown, false},
+        {"Pass through", "pass-through", &O::C_PassThru, FlagWord::Flags, kPassThru, false},
+        {"Allow replace", "allow-replace", &O::C_AllowReplace, FlagWord::Flags, kAllowReplace,
+         false},
+        {"Announce", "announce", &O::C_Announce, FlagWord::Flags, kAnnounce, false},
+        {"Add FILE_ID", "add-file-id", &O::C_AddFileID, FlagWord::Flags, kAddFileID, false},
+        {"Virus scan", "virus-scan", &O::C_VirusScan, FlagWord::Flags, kVirusScan, false},
+        {"Dupe check", "dupe-check", &O::C_DupeCheck, FlagWord::Flags, kDupeCheck, true},
+        {"Visible", "visible", &O::C_Visible, FlagWord::Flags, kVisible, false},
+        {"Tiny SB", "tiny-sb", &O::C_TinySB, FlagWord::Flags, kTinySB, false},
+        {"No touch", "no-touch", &O::C_NoTouch, FlagWord::Flags, kNoTouch, false},
+        {"Security", "security", &O::C_Security, FlagWord::Flags, kSecurity, true},
+        {"Send original", "send-original", &O::C_SendOriginal, FlagWord::Flags, kSendOriginal,
+         false},
+        {"Add pic specs", "add-pic-specs", &O::C_AddPicSpecs, FlagWord::Flags, kAddPicSpecs,
+         false},
+        {"Update magic", "update-magic", &O::C_UpdateMagic, FlagWord::Flags, kUpdateMagic, false},
+        {"Touch AV", "touch-av", &O::C_TouchAV, FlagWord::Flags, kTouchAV, false},
+    }};
+    return options;
+}
+
+ImportOptions ImportOptions::StartValues() {
+    ImportOptions o;
+    o.E_Desc = std::string(kOutOfImportFile);
+    o.E_Dest = std::string(kOutOfImportFile);
+    o.E_Group = std::string(kGroupOutOfImportFile);
+    o.E_MaxDays = "0";
+    o.E_MaxSize = "0";
+    o.E_MaxFile = "0";
+    o.C_Keep = KeepItems().front();
+    o.C_UseAKA = UseAkaItems().front();
+    for (const auto& option : YesNoOptions()) {
+        o.*option.member = std::string(option.startYes ? kYes : kNo);
+    }
+    return o;
+}
+
+} // namespace kbl

@@ -1,0 +1,64 @@
+#pragma once
+
+// Items, start values and the yes/no option table that the main window, the batch command
+// and the record builder share.
+
+#include "import/ImportOptions.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kbl {
+
+inline constexpr std::string_view kFileTypeDos = "DOS ASCII";
+inline constexpr std::string_view kFileTypeWindows = "WINDOWS ANSI";
+inline constexpr std::string_view kOutOfImportFile = "<Out of importfile>";
+inline constexpr std::string_view kGroupOutOfImportFile = "<Ouf of importfile>";
+inline constexpr std::string_view kYes = "Yes";
+inline constexpr std::string_view kNo = "No";
+
+inline constexpr int kUseAkaMin = -1;
+inline constexpr int kUseAkaMax = 40;
+inline constexpr int kPackers = 10;
+
+std::vector<std::string> FileTypeItems();
+std::vector<std::string> KeepItems();
+std::vector<std::string> UseAkaItems(); // "-1 - Match", "0 - Main", "1 - AKA 1" .. "40 - AKA 40"
+std::vector<std::string> LongDescItems();
+std::vector<std::string> ConvertItems(); // "NONE", "Packer 1" .. "Packer 10"
+std::vector<std::string> YesNoItems();
+
+// The item text of C_UseAKA for an address number.
+std::string UseAkaItem(int aka);
+
+// Which record word a yes/no option sets a bit of.
+enum class FlagWord { Flags, Flags2 };
+
+struct YesNoOption {
+    std::string_view label;   // as in the window: "Convert all"
+    std::string_view cliName; // as a batch option: "convert-all"
+    std::string ImportOptions::*member;
+    FlagWord word;
+    std::uint16_t bit;
+    bool startYes;
+};
+
+// The seventeen yes/no options in the window's order (left column, then right).
+const std::array<YesNoOption, 17>& YesNoOptions();
+
+// Field limits and maxima of the window's edit fields.
+inline constexpr int kDescFieldMax = 55;
+inline constexpr int kDestFieldMax = 60;
+inline constexpr int kGroupFieldMax = 3;
+inline constexpr int kTagFieldMax = 40;
+inline constexpr int kMaxFileFieldMax = 5;
+inline constexpr int kImportFileFieldMax = 255;
+inline constexpr int kGroupValueMax = 255;
+inline constexpr int kMaxDaysValueMax = 1825;
+inline constexpr int kMaxSizeValueMax = 65535;
+inline constexpr int kMaxFileValueMax = 16383;
+
+} // namespace kbl

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace kbl {
+
+// The progress window as the passes drive it. The passes call SetLine and Repaint once per line;
+// an implementation may coalesce the actual redraws, as long as the last state is what shows.
+class ProgressDisplay {
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void Open() = 0; // created, not yet visible
+    virtual void SetHeadline(const std::string& text) = 0;
+    virtual void SetLine(const std::string& text) = 0;
+    virtual void SetBarVisible(bool visible) = 0;
+    virtual void SetBarPosition(int percent) = 0; // 0..100
+    virtual void Repaint() = 0;
+    virtual void Show() = 0;
+    virtual void Close() = 0;
+};
+
+// Shown and closed by scope, so every way out of a pass closes what it showed.
+class ProgressScope {
+public:
+    explicit ProgressScope(ProgressDisplay& display) : display_(display) { display_.Open(); }
+    ~ProgressScope() { display_.Close(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+    ProgressDisplay* operator->() const { return &display_; }
+
+private:
+    ProgressDisplay& display_;
+};
+
+} // namespace kbl

@@ -1,0 +1,228 @@
+#include "platform/CodePage.h"
+
+#include <memory>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf8.h>
+
+namespace kbl {
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter OpenConverter(const std::string& name, bool fallback) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter c(ucnv_open(name.c_str(), &status));
+    if (U_FAILURE(status) || !c) {
+        throw CodePageError("unknown code page: " + name.substr(name.find('-') + 1));
+    }
+    ucnv_setFallback(c.get(), fallback ? 1 : 0);
+    // Report unmappable characters instead of substituting, so the caller decides.
+    ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    return c;
+}
+
+// The character a byte stands for, or 0 when the code page leaves it undefined.
+char32_t Decode(UConverter* c, std::uint8_t byte) {
+    if (byte < 0x80) {
+        return byte; // ASCII is ASCII: keeps ICU's 0x1A/0x7F swap of the IBM pages out
+    }
+    ucnv_reset(c);
+    UChar out[4];
+    UErrorCode status = U_ZERO_ERROR;
+    const char in = static_cast<char>(byte);
+    const int32_t n = ucnv_toUChars(c, out, 4, &in, 1, &status);
+    if (U_FAILURE(status) || n != 1) {
+        return 0;
+    }
+    return out[0];
+}
+
+// The single byte that stands for the character, if there is one.
+int EncodeOne(UConverter* c, char32_t ch) {
+    if (ch < 0x80) {
+        return static_cast<int>(ch);
+    }
+    ucnv_reset(c);
+    UChar in[2];
+    int32_t len = 0;
+    UBool error = false;
+    U16_APPEND(in, len, 2, ch, error);
+    if (error) {
+        return -1;
+    }
+    char out[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_fromUChars(c, out, sizeof out, in, len, &status);
+    if (U_FAILURE(status) || n != 1) {
+        return -1; // unmappable, dropped (soft hyphen) or several bytes
+    }
+    return static_cast<std::uint8_t>(out[0]);
+}
+
+// The base letter of a decomposable character (À gives A), or 0.
+char32_t BaseLetter(char32_t ch) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    if (U_FAILURE(status)) {
+        return 0;
+    }
+    UChar decomposition[8];
+    const int32_t n = unorm2_getRawDecomposition(nfd, static_cast<UChar32>(ch), decomposition,
+                                                 8, &status);
+    if (U_FAILURE(status) || n <= 0) {
+        return 0;
+    }
+    UChar32 first = 0;
+    int32_t i = 0;
+    U16_NEXT(decomposition, i, n, first);
+    // A raw decomposition may itself decompose further (Ǻ → Å + ´ → A + ˚ + ´).
+    const char32_t deeper = BaseLetter(static_cast<char32_t>(first));
+    return deeper != 0 ? deeper : static_cast<char32_t>(first);
+}
+
+} // namespace
+
+Charset::Charset(CodePagePair pages) : pages_(pages) {
+    const std::string ansiName = "windows-" + std::to_string(pages.ansi);
+    const std::string oemName = "ibm-" + std::to_string(pages.oem);
+    Converter ansi = OpenConverter(ansiName, false);
+    Converter oem = OpenConverter(oemName, false);
+    Converter oemFallback = OpenConverter(oemName, true);
+
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        ansiUnicode_[b] = Decode(ansi.get(), byte);
+        oemUnicode_[b] = Decode(oem.get(), byte);
+    }
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80) {
+            ansiToOem_[b] = static_cast<std::uint8_t>(b);
+            continue;
+        }
+        const char32_t ch = ansiUnicode_[b];
+        int mapped = ch != 0 ? EncodeOne(oemFallback.get(), ch) : -1;
+        if (mapped < 0 && ch != 0) {
+            if (const char32_t base = BaseLetter(ch); base != 0) {
+                mapped = EncodeOne(oemFallback.get(), base);
+            }
+        }
+        ansiToOem_[b] = static_cast<std::uint8_t>(mapped < 0 ? '?' : mapped);
+    }
+    auto buildUpper = [](Table& table, const Unicode& chars, UConverter* conv) {
+        for (int b = 0; b < 256; ++b) {
+            table[b] = static_cast<std::uint8_t>(b);
+            const char32_t ch = chars[b];
+            if (ch == 0) {
+                continue;
+            }
+            const auto upper = static_cast<char32_t>(u_toupper(static_cast<UChar32>(ch)));
+            if (upper == ch) {
+                continue;
+            }
+            if (const int mapped = EncodeOne(conv, upper); mapped >= 0) {
+                table[b] = static_cast<std::uint8_t>(mapped);
+            }
+        }
+    };
+    buildUpper(upperAnsi_, ansiUnicode_, ansi.get());
+    buildUpper(upperOem_, oemUnicode_, oem.get());
+}
+
+std::string Charset::MapBytes(std::string_view s, const Table& table) {
+    std::string out(s);
+    for (char& c : out) {
+        c = static_cast<char>(table[static_cast<std::uint8_t>(c)]);
+    }
+    return out;
+}
+
+std::string Charset::ToOem(std::string_view ansi) const { return MapBytes(ansi, ansiToOem_); }
+
+std::string Charset::Upper(std::string_view text, TextSet set) const {
+    return MapBytes(text, set == TextSet::Dos ? upperOem_ : upperAnsi_);
+}
+
+std::string Charset::AnsiFromUtf8(std::string_view utf8) const {
+    std::string out;
+    out.reserve(utf8.size());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    while (i < length) {
+        UChar32 ch = 0;
+        U8_NEXT(bytes, i, length, ch);
+        char mapped = '?';
+        if (ch >= 0 && ch < 0x80) {
+            mapped = static_cast<char>(ch);
+        } else if (ch >= 0x80) {
+            for (int b = 0x80; b < 256; ++b) {
+                if (ansiUnicode_[b] == static_cast<char32_t>(ch)) {
+                    mapped = static_cast<char>(b);
+                    break;
+                }
+            }
+        }
+        out.push_back(mapped);
+    }
+    return out;
+}
+
+std::string Charset::ToUtf8(std::string_view s, const Unicode& table) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        char32_t ch = table[static_cast<std::uint8_t>(c)];
+        if (ch == 0 && c != 0) {
+            ch = U'?';
+        }
+        char buffer[4];
+        int32_t len = 0;
+        UBool error = false;
+        U8_APPEND(reinterpret_cast<std::uint8_t*>(buffer), len, 4, static_cast<UChar32>(ch), error);
+        (void)error; // four bytes always hold one character
+        out.append(buffer, static_cast<std::size_t>(len));
+    }
+    return out;
+}
+
+std::string Charset::Utf8FromAnsi(std::string_view ansi) const {
+    return ToUtf8(ansi, ansiUnicode_);
+}
+
+std::string Charset::Utf8FromOem(std::string_view oem) const { return ToUtf8(oem, oemUnicode_); }
+
+CodePagePair DefaultCodePagesForLocale(std::string_view localeName) {
+    const std::string_view language = localeName.substr(0, localeName.find_first_of("_.@"));
+    const std::string_view full = localeName.substr(0, localeName.find_first_of(".@"));
+    if (localeName.empty() || language == "C" || language == "POSIX" || full == "en_US") {
+        return {1252, 437};
+    }
+    auto in = [language](std::initializer_list<std::string_view> list) {
+        for (auto item : list) {
+            if (item == language) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (in({"en", "de", "fr", "it", "es", "nl", "pt", "da", "sv", "nb", "nn", "no", "fi", "is",
+            "fo"})) {
+        return {1252, 850};
+    }
+    if (in({"ru", "uk", "be", "bg"})) {
+        return {1251, 866};
+    }
+    if (in({"pl", "cs", "sk", "hu", "hr", "sl", "ro"})) {
+        return {1250, 852};
+    }
+    return {1252, 437};
+}
+
+} // namespace kbl

@@ -1,0 +1,64 @@
+#pragma once
+
+// The character-set services of the host's world: the Windows (ANSI) and DOS (OEM) code pages
+// in force, ANSI-to-OEM conversion and upper-casing in either set. Tables are built once from
+// ICU's converters, so each conversion is a byte lookup afterwards.
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kbl {
+
+// Which character set a text is in; decides which code page's case rules apply to it.
+enum class TextSet { Dos, Windows };
+
+struct CodePagePair {
+    int ansi = 1252;
+    int oem = 437;
+    bool operator==(const CodePagePair&) const = default;
+};
+
+class CodePageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Charset {
+public:
+    // Throws CodePageError when ICU has no converter for one of the two code pages.
+    explicit Charset(CodePagePair pages);
+
+    CodePagePair pages() const { return pages_; }
+
+    // Same length out as in: every byte maps to exactly one byte.
+    std::string ToOem(std::string_view ansi) const;
+    std::string Upper(std::string_view text, TextSet set) const;
+
+    // Between the locale's UTF-8 and the two code pages, for front ends. A character without a
+    // byte in the target code page becomes '?'.
+    std::string AnsiFromUtf8(std::string_view utf8) const;
+    std::string Utf8FromAnsi(std::string_view ansi) const;
+    std::string Utf8FromOem(std::string_view oem) const;
+
+private:
+    using Table = std::array<std::uint8_t, 256>;
+    using Unicode = std::array<char32_t, 256>; // 0 = byte has no character
+
+    static std::string MapBytes(std::string_view s, const Table& table);
+    static std::string ToUtf8(std::string_view s, const Unicode& table);
+
+    CodePagePair pages_;
+    Table ansiToOem_{};
+    Table upperAnsi_{};
+    Table upperOem_{};
+    Unicode ansiUnicode_{};
+    Unicode oemUnicode_{};
+};
+
+// The pair a Windows system of that locale would use (C and en_US: 1252/437, ...).
+CodePagePair DefaultCodePagesForLocale(std::string_view localeName);
+
+} // namespace kbl

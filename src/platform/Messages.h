@@ -1,0 +1,39 @@
+#pragma once
+
+// Every text the core shows, in one place. Core code reports a Failure; this turns it into the
+// user's words.
+
+#include "platform/MessageBoxes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kbl {
+
+enum class Failure {
+    ImportFileNotFound,    // detail: the file name
+    HostPathNotFound,      // detail: the host path
+    Busy,
+    CannotWriteBusyFile,
+    CannotDeleteBusyFile,
+    CannotDeleteIndex,
+    CannotOpenImportFile,
+    CannotReadImportFileCheck,
+    CannotReadImportFileImport,
+    LineNotCorrect,        // detail: the line number
+    CannotOpenAreaFile,
+    CannotReadAreaFile,
+    CannotWriteAreaFile,
+};
+
+std::string FailureText(Failure failure, std::string_view detail = {});
+
+void Report(MessageBoxes& boxes, Failure failure, std::string_view detail = {});
+
+inline constexpr std::string_view kStartQuestion = "Start import?";
+inline constexpr std::string_view kExitQuestion = "Exit module?";
+
+std::string SummaryText(std::int64_t newCount, std::int64_t existingCount);
+
+} // namespace kbl

@@ -1,0 +1,144 @@
+#include "platform/PathResolver.h"
+
+#include "text/ShortText.h"
+
+#include <vector>
+
+namespace kbl {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasDrive(std::string_view s) {
+    return s.size() >= 2 && s[1] == ':' &&
+           ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::vector<std::string_view> Components(std::string_view s) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || IsSeparator(s[i])) {
+            if (i > start) {
+                parts.push_back(s.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+std::string Join(const std::string& directory, std::string_view name) {
+    if (!directory.empty() && directory.back() == '/') {
+        return directory + std::string(name);
+    }
+    return directory + "/" + std::string(name);
+}
+
+} // namespace
+
+std::string_view TrimSpaces(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string PathResolver::DosForm(std::string_view component) {
+    std::string form = RemoveSpaces(component);
+    for (char& c : form) {
+        c = UpperAscii(c);
+    }
+    return form;
+}
+
+std::optional<std::string> PathResolver::Resolve(std::string_view name) const {
+    const std::string_view trimmed = TrimSpaces(name);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    const std::string exact(trimmed);
+    if (fs_.Kind(exact) != EntryKind::None) {
+        return exact;
+    }
+    return ResolveDos(trimmed);
+}
+
+std::optional<std::string> PathResolver::ResolveDos(std::string_view name) const {
+    std::string current;
+    if (HasDrive(name)) {
+        const auto drive = drives_.find(UpperAscii(name[0]));
+        if (drive == drives_.end()) {
+            return std::nullopt;
+        }
+        current = drive->second;
+        name.remove_prefix(2);
+    } else if (!name.empty() && IsSeparator(name[0])) {
+        current = "/";
+    } else {
+        current = ".";
+    }
+    for (std::string_view component : Components(name)) {
+        if (component == "." || component == "..") {
+            current = Join(current, component);
+            continue;
+        }
+        auto entry = MatchEntry(current, component);
+        if (!entry) {
+            return std::nullopt;
+        }
+        current = Join(current, *entry);
+    }
+    if (fs_.Kind(current) == EntryKind::None) {
+        return std::nullopt;
+    }
+    return current;
+}
+
+std::optional<std::string> PathResolver::MatchEntry(const std::string& directory,
+                                                    std::string_view component) const {
+    const std::vector<std::string> names = fs_.List(directory);
+    for (const auto& entry : names) {
+        if (entry == component) {
+            return entry;
+        }
+    }
+    const std::string wanted = DosForm(component);
+    for (const auto& entry : names) {
+        if (DosForm(entry) == wanted) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PathResolver::ResolveForCreate(std::string_view name) const {
+    if (auto existing = Resolve(name)) {
+        return existing;
+    }
+    const std::string_view trimmed = TrimSpaces(name);
+    const std::size_t cut = trimmed.find_last_of("\\/");
+    std::string_view directory = ".";
+    std::string_view last = trimmed;
+    if (cut != std::string_view::npos) {
+        directory = trimmed.substr(0, cut + 1);
+        last = trimmed.substr(cut + 1);
+    } else if (HasDrive(trimmed)) {
+        directory = trimmed.substr(0, 2);
+        last = trimmed.substr(2);
+    }
+    if (last.empty()) {
+        return std::nullopt;
+    }
+    auto base = Resolve(directory);
+    if (!base || fs_.Kind(*base) != EntryKind::Directory) {
+        return std::nullopt;
+    }
+    return Join(*base, last);
+}
+
+} // namespace kbl

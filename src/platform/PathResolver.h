@@ -1,0 +1,48 @@
+#pragma once
+
+// Maps the DOS-style names of the host's world ('C:\KOBRAN\FAREAS.KBN') onto this system's
+// files. A name is first taken exactly as given; only when that names nothing do the DOS rules
+// apply: '\' and '/' separate components, a component matches an entry of the same name, or else
+// the first entry (in byte order) whose DOS form (spaces removed, upper-cased) equals its DOS
+// form, and a leading drive letter resolves through the drive table.
+
+#include "platform/FileSystem.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kbl {
+
+// Drive letter (upper case) to the directory that stands for its root.
+using DriveMap = std::map<char, std::string>;
+
+class PathResolver {
+public:
+    PathResolver(FileSystem& fs, DriveMap drives) : fs_(fs), drives_(std::move(drives)) {}
+
+    // The existing entry the name stands for, or nothing.
+    std::optional<std::string> Resolve(std::string_view name) const;
+
+    // Where a file of that name is to be created: the entry it names when there is one, else
+    // the resolved directory part with the last component appended as given.
+    std::optional<std::string> ResolveForCreate(std::string_view name) const;
+
+    FileSystem& fs() const { return fs_; }
+
+    static std::string DosForm(std::string_view component);
+
+private:
+    std::optional<std::string> ResolveDos(std::string_view name) const;
+    std::optional<std::string> MatchEntry(const std::string& directory,
+                                          std::string_view component) const;
+
+    FileSystem& fs_;
+    DriveMap drives_;
+};
+
+// Surrounding 0x20 bytes removed.
+std::string_view TrimSpaces(std::string_view s);
+
+} // namespace kbl

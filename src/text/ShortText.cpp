@@ -1,0 +1,137 @@
+#include "text/ShortText.h"
+
+#include <algorithm>
+
+namespace kbl {
+
+std::string CutTo(std::string_view s, std::size_t n) {
+    return std::string(s.substr(0, std::min(n, s.size())));
+}
+
+std::string RTrim(std::string_view s) {
+    std::size_t end = s.size();
+    while (end > 0) {
+        const auto c = static_cast<unsigned char>(s[end - 1]);
+        if (c != 0x20 && c != 0xFF && c != 0x00) {
+            break;
+        }
+        --end;
+    }
+    return std::string(s.substr(0, end));
+}
+
+std::string LTrim(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) > 0x20) {
+            return std::string(s.substr(i));
+        }
+    }
+    return std::string(s);
+}
+
+std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+
+std::string RemoveSpaces(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c != ' ') {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool IsBlank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
+}
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::optional<std::int64_t> ParseHex(std::string_view digits) {
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    int significant = 0;
+    for (char c : digits) {
+        const int d = HexDigit(c);
+        if (d < 0) {
+            return std::nullopt;
+        }
+        if (value != 0 || d != 0) {
+            if (++significant > 8) {
+                return std::nullopt;
+            }
+        }
+        value = value * 16 + static_cast<std::uint64_t>(d);
+    }
+    // All 32 bits are usable: $FFFFFFFF is -1.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+std::optional<std::int64_t> ParseDecimal(std::string_view digits) {
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > (std::int64_t{1} << 31)) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::int32_t> TextToInt(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    const bool hex = i < s.size() && s[i] == '$';
+    const auto rest = s.substr(hex ? i + 1 : i);
+    const auto parsed = hex ? ParseHex(rest) : ParseDecimal(rest);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    std::int64_t value = negative ? -*parsed : *parsed;
+    if (hex) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
+    if (value > INT32_MAX || value < INT32_MIN) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t TextToIntDef(std::string_view s, std::int32_t fallback) {
+    return TextToInt(s).value_or(fallback);
+}
+
+std::string IntToText(std::int64_t value) { return std::to_string(value); }
+
+} // namespace kbl

@@ -1,0 +1,157 @@
+#include "hostfiles/AreaDatabase.h"
+
+#include "support/ExpectedRecord.h"
+#include "support/FaultyFileSystem.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+using test::Database;
+using test::ReadBytes;
+using test::TagOnlyRecord;
+using test::WriteBytes;
+
+AreaRecord Tagged(const std::string& tag) {
+    AreaRecord r;
+    r.SetString(record::kTag, tag);
+    return r;
+}
+
+class AreaDatabaseTest : public ::testing::Test {
+protected:
+    std::string path() const { return dir / "FAREAS.KBN"; }
+    test::TempDir dir;
+    Charset charset{{1252, 437}};
+    test::FaultyFileSystem fs{SystemFileSystem()};
+};
+
+TEST_F(AreaDatabaseTest, LooksUpEveryRecordFromIndexZeroWhateverTheSize) {
+    struct Case {
+        std::vector<std::string> stored;
+        std::string looked;
+        Lookup answer;
+    };
+    const Case cases[] = {
+        {{}, "ABC", Lookup::New},
+        {{"ABC"}, "ABC", Lookup::Exists}, // one record: record 0 counts too
+        {{"ABC", "X", "Y"}, "ABC", Lookup::Exists},
+        {{"X", "Y", "ABC"}, "ABC", Lookup::Exists},
+        {{"abc"}, "ABC", Lookup::Exists},  // the stored tag is upper-cased
+        {{"ABC"}, "AB", Lookup::New},
+        {{"ABC "}, "ABC", Lookup::New},    // equal length and characters
+        {{"\x81"
+          "BER"},
+         "\x9A"
+         "BER",
+         Lookup::Exists}, // DOS rules: u umlaut matches U umlaut
+        {{"\x9A"
+          "BER"},
+         "\x8A"
+         "BER",
+         Lookup::New},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.looked);
+        WriteBytes(path(), Database(c.stored));
+        AreaDatabase db(fs, charset);
+        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        EXPECT_EQ(db.Find(c.looked), c.answer);
+        EXPECT_EQ(db.existingRecords(), c.stored.size());
+    }
+}
+
+TEST_F(AreaDatabaseTest, AppendsBehindTheLastWholeRecordAndFindsWhatItAppended) {
+    auto bytes = Database({"OLD"});
+    bytes.resize(bytes.size() + 100, 0xEE); // a partial record left by someone else
+    WriteBytes(path(), bytes);
+    {
+        AreaDatabase db(fs, charset);
+        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        EXPECT_EQ(db.existingRecords(), 1u);
+        ASSERT_EQ(db.Append(Tagged("NEW")), DbStatus::Ok);
+        EXPECT_EQ(db.Find("NEW"), Lookup::Exists);
+        ASSERT_EQ(db.Close(), DbStatus::Ok);
+        EXPECT_EQ(db.appendedRecords(), 1u);
+    }
+    EXPECT_EQ(ReadBytes(path()), Database({"OLD", "NEW"}));
+}
+
+TEST_F(AreaDatabaseTest, OpenFailuresAreTold) {
+    AreaDatabase missing(fs, charset);
+    EXPECT_EQ(missing.Open(dir / "NONE.KBN"), DbStatus::OpenFailed);
+
+    WriteBytes(path(), Database({"A", "B", "C"}));
+    fs.faults.readBudget = 2535 + 10;
+    AreaDatabase unreadable(fs, charset);
+    EXPECT_EQ(unreadable.Open(path()), DbStatus::ReadFailed);
+    EXPECT_FALSE(unreadable.isOpen());
+    EXPECT_EQ(fs.openFiles, 0);
+}
+
+TEST_F(AreaDatabaseTest, FailedWriteLeavesOnlyWholeRecordsAndCountsThem) {
+    struct Case {
+        std::uint64_t budget;   // bytes the device takes before it is full
+        int appended;           // records offered
+        std::uint64_t inFile;   // records that must be in the file afterwards
+    };
+    const Case cases[] = {
+        {0, 3, 0},
+        {2535 * 2 + 7, 3, 2},
+        {2535 * 70 + 1, 100, 70}, // past the first multi-record write
+        {2535 * 3, 3, 3},         // exactly full: nothing fails
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        WriteBytes(path(), Database({"OLD1", "OLD2"}));
+        fs.faults = {};
+        fs.faults.writeBudget = c.budget;
+        AreaDatabase db(fs, charset);
+        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        DbStatus status = DbStatus::Ok;
+        for (int i = 0; i < c.appended && status == DbStatus::Ok; ++i) {
+            status = db.Append(Tagged("N" + std::to_string(i)));
+        }
+        const DbStatus closed = db.Close();
+        const bool shouldFail = c.inFile < static_cast<std::uint64_t>(c.appended);
+        EXPECT_EQ(status == DbStatus::WriteFailed || closed == DbStatus::WriteFailed, shouldFail);
+        EXPECT_EQ(db.appendedRecords(), c.inFile);
+        const auto after = ReadBytes(path());
+        ASSERT_EQ(after.size(), (2 + c.inFile) * 2535);
+        std::vector<std::string> expected{"OLD1", "OLD2"};
+        for (std::uint64_t i = 0; i < c.inFile; ++i) {
+            expected.push_back("N" + std::to_string(i));
+        }
+        EXPECT_EQ(after, Database(expected));
+    }
+}
+
+TEST_F(AreaDatabaseTest, SyncOrCloseFailureAfterAppendsIsAWriteFailure) {
+    for (const bool sync : {true, false}) {
+        SCOPED_TRACE(sync ? "sync" : "close");
+        WriteBytes(path(), Database({"OLD"}));
+        fs.faults = {};
+        (sync ? fs.faults.failSync : fs.faults.failClose) = true;
+        AreaDatabase db(fs, charset);
+        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        ASSERT_EQ(db.Append(Tagged("NEW")), DbStatus::Ok);
+        EXPECT_EQ(db.Close(), DbStatus::WriteFailed);
+    }
+    // Without appends a failing close has nothing to lose and is not a failure.
+    AreaDatabase untouched(fs, charset);
+    ASSERT_EQ(untouched.Open(path()), DbStatus::Ok);
+    EXPECT_EQ(untouched.Close(), DbStatus::Ok);
+}
+
+TEST_F(AreaDatabaseTest, ReadsRecordsInOrderForListing) {
+    WriteBytes(path(), Database({"A", "B", "C"}));
+    std::vector<std::string> tags;
+    ASSERT_TRUE(ReadAreaRecords(fs, path(), [&tags](const AreaRecord& r) { tags.push_back(r.Tag()); }));
+    EXPECT_EQ(tags, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(ReadAreaRecords(fs, dir / "NONE", [](const AreaRecord&) {}));
+}
+
+} // namespace
+} // namespace kbl

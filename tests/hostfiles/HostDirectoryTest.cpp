@@ -1,0 +1,127 @@
+#include "hostfiles/HostDirectory.h"
+
+#include "support/FaultyFileSystem.h"
+#include "support/Recorders.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+using test::Exists;
+using test::ReadBytes;
+using test::WriteText;
+
+class HostDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.path() / "kobran");
+        WriteText(dir / "plain.txt", "");
+    }
+    std::string kobran() const { return dir / "kobran"; }
+
+    test::TempDir dir;
+    test::FaultyFileSystem fs{SystemFileSystem()};
+    PathResolver resolver{fs, {{'C', dir.str()}}};
+    HostDirectory host{resolver, dir / "kobran/"};
+    test::RecordingBoxes boxes;
+};
+
+TEST_F(HostDirectoryTest, ExistsOnlyForDirectories) {
+    const std::pair<std::string, bool> cases[] = {
+        {kobran() + "/", true},     {kobran(), true},          {"C:\\KOBRAN\\", true},
+        {"C:\\KOBRAN", true},       {"C:", true},              {"C:\\", true},
+        {dir / "plain.txt", false}, {dir / "missing", false},  {"", false},
+        {"D:\\", false},            {"C:\\PLAIN.TXT", false},
+    };
+    for (const auto& [path, exists] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(HostDirectoryExists(resolver, path), exists);
+    }
+}
+
+TEST_F(HostDirectoryTest, BusyFlagIsCreatedWithItsLineAndRemovedAgain) {
+    BusyFlag flag(host, boxes);
+    ASSERT_TRUE(flag.Acquire());
+    const auto content = ReadBytes(kobran() + "/KOBRAN.BSY");
+    EXPECT_EQ(std::string(content.begin(), content.end()), "Written by KOBLDR\r\n");
+    flag.Release();
+    EXPECT_FALSE(Exists(kobran() + "/KOBRAN.BSY"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(HostDirectoryTest, AnythingAtTheFlagsNameMeansBusy) {
+    const std::string busy = "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"file", [](const std::string& p) { WriteText(p, "x"); }},
+        {"lower-case file", [](const std::string& p) {
+             WriteText(std::filesystem::path(p).parent_path() / "kobran.bsy", "x");
+         }},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"dangling link",
+         [](const std::string& p) { std::filesystem::create_symlink("/nonexistent/x", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string flagPath = kobran() + "/KOBRAN.BSY";
+        c.make(flagPath);
+        boxes.shown.clear();
+        BusyFlag flag(host, boxes);
+        EXPECT_FALSE(flag.Acquire());
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{busy});
+        std::filesystem::remove_all(kobran());
+        std::filesystem::create_directories(kobran());
+    }
+}
+
+TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
+    for (const bool failClose : {false, true}) {
+        SCOPED_TRACE(failClose ? "close fails" : "write fails");
+        fs.faults = {};
+        fs.faults.pathContains = "KOBRAN.BSY";
+        if (failClose) {
+            fs.faults.failClose = true;
+        } else {
+            fs.faults.writeBudget = 5; // a short write, as on a full disk
+        }
+        boxes.shown.clear();
+        BusyFlag flag(host, boxes);
+        EXPECT_FALSE(flag.Acquire());
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
+        EXPECT_FALSE(Exists(kobran() + "/KOBRAN.BSY"));
+    }
+    fs.faults = {};
+    fs.faults.failCreate = true;
+    boxes.shown.clear();
+    BusyFlag refused(host, boxes);
+    EXPECT_FALSE(refused.Acquire());
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
+}
+
+TEST_F(HostDirectoryTest, ReleaseAndIndexRemovalReportTheirFailures) {
+    BusyFlag flag(host, boxes);
+    ASSERT_TRUE(flag.Acquire());
+    WriteText(kobran() + "/fareas.idx", "index");
+    fs.faults.failRemove = true;
+    RemoveAreaIndex(host, boxes);
+    flag.Release();
+    EXPECT_EQ(boxes.shown,
+              (std::vector<std::string>{
+                  "Error: Cannot delete FAREAS.IDX! Please delete the file manually!",
+                  "Error: Cannot delete busyfile! Please delete the file manually!"}));
+    fs.faults = {};
+    boxes.shown.clear();
+    RemoveAreaIndex(host, boxes);
+    EXPECT_FALSE(Exists(kobran() + "/fareas.idx"));
+    RemoveAreaIndex(host, boxes); // no index: nothing happens, nothing is shown
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+} // namespace
+} // namespace kbl

@@ -1,0 +1,115 @@
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
+
+const CodePagePair kPairs[] = {{1252, 437}, {1252, 850}, {1251, 866}, {1250, 852}};
+
+TEST(CodePage, EveryPairKeepsLengthAndAscii) {
+    for (const auto pair : kPairs) {
+        SCOPED_TRACE(pair.ansi * 1000 + pair.oem);
+        const Charset cs(pair);
+        std::string all;
+        for (int b = 0; b < 256; ++b) {
+            all += Byte(b);
+        }
+        const std::string oem = cs.ToOem(all);
+        ASSERT_EQ(oem.size(), 256u);
+        // ASCII stays put, 0x1A and 0x7F included (ICU's IBM tables swap them).
+        EXPECT_EQ(oem.substr(0, 128), all.substr(0, 128));
+        for (TextSet set : {TextSet::Dos, TextSet::Windows}) {
+            EXPECT_EQ(cs.Upper("abc xyz 123", set), "ABC XYZ 123");
+            EXPECT_EQ(cs.Upper(all, set).size(), 256u);
+        }
+    }
+}
+
+TEST(CodePage, ToOemMapsByCharacter) {
+    struct Case {
+        CodePagePair pair;
+        int ansi;
+        int oem;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{1252, 437}, 0xE4, 0x84, "a umlaut"},
+        {{1252, 850}, 0xE4, 0x84, "a umlaut"},
+        {{1252, 437}, 0xA7, 0x15, "section sign by fallback"},
+        {{1252, 437}, 0xC0, 'A', "A grave: base letter"},
+        {{1252, 850}, 0xC0, 0xB7, "A grave exists in 850"},
+        {{1252, 437}, 0xAD, '?', "soft hyphen, which ICU drops"},
+        {{1252, 437}, 0xDC, 0x9A, "U umlaut"},
+        {{1251, 866}, 0xC0, 0x80, "Cyrillic A"},
+        {{1251, 866}, 0xFF, 0xEF, "Cyrillic ya"},
+        {{1250, 852}, 0xB9, 0xA5, "a ogonek"},
+        {{1252, 437}, 0x80, '?', "euro sign has no DOS byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Charset cs(c.pair);
+        EXPECT_EQ(static_cast<unsigned char>(cs.ToOem(Byte(c.ansi))[0]), c.oem);
+    }
+}
+
+TEST(CodePage, UpperUsesTheCaseRulesOfTheTextsOwnSet) {
+    struct Case {
+        CodePagePair pair;
+        TextSet set;
+        int in;
+        int out;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{1252, 437}, TextSet::Windows, 0xFF, 0x9F, "y diaeresis has its capital in 1252"},
+        {{1252, 437}, TextSet::Windows, 0xDF, 0xDF, "sharp s stays"},
+        {{1252, 437}, TextSet::Windows, 0xE4, 0xC4, "a umlaut"},
+        {{1252, 437}, TextSet::Dos, 0x81, 0x9A, "DOS u umlaut"},
+        {{1252, 437}, TextSet::Dos, 0x9A, 0x9A, "DOS U umlaut stays"},
+        {{1252, 437}, TextSet::Dos, 0x84, 0x8E, "DOS a umlaut"},
+        {{1252, 437}, TextSet::Dos, 0x98, 0x98, "y diaeresis: no capital in 437"},
+        {{1252, 437}, TextSet::Dos, 0xE1, 0xE1, "DOS sharp s stays"},
+        {{1251, 866}, TextSet::Dos, 0xA0, 0x80, "DOS Cyrillic a"},
+        {{1251, 866}, TextSet::Windows, 0xE0, 0xC0, "Windows Cyrillic a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Charset cs(c.pair);
+        EXPECT_EQ(static_cast<unsigned char>(cs.Upper(Byte(c.in), c.set)[0]), c.out);
+    }
+}
+
+TEST(CodePage, Utf8ConversionsForFrontEnds) {
+    const Charset cs({1252, 437});
+    EXPECT_EQ(cs.AnsiFromUtf8("K\xC3\xA4se \xE2\x82\xAC \xE4\xB8\xAD"), "K\xE4se \x80 ?");
+    EXPECT_EQ(cs.Utf8FromAnsi("K\xE4se"), "K\xC3\xA4se");
+    EXPECT_EQ(cs.Utf8FromOem("K\x84se"), "K\xC3\xA4se");
+}
+
+TEST(CodePage, UnknownCodePageIsAnError) {
+    EXPECT_THROW(Charset({9999, 437}), CodePageError);
+    EXPECT_THROW(Charset({1252, 9999}), CodePageError);
+}
+
+TEST(CodePage, DefaultsFollowTheLocale) {
+    struct Case {
+        const char* locale;
+        CodePagePair pair;
+    };
+    const Case cases[] = {
+        {"C", {1252, 437}},           {"C.UTF-8", {1252, 437}},   {"POSIX", {1252, 437}},
+        {"en_US.UTF-8", {1252, 437}}, {"en_GB.UTF-8", {1252, 850}}, {"de_DE.UTF-8", {1252, 850}},
+        {"sv_SE", {1252, 850}},       {"ru_RU.UTF-8", {1251, 866}}, {"uk_UA", {1251, 866}},
+        {"pl_PL.UTF-8", {1250, 852}}, {"cs_CZ", {1250, 852}},       {"", {1252, 437}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(DefaultCodePagesForLocale(c.locale), c.pair);
+    }
+}
+
+} // namespace
+} // namespace kbl

@@ -1,0 +1,78 @@
+#include "platform/PathResolver.h"
+
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+using test::TempDir;
+using test::WriteText;
+
+class PathResolverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.path() / "kobran");
+        std::filesystem::create_directories(dir.path() / "in");
+        WriteText(dir / "kobran/fareas.kbn", "");
+        WriteText(dir / "in/areas.txt", "");
+        WriteText(dir / "in/My Areas.txt", "");
+        WriteText(dir / "in/Both.TXT", "");
+        WriteText(dir / "in/BOTH.txt", "");
+        WriteText(dir / "in/both.txt", "");
+    }
+    TempDir dir;
+    PathResolver resolver{SystemFileSystem(), {{'C', dir.str()}}};
+};
+
+TEST_F(PathResolverTest, FindsEntriesExactlyOrByTheirDosForm) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> found; // relative to the temporary directory
+    };
+    const std::string root = dir.str();
+    const Case cases[] = {
+        {root + "/in/areas.txt", "in/areas.txt"},
+        {"  " + root + "/in/areas.txt  ", "in/areas.txt"},
+        {root + "/KOBRAN/FAREAS.KBN", "kobran/fareas.kbn"},
+        {root + "\\KOBRAN\\FAREAS.KBN", "kobran/fareas.kbn"},
+        {" c:\\in\\areas.txt ", "in/areas.txt"},
+        {"C:\\IN\\AREAS.TXT", "in/areas.txt"},
+        {"C:\\IN\\MYAREAS.TXT", "in/My Areas.txt"},
+        {"C:\\in\\My Areas.txt", "in/My Areas.txt"},
+        {"C:\\in\\both.txt", "in/both.txt"},  // an exact match wins
+        {"C:\\IN\\BOTH.TxT", "in/BOTH.txt"},  // else the first in byte order
+        {"C:\\KOBRAN", "kobran"},
+        {"C:", ""},
+        {"C:\\", ""},
+        {"D:\\IN\\AREAS.TXT", std::nullopt},  // unmapped drive
+        {"C:\\IN\\MISSING.TXT", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = resolver.Resolve(c.name);
+        ASSERT_EQ(found.has_value(), c.found.has_value());
+        if (found) {
+            EXPECT_EQ(std::filesystem::weakly_canonical(*found),
+                      std::filesystem::weakly_canonical(dir.path() / *c.found));
+        }
+    }
+}
+
+TEST_F(PathResolverTest, CreateTargetsKeepAnExistingEntryElseTheNameAsSpelt) {
+    EXPECT_EQ(std::filesystem::path(*resolver.ResolveForCreate("C:\\KOBRAN\\FAREAS.KBN")),
+              std::filesystem::path(dir.str()) / "kobran/fareas.kbn");
+    EXPECT_EQ(std::filesystem::path(*resolver.ResolveForCreate("C:\\KOBRAN\\KOBRAN.BSY")),
+              std::filesystem::path(dir.str()) / "kobran/KOBRAN.BSY");
+    EXPECT_EQ(std::filesystem::path(*resolver.ResolveForCreate(dir.str() + "/NEW.BSY")),
+              std::filesystem::path(dir.str()) / "NEW.BSY");
+    EXPECT_FALSE(resolver.ResolveForCreate("C:\\NOWHERE\\KOBRAN.BSY"));
+    EXPECT_FALSE(resolver.ResolveForCreate("C:\\NEWDIR\\"));
+}
+
+} // namespace
+} // namespace kbl

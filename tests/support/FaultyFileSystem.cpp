@@ -1,0 +1,115 @@
+#include "support/FaultyFileSystem.h"
+
+#include <algorithm>
+
+namespace kbl::test {
+
+namespace {
+
+class FaultyFile : public File {
+public:
+    FaultyFile(std::unique_ptr<File> inner, Faults faults, int& openFiles)
+        : inner_(std::move(inner)), faults_(std::move(faults)), openFiles_(openFiles) {
+        ++openFiles_;
+    }
+    ~FaultyFile() override {
+        if (open_) {
+            --openFiles_;
+        }
+    }
+
+    std::ptrdiff_t Read(void* buffer, std::size_t size) override {
+        if (faults_.readBudget) {
+            if (*faults_.readBudget == 0) {
+                return -1;
+            }
+            size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.readBudget));
+        }
+        const std::ptrdiff_t n = inner_->Read(buffer, size);
+        if (faults_.readBudget && n > 0) {
+            *faults_.readBudget -= static_cast<std::uint64_t>(n);
+        }
+        return n;
+    }
+
+    std::ptrdiff_t Write(const void* data, std::size_t size) override {
+        if (faults_.writeBudget) {
+            if (*faults_.writeBudget == 0) {
+                return -1;
+            }
+            size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.writeBudget));
+        }
+        const std::ptrdiff_t n = inner_->Write(data, size);
+        if (faults_.writeBudget && n > 0) {
+            *faults_.writeBudget -= static_cast<std::uint64_t>(n);
+        }
+        return n;
+    }
+
+    bool Seek(std::uint64_t offset) override { return inner_->Seek(offset); }
+    std::optional<std::uint64_t> Size() override {
+        return faults_.failSize ? std::nullopt : inner_->Size();
+    }
+    bool Truncate(std::uint64_t size) override {
+        return !faults_.failTruncate && inner_->Truncate(size);
+    }
+    bool Sync() override { return !faults_.failSync && inner_->Sync(); }
+    bool Close() override {
+        if (open_) {
+            open_ = false;
+            --openFiles_;
+        }
+        const bool closed = inner_->Close();
+        return closed && !faults_.failClose;
+    }
+
+private:
+    std::unique_ptr<File> inner_;
+    Faults faults_;
+    int& openFiles_;
+    bool open_ = true;
+};
+
+} // namespace
+
+bool FaultyFileSystem::Applies(const std::string& path) const {
+    return faults.pathContains.empty() || path.find(faults.pathContains) != std::string::npos;
+}
+
+std::unique_ptr<File> FaultyFileSystem::Wrap(std::unique_ptr<File> file, const std::string& path) {
+    if (!file) {
+        return nullptr;
+    }
+    return std::make_unique<FaultyFile>(std::move(file), Applies(path) ? faults : Faults{},
+                                        openFiles);
+}
+
+std::unique_ptr<File> FaultyFileSystem::OpenRead(const std::string& path) {
+    if (Applies(path) && faults.failOpen) {
+        return nullptr;
+    }
+    return Wrap(real_.OpenRead(path), path);
+}
+
+std::unique_ptr<File> FaultyFileSystem::OpenReadWrite(const std::string& path) {
+    if (Applies(path) && faults.failOpen) {
+        return nullptr;
+    }
+    return Wrap(real_.OpenReadWrite(path), path);
+}
+
+std::unique_ptr<File> FaultyFileSystem::CreateExclusive(const std::string& path) {
+    if (Applies(path) && faults.failCreate) {
+        return nullptr;
+    }
+    return Wrap(real_.CreateExclusive(path), path);
+}
+
+bool FaultyFileSystem::Remove(const std::string& path) {
+    if (Applies(path) && faults.failRemove) {
+        return false;
+    }
+    return real_.Remove(path);
+}
+
+} // namespace kbl::test

@@ -1,0 +1,48 @@
+#pragma once
+
+// A file system that passes everything to the real one, but fails on command: opening, reading
+// after a byte budget, writing after a byte budget (with a short write first, like a full disk),
+// syncing and closing. Lets tests cause each I/O failure deterministically.
+
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kbl::test {
+
+struct Faults {
+    std::string pathContains;                   // only files whose path holds this; empty = all
+    bool failOpen = false;
+    bool failCreate = false;
+    std::optional<std::uint64_t> readBudget;    // bytes that read fine, then reads fail
+    std::optional<std::uint64_t> writeBudget;   // bytes that write fine, then writes fail
+    bool failSync = false;
+    bool failClose = false;
+    bool failTruncate = false;
+    bool failRemove = false;
+    bool failSize = false;
+};
+
+class FaultyFileSystem : public FileSystem {
+public:
+    explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+    Faults faults;
+    int openFiles = 0; // files handed out and not yet closed
+
+    std::unique_ptr<File> OpenRead(const std::string& path) override;
+    std::unique_ptr<File> OpenReadWrite(const std::string& path) override;
+    std::unique_ptr<File> CreateExclusive(const std::string& path) override;
+    bool Remove(const std::string& path) override;
+    EntryKind Kind(const std::string& path) override { return real_.Kind(path); }
+    std::vector<std::string> List(const std::string& dir) override { return real_.List(dir); }
+
+private:
+    bool Applies(const std::string& path) const;
+    std::unique_ptr<File> Wrap(std::unique_ptr<File> file, const std::string& path);
+
+    FileSystem& real_;
+};
+
+} // namespace kbl::test

@@ -1,0 +1,43 @@
+#pragma once
+
+// A temporary host directory with everything a run needs: code pages, file-name mapping,
+// recording message boxes and progress, and a file system that can be told to fail.
+
+#include "hostfiles/HostDirectory.h"
+#include "import/ImportContext.h"
+#include "platform/CodePage.h"
+#include "platform/PathResolver.h"
+#include "support/FaultyFileSystem.h"
+#include "support/Recorders.h"
+#include "support/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kbl::test {
+
+class HostFixture {
+public:
+    explicit HostFixture(CodePagePair pages = {1252, 437}, DriveMap drives = {})
+        : charset(pages), fs(SystemFileSystem()), resolver(fs, std::move(drives)),
+          host(resolver, dir.hostPath()), context{charset, host, boxes, progress} {}
+
+    std::string Path(const std::string& name) const { return dir / name; }
+    void WriteDatabase(const std::vector<std::string>& tags);
+    std::vector<std::uint8_t> DatabaseBytes() const { return ReadBytes(Path("FAREAS.KBN")); }
+    // The record at index i of the database, as bytes.
+    std::vector<std::uint8_t> Record(std::size_t i) const;
+    std::size_t RecordCount() const { return DatabaseBytes().size() / 2535; }
+
+    TempDir dir;
+    Charset charset;
+    FaultyFileSystem fs;
+    PathResolver resolver;
+    HostDirectory host;
+    RecordingBoxes boxes;
+    RecordingProgress progress;
+    ImportContext context;
+};
+
+} // namespace kbl::test

@@ -1,0 +1,78 @@
+#pragma once
+
+// Front-end stand-ins for tests: message boxes that record what they were asked and answer
+// questions from a queue, and a progress display that records every call.
+
+#include "import/ProgressDisplay.h"
+#include "platform/MessageBoxes.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace kbl::test {
+
+class RecordingBoxes : public MessageBoxes {
+public:
+    // Each entry "Error: text", "Information: text" or "Question: text".
+    std::vector<std::string> shown;
+    std::deque<bool> answers; // for questions; Yes when empty
+    bool defaultAnswer = true;
+
+    void Error(const std::string& text) override { shown.push_back("Error: " + text); }
+    void Information(const std::string& text) override {
+        shown.push_back("Information: " + text);
+    }
+    bool Question(const std::string& text) override {
+        shown.push_back("Question: " + text);
+        if (answers.empty()) {
+            return defaultAnswer;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class RecordingProgress : public ProgressDisplay {
+public:
+    std::vector<std::string> calls;
+    std::vector<int> positions;
+    int opened = 0;
+    int closed = 0;
+    bool barVisibleWhileShown = false;
+    bool shownNow = false;
+    bool barVisible = false;
+    bool recordPerLine = true;
+
+    void Open() override { ++opened; calls.push_back("Open"); }
+    void SetHeadline(const std::string& t) override { calls.push_back("SetHeadline(" + t + ")"); }
+    void SetLine(const std::string& t) override {
+        if (recordPerLine) {
+            calls.push_back("SetLine(" + t + ")");
+        }
+    }
+    void SetBarVisible(bool v) override {
+        barVisible = v;
+        calls.push_back(v ? "SetBarVisible(true)" : "SetBarVisible(false)");
+    }
+    void SetBarPosition(int p) override {
+        positions.push_back(p);
+        if (recordPerLine) {
+            calls.push_back("SetBarPosition(" + std::to_string(p) + ")");
+        }
+    }
+    void Repaint() override {
+        if (recordPerLine) {
+            calls.push_back("Repaint");
+        }
+    }
+    void Show() override { shownNow = true; calls.push_back("Show"); }
+    void Close() override {
+        ++closed;
+        shownNow = false;
+        calls.push_back("Close");
+    }
+};
+
+} // namespace kbl::test
