@@ -39,7 +39,7 @@ RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
         FindImportFile(context.host.resolver(), request.importFileText, dosForm);
     if (!importPath) {
         outcome.stage = RunStage::ImportFileMissing;
-        Report(context.boxes, Failure::ImportFileNotFound, CutTo(dosForm, kShortTextMax));
+        Report(context.boxes, Failure::ImportFileNotFound, dosForm);
         return outcome;
     }
     if (!context.host.Exists()) {

@@ -85,6 +85,9 @@ std::unique_ptr<File> FaultyFileSystem::Wrap(std::unique_ptr<File> file, const s
 }
 
 std::unique_ptr<File> FaultyFileSystem::OpenRead(const std::string& path) {
+    if (beforeOpenRead) {
+        beforeOpenRead(path);
+    }
     if (Applies(path) && faults.failOpen) {
         return nullptr;
     }

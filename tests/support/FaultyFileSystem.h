@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
     Faults faults;
     int openFiles = 0; // files handed out and not yet closed
+    // Called before each open for reading, e.g. to change a file between two passes.
+    std::function<void(const std::string& path)> beforeOpenRead;
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<File> OpenReadWrite(const std::string& path) override;

@@ -1,0 +1,321 @@
+#include "import/ImportRun.h"
+
+#include "import/OptionLists.h"
+#include "support/ExpectedRecord.h"
+#include "support/HostFixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+using test::ExpectedRecord;
+using test::Exists;
+using test::WriteText;
+using Shown = std::vector<std::string>;
+
+const std::string kAsk = "Question: Start import?";
+
+class ImportRunTest : public ::testing::Test {
+public:
+    RunOutcome Run(const std::string& name, const std::string& fileType = "DOS ASCII") {
+        RunRequest request;
+        request.importFileText = name;
+        request.fileType = fileType;
+        request.options = options;
+        return ImportRun(f.context, request);
+    }
+    std::string Import(const std::string& text) {
+        WriteText(f.Path("areas.txt"), text);
+        return f.Path("areas.txt");
+    }
+    bool FlagGone() const { return !Exists(f.Path("KOBRAN.BSY")); }
+
+    test::HostFixture f;
+    ImportOptions options = ImportOptions::StartValues();
+};
+
+ExpectedRecord Area(const std::string& tag, const std::string& desc, const std::string& dest,
+                    std::uint8_t group) {
+    ExpectedRecord e;
+    e.tag = tag;
+    e.desc = desc;
+    e.dest = dest;
+    e.group = group;
+    return e;
+}
+
+TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
+    f.WriteDatabase({"OLD"});
+    WriteText(f.Path("FAREAS.IDX"), "index");
+    const auto name = Import("pcutil;PC utilities;c:\\files\\pcutil;5\r\n"
+                             "\r\n"
+                             "old;Existing;c:\\old;1\n"
+                             "games;Games;c:\\games\\;abc\r\n");
+    const RunOutcome outcome = Run(name);
+    EXPECT_EQ(outcome.stage, RunStage::Imported);
+    EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Information: Import complete. New areas: 2, existing areas: 1"}));
+    ASSERT_EQ(f.RecordCount(), 3u);
+    EXPECT_EQ(f.Record(0), test::TagOnlyRecord("OLD"));
+    EXPECT_EQ(f.Record(1), Area("PCUTIL", "PC utilities", "C:\\FILES\\PCUTIL\\", 5).Bytes());
+    EXPECT_EQ(f.Record(2), Area("GAMES", "Games", "C:\\GAMES\\", 0).Bytes());
+    EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
+    EXPECT_TRUE(FlagGone());
+    EXPECT_EQ(f.fs.openFiles, 0);
+}
+
+TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {
+    f.WriteDatabase({});
+    const auto name = Import("a;;;\r\nb;;;\r\nc;;;");
+    Run(name);
+    const Shown expected{
+        "Open", "SetHeadline(Checking Importfile. Do not interrupt!)", "SetLine(Line: )",
+        "SetBarVisible(false)", "Show", "SetLine(Line: 1)", "SetLine(Line: 2)", "SetLine(Line: 3)",
+        "Close",
+        "Open", "SetHeadline(Importing new fileareas. Do not interrupt!)", "SetLine(Line: )",
+        "SetBarVisible(true)", "SetBarPosition(0)", "Repaint", "Show",
+        "SetBarPosition(25)", "SetLine(Line: 1)", "Repaint",
+        "SetBarPosition(50)", "SetLine(Line: 2)", "Repaint",
+        "SetBarPosition(75)", "SetLine(Line: 3)", "Repaint", "Close"};
+    EXPECT_EQ(f.progress.calls, expected);
+}
+
+TEST_F(ImportRunTest, ProgressPositionRoundsToEvenAndStaysWithin100) {
+    EXPECT_EQ(ProgressPosition(1, 3), 25);
+    EXPECT_EQ(ProgressPosition(1, 7), 12);  // 12.5 goes to the even 12
+    EXPECT_EQ(ProgressPosition(3, 7), 38);  // 37.5 goes to 38
+    EXPECT_EQ(ProgressPosition(0, 0), 0);
+    EXPECT_EQ(ProgressPosition(1, 0), 100);
+    EXPECT_EQ(ProgressPosition(50, 3), 100); // the file grew since the check
+}
+
+TEST_F(ImportRunTest, ImportingTheSameFileTwiceAddsNothing) {
+    // The same letter in either case, in the character set the file declares.
+    const std::pair<std::string, std::string> sets[] = {{"DOS ASCII", "\x81\x9A"},
+                                                         {"WINDOWS ANSI", "\xFC\xDC"}};
+    for (const auto& [type, letters] : sets) {
+        SCOPED_TRACE(type);
+        f.WriteDatabase({});
+        // A duplicate inside the file is caught from its first copy on.
+        const auto name = Import(letters.substr(0, 1) + "ber;Desc;c:\\x;1\r\nb;B;c:\\b;2\r\n" +
+                                 letters.substr(1, 1) + "BER;again;c:\\y;3\r\n");
+        Run(name, type);
+        const auto first = f.DatabaseBytes();
+        EXPECT_EQ(first.size(), 2u * 2535);
+        f.boxes.shown.clear();
+        Run(name, type);
+        EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Information: Import complete. New areas: 0, existing areas: 3"}));
+        EXPECT_EQ(f.DatabaseBytes(), first);
+        f.boxes.shown.clear();
+    }
+}
+
+TEST_F(ImportRunTest, WindowsFileIsStoredInTheDosSet) {
+    f.WriteDatabase({});
+    const auto name = Import("\xE4rger;K\xE4se;c:\\\xE4;1\r\n");
+    Run(name, "WINDOWS ANSI");
+    EXPECT_EQ(f.Record(0), Area("\x8ERGER", "K\x84se", "C:\\\x8E\\", 1).Bytes());
+}
+
+TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
+    struct Case {
+        const char* why;
+        std::function<std::string(ImportRunTest&)> prepare; // returns the name to import
+        bool answer;
+        Shown shown;
+        bool databaseChanged;
+        bool indexRemains;
+        bool flagRemains;
+    };
+    const std::string db = "FAREAS.KBN";
+    const Case cases[] = {
+        {"answer No",
+         [](ImportRunTest& t) { return t.Import("a;;;\r\n"); }, false, {kAsk}, false, true, false},
+        {"import file missing",
+         [](ImportRunTest& t) { return t.f.Path("nothere.txt"); }, true,
+         {kAsk, "Error: Importfile: " + std::string() + "%DOS%" + " not found!"}, false, true, false},
+        {"host directory missing",
+         [](ImportRunTest& t) {
+             std::filesystem::remove_all(t.f.Path("sub"));
+             return t.Import("a;;;\r\n");
+         },
+         true, {kAsk, "Error: Kobranpath: %HOST% not found!"}, false, true, false},
+        {"busy",
+         [](ImportRunTest& t) {
+             WriteText(t.f.Path("KOBRAN.BSY"), "other");
+             return t.Import("a;;;\r\n");
+         },
+         true, {kAsk, "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!"}, false, true, true},
+        {"check rejects",
+         [](ImportRunTest& t) { return t.Import("a;;;\r\nb;;\r\n"); }, true,
+         {kAsk, "Error: Line 2 not correct!"}, false, true, false},
+        {"tab-only line is not blank",
+         [](ImportRunTest& t) { return t.Import("a;;;\r\n\t\r\n"); }, true,
+         {kAsk, "Error: Line 2 not correct!"}, false, true, false},
+        {"semicolons beyond character 255",
+         [](ImportRunTest& t) { return t.Import(std::string(290, 'x') + ";;;\r\n"); }, true,
+         {kAsk, "Error: Line 1 not correct!"}, false, true, false},
+        {"database missing",
+         [](ImportRunTest& t) {
+             std::filesystem::remove(t.f.Path("FAREAS.KBN"));
+             return t.Import("a;;;\r\n");
+         },
+         true, {kAsk, "Error: Cannot open Kobran Fileareas!"}, false, false, false},
+        {"database unreadable",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "FAREAS.KBN";
+             t.f.fs.faults.readBudget = 100;
+             return t.Import("a;;;\r\n");
+         },
+         true, {kAsk, "Error: Cannot read areasfile!"}, false, false, false},
+        {"import file unreadable in the import pass",
+         [](ImportRunTest& t) {
+             int opens = 0;
+             t.f.fs.beforeOpenRead = [&t, opens](const std::string& p) mutable {
+                 if (p.find("areas.txt") != std::string::npos && ++opens == 2) {
+                     t.f.fs.faults.pathContains = "areas.txt";
+                     t.f.fs.faults.readBudget = 8;
+                 }
+             };
+             return t.Import("a;;;\r\nb;;;\r\nc;;;\r\n");
+         },
+         true, {kAsk, "Error: Cannot read importfile!"}, true, false, false},
+        {"file changed between the passes",
+         [](ImportRunTest& t) {
+             int opens = 0;
+             const std::string path = t.f.Path("areas.txt");
+             t.f.fs.beforeOpenRead = [path, opens](const std::string& p) mutable {
+                 if (p == path && ++opens == 2) {
+                     WriteText(path, "a;;;\r\nb;;\r\n");
+                 }
+             };
+             return t.Import("a;;;\r\nb;;;\r\n");
+         },
+         true, {kAsk, "Error: Line 2 not correct!"}, true, false, false},
+        {"disk full",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "FAREAS.KBN";
+             t.f.fs.faults.writeBudget = 2535 + 100;
+             return t.Import("a;;;\r\nb;;;\r\nc;;;\r\n");
+         },
+         true,
+         {kAsk, "Error: Cannot write to Kobran Fileareas!",
+          "Information: Import complete. New areas: 1, existing areas: 0"},
+         true, false, false},
+        {"sync fails",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "FAREAS.KBN";
+             t.f.fs.faults.failSync = true;
+             return t.Import("a;;;\r\n");
+         },
+         true,
+         {kAsk, "Error: Cannot write to Kobran Fileareas!",
+          "Information: Import complete. New areas: 1, existing areas: 0"},
+         true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::HostFixture fresh;
+        std::swap(f.boxes, fresh.boxes);
+        f.fs.faults = {};
+        f.fs.beforeOpenRead = nullptr;
+        std::filesystem::remove(f.Path("KOBRAN.BSY"));
+        f.WriteDatabase({"OLD"});
+        WriteText(f.Path("FAREAS.IDX"), "index");
+        f.boxes.answers = {c.answer};
+        const auto before = f.DatabaseBytes();
+        std::string name = c.prepare(*this);
+        Shown expected = c.shown;
+        for (auto& line : expected) {
+            if (auto at = line.find("%DOS%"); at != std::string::npos) {
+                line.replace(at, 5, DosFileName(f.charset, name));
+            }
+            if (auto at = line.find("%HOST%"); at != std::string::npos) {
+                line.replace(at, 6, f.host.hostPath());
+            }
+        }
+        if (std::string(c.why) == "host directory missing") {
+            // A host directory setting that names nothing.
+            HostDirectory gone(f.resolver, f.Path("sub") + "/");
+            ImportContext context{f.charset, gone, f.boxes, f.progress};
+            RunRequest request{name, "DOS ASCII", options};
+            ImportRun(context, request);
+            expected.back() = "Error: Kobranpath: " + gone.hostPath() + " not found!";
+        } else {
+            Run(name);
+        }
+        EXPECT_EQ(f.boxes.shown, expected);
+        const auto after = f.DatabaseBytes();
+        if (c.databaseChanged) {
+            EXPECT_NE(after, before);
+            EXPECT_EQ(after.size() % 2535, 0u);
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+        } else if (std::string(c.why) != "database missing") {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(Exists(f.Path("FAREAS.IDX")), c.indexRemains);
+        EXPECT_EQ(Exists(f.Path("KOBRAN.BSY")), c.flagRemains);
+        EXPECT_EQ(f.progress.opened, f.progress.closed);
+        EXPECT_EQ(f.fs.openFiles, 0);
+    }
+}
+
+TEST_F(ImportRunTest, EmptyHostPathIsReportedWithTwoSpaces) {
+    HostDirectory none(f.resolver, "");
+    ImportContext context{f.charset, none, f.boxes, f.progress};
+    RunRequest request{Import("a;;;\r\n"), "DOS ASCII", options};
+    ImportRun(context, request);
+    EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Kobranpath:  not found!"}));
+}
+
+TEST_F(ImportRunTest, ImportFileIsFoundAsTypedOrByItsDosForm) {
+    test::HostFixture mapped({1252, 437}, {{'C', f.dir.str()}});
+    std::filesystem::create_directories(mapped.dir.path());
+    std::filesystem::create_directories(f.dir.path() / "in");
+    WriteText(f.dir / "in/my areas.txt", "a;;;\r\n");
+    mapped.WriteDatabase({});
+    RunRequest request{" c:\\in\\my areas.txt ", "DOS ASCII", options};
+    PathResolver resolver(f.fs, {{'C', f.dir.str()}});
+    HostDirectory host(resolver, mapped.dir.hostPath());
+    ImportContext context{f.charset, host, f.boxes, f.progress};
+    EXPECT_EQ(ImportRun(context, request).stage, RunStage::Imported);
+    EXPECT_EQ(mapped.RecordCount(), 1u);
+
+    f.boxes.shown.clear();
+    request.importFileText = "c:\\in\\" + std::string(260, 'x');
+    ImportRun(context, request);
+    EXPECT_EQ(f.boxes.shown.back(), "Error: Importfile: C:\\IN\\" + std::string(260, 'X') + " not found!");
+}
+
+TEST_F(ImportRunTest, OverwriteOptionsReplaceTheFileFields) {
+    f.WriteDatabase({});
+    options.CB_OverwriteDesc = true;
+    options.E_Desc = "Fixed desc";
+    options.CB_OverwriteDest = true;
+    options.E_Dest = "d:\\in";
+    options.CB_OverwriteGroup = true;
+    Run(Import("a;From file;c:\\from;9\r\n"));
+    EXPECT_EQ(f.Record(0), Area("A", "Fixed desc", "D:\\IN\\", 0).Bytes());
+}
+
+TEST_F(ImportRunTest, DryRunReportsWithoutWriting) {
+    f.WriteDatabase({"OLD"});
+    WriteText(f.Path("FAREAS.IDX"), "index");
+    const auto before = f.DatabaseBytes();
+    RunRequest request{Import("old;;;\r\nnew;;;\r\nNEW;;;\r\n"), "DOS ASCII", options};
+    request.dryRun = true;
+    std::vector<std::string> seen;
+    request.observer = [&seen](std::int64_t line, const std::string& tag, Lookup answer) {
+        seen.push_back(std::to_string(line) + " " + tag + (answer == Lookup::New ? " new" : " existing"));
+    };
+    ImportRun(f.context, request);
+    EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW existing"}));
+    EXPECT_EQ(f.boxes.shown.back(), "Information: Import complete. New areas: 1, existing areas: 2");
+    EXPECT_EQ(f.DatabaseBytes(), before);
+    EXPECT_TRUE(Exists(f.Path("FAREAS.IDX")));
+    EXPECT_TRUE(FlagGone());
+}
+
+} // namespace
+} // namespace kbl
