@@ -1,0 +1,26 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+#include "platform/StartupOptions.h"
+
+#include <cstdio>
+
+namespace kbl::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Streams {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    std::FILE* in = stdin;
+    bool inIsTerminal = false;
+    bool errIsTerminal = false;
+};
+
+// Runs the import (or the dry run, or the listing) and answers the exit status.
+int RunBatch(const StartupOptions& startup, const Charset& charset, const CliOptions& options,
+             const Streams& streams);
+
+} // namespace kbl::cli

@@ -1,0 +1,66 @@
+#pragma once
+
+// Message boxes and progress display on a terminal: errors and questions on stderr, the summary
+// on stdout, a progress bar on stderr when that is a terminal.
+
+#include "import/ProgressDisplay.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBoxes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace kbl::cli {
+
+class TerminalBoxes : public MessageBoxes {
+public:
+    // answerYes: questions are answered Yes without asking.
+    TerminalBoxes(const Charset& charset, bool answerYes, std::FILE* out, std::FILE* err,
+                  std::FILE* in)
+        : charset_(charset), answerYes_(answerYes), out_(out), err_(err), in_(in) {}
+
+    void Error(const std::string& text) override;
+    void Information(const std::string& text) override;
+    bool Question(const std::string& text) override;
+
+    bool errorShown() const { return errorShown_; }
+    bool summaryShown() const { return summaryShown_; }
+
+private:
+    const Charset& charset_;
+    bool answerYes_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::FILE* in_;
+    bool errorShown_ = false;
+    bool summaryShown_ = false;
+};
+
+// Redraws at most ten times a second, so a long import is not slowed by its own progress bar.
+class TerminalProgress : public ProgressDisplay {
+public:
+    TerminalProgress(std::FILE* err, bool enabled) : err_(err), enabled_(enabled) {}
+    void Open() override {}
+    void SetHeadline(const std::string&) override {}
+    void SetLine(const std::string& text) override { line_ = text; }
+    void SetBarVisible(bool visible) override { barVisible_ = visible; }
+    void SetBarPosition(int percent) override { percent_ = percent; }
+    void Repaint() override { Draw(false); }
+    void Show() override { shown_ = true; Draw(true); }
+    void Close() override;
+
+private:
+    void Draw(bool force);
+
+    std::FILE* err_;
+    bool enabled_;
+    bool shown_ = false;
+    bool drawn_ = false;
+    bool barVisible_ = false;
+    int percent_ = 0;
+    std::string line_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+} // namespace kbl::cli
