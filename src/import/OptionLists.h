@@ -40,6 +40,7 @@ enum class FlagWord { Flags, Flags2 };
 struct YesNoOption {
     std::string_view label;   // as in the window: "Convert all"
     std::string_view cliName; // as a batch option: "convert-all"
+    std::string_view control; // the window's list: "C_ConvertAll"
     std::string ImportOptions::*member;
     FlagWord word;
     std::uint16_t bit;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+
+namespace kbl::ui {
+
+// Pictures of our own, painted at run time so the program needs no image files.
+QIcon ProgramIcon();
+QIcon ExitIcon();
+QIcon ImportIcon();
+
+} // namespace kbl::ui

@@ -1,0 +1,46 @@
+#include "ui/TFlowForm.h"
+
+#include "ui/WindowStyle.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace kbl::ui {
+
+TFlowForm::TFlowForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FlowForm"));
+    setWindowTitle(QStringLiteral("KBL"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(393, 94);
+    ApplyWindowFont(this);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setGeometry(0, 0, 393, 94);
+
+    Label1 = new QLabel(panel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(1, 10, 391, 16);
+    Label2 = new QLabel(panel);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setGeometry(1, 31, 391, 16);
+    LMDProgress1 = new QProgressBar(panel);
+    LMDProgress1->setObjectName(QStringLiteral("LMDProgress1"));
+    LMDProgress1->setRange(0, 100);
+    LMDProgress1->setGeometry(9, 57, 375, 20);
+    LMDProgress1->setFormat(QStringLiteral("%p%"));
+    LMDProgress1->setAlignment(Qt::AlignCenter);
+    LMDProgress1->hide();
+}
+
+void TFlowForm::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void TFlowForm::keyPressEvent(QKeyEvent*) {} // Escape must not close it either
+
+} // namespace kbl::ui

@@ -1,0 +1,109 @@
+#pragma once
+
+// The main window: the import file and its character set, the values every new area gets, and
+// the commands. Its option controls fill an ImportOptions under their own names.
+
+#include "hostfiles/HostDirectory.h"
+#include "import/ImportOptions.h"
+#include "import/ImportRun.h"
+#include "platform/CodePage.h"
+#include "ui/Dialogs.h"
+
+#include <QMainWindow>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QFrame;
+class QAction;
+
+namespace kbl::ui {
+
+class QtProgressDisplay;
+
+class TImpForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TImpForm(const Charset& charset, const HostDirectory& host, Dialogs& dialogs,
+             QWidget* parent = nullptr);
+    ~TImpForm() override;
+
+    // The controls' states as the import takes them.
+    ImportOptions ReadOptions() const;
+    bool running() const { return running_; }
+
+    QFrame* LMDPanel1;
+    QToolButton* ExplorerButton1;
+    QToolButton* ExplorerButton2;
+    QTabWidget* TabbedNotebook1;
+    QFrame* Panel1;
+    QAction* Datenimportieren1;
+    QAction* Beenden1;
+    QAction* Info1;
+
+    QLineEdit* E_ImportFile;
+    QPushButton* Button2;
+    QComboBox* C_FileTyp;
+
+    QLineEdit* E_Tag;
+    QLineEdit* E_Desc;
+    QLineEdit* E_Dest;
+    QLineEdit* E_Group;
+    QCheckBox* CB_OverwriteDesc;
+    QCheckBox* CB_OverwriteDest;
+    QCheckBox* CB_OverwriteGroup;
+
+    QComboBox* C_Keep;
+    QLineEdit* E_Template;
+    QLineEdit* E_Banner;
+    QLineEdit* E_MaxDays;
+    QComboBox* C_UseAKA;
+    QComboBox* C_LongDesc;
+    QLineEdit* E_MaxSize;
+    QLineEdit* E_MaxFile;
+
+    QComboBox* C_Convert;
+    // The seventeen yes/no lists in the order of YesNoOptions().
+    std::vector<QComboBox*> yesNoLists;
+
+public slots:
+    void FormShow();
+    void Button2Click();
+    void Datenimportieren1Click();
+    void ExplorerButton2Click();
+    void Beenden1Click();
+    void ExplorerButton1Click();
+    void Info1Click();
+    void CB_OverwriteDescClick();
+    void CB_OverwriteDestClick();
+    void CB_OverwriteGroupClick();
+    void E_GroupChange();
+    void E_MaxDaysChange();
+    void E_MaxSizeChange();
+    void E_MaxFileChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildToolbar(QWidget* central);
+    void BuildMenu();
+    QWidget* BuildImportPage();
+    QWidget* BuildOptionsPage();
+    QWidget* BuildAdvancedPage();
+    void StartImport();
+    std::string FromWindow(const QString& text) const;
+
+    const Charset& charset_;
+    const HostDirectory& host_;
+    Dialogs& dialogs_;
+    bool running_ = false;
+    bool closeAfterRun_ = false;
+};
+
+} // namespace kbl::ui
