@@ -16,3 +16,21 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 } // namespace kbl::test
+
+#include <optional>
+#include <sys/types.h>
+
+namespace kbl::test {
+
+struct StartOptions {
+    std::string outPath = "/dev/null";
+    std::string errPath = "/dev/null";
+    std::optional<unsigned long long> fileSizeLimit; // RLIMIT_FSIZE, with SIGXFSZ ignored
+};
+
+// Starts a program in the background; Wait answers its exit code (-1 when killed).
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const StartOptions& options = {});
+int WaitProgram(pid_t pid);
+
+} // namespace kbl::test

@@ -1,0 +1,112 @@
+#include "BenchHost.h"
+
+#include "hostfiles/RecordFormat.h"
+#include "import/OptionLists.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace kbl::bench {
+
+namespace {
+
+class Silent : public MessageBoxes {
+public:
+    void Error(const std::string& text) override { throw std::runtime_error(text); }
+    void Information(const std::string&) override {}
+    bool Question(const std::string&) override { return true; }
+};
+
+class NoProgress : public ProgressDisplay {
+public:
+    void Open() override {}
+    void SetHeadline(const std::string&) override {}
+    void SetLine(const std::string&) override {}
+    void SetBarVisible(bool) override {}
+    void SetBarPosition(int) override {}
+    void Repaint() override {}
+    void Show() override {}
+    void Close() override {}
+};
+
+std::string MakeDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kbl-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp");
+    }
+    return pattern + "/";
+}
+
+std::string MakeDirOnce(std::string& dir) { return dir = MakeDir(); }
+
+} // namespace
+
+BenchHost::BenchHost(std::int64_t existing, std::int64_t lines, Lines kind)
+    : existing_(existing), lines_(lines), host_(resolver_, MakeDirOnce(dir_)) {
+    db_ = dir_ + "FAREAS.KBN";
+    list_ = dir_ + "areas.txt";
+    std::FILE* list = std::fopen(list_.c_str(), "wb");
+    for (std::int64_t i = 0; i < lines; ++i) {
+        if (kind == Lines::BlankOrExisting && i % 2 == 0) {
+            std::fputs("   \r\n", list);
+        } else if (kind == Lines::AllNew) {
+            std::fprintf(list, "NEW%lld;New area %lld;C:\\FILES\\NEW%lld;1\r\n", (long long)i,
+                         (long long)i, (long long)i);
+        } else {
+            const long long tag = existing > 0 ? i % existing : 0;
+            std::fprintf(list, "OLD%lld;Old area;C:\\FILES\\OLD%lld;1\r\n", tag, tag);
+        }
+    }
+    std::fclose(list);
+    Reset();
+}
+
+BenchHost::~BenchHost() { std::filesystem::remove_all(dir_); }
+
+void BenchHost::Reset() {
+    std::FILE* db = std::fopen(db_.c_str(), "wb");
+    std::vector<std::uint8_t> record(record::kSize, 0);
+    for (std::int64_t i = 0; i < existing_; ++i) {
+        const std::string tag = "OLD" + std::to_string(i);
+        record[0] = static_cast<std::uint8_t>(tag.size());
+        std::copy(tag.begin(), tag.end(), record.begin() + 1);
+        std::fwrite(record.data(), 1, record.size(), db);
+    }
+    std::fclose(db);
+}
+
+ImportPassResult BenchHost::RunImportPass() {
+    Silent boxes;
+    NoProgress progress;
+    ImportContext context{charset_, host_, boxes, progress};
+    ImportPassRequest request{list_, lines_, std::string(kFileTypeDos),
+                              ImportOptions::StartValues()};
+    return ImportPass(context, request);
+}
+
+void BenchHost::RunFloor(std::int64_t recordsToWrite) {
+    const int fd = ::open(db_.c_str(), O_RDWR);
+    std::vector<std::uint8_t> buffer(256 * record::kSize);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    std::vector<std::uint8_t> chunk(64 * record::kSize, 0x20);
+    std::int64_t left = recordsToWrite;
+    while (left > 0) {
+        const std::int64_t n = std::min<std::int64_t>(left, 64);
+        if (::write(fd, chunk.data(), static_cast<std::size_t>(n) * record::kSize) < 0) {
+            throw std::runtime_error("write");
+        }
+        left -= n;
+    }
+    if (recordsToWrite > 0) {
+        ::fsync(fd);
+    }
+    ::close(fd);
+}
+
+} // namespace kbl::bench

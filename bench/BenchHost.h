@@ -1,0 +1,42 @@
+#pragma once
+
+// A host directory for measurements: M existing areas, an import list of N lines, and a run of
+// the import pass with front ends that show nothing.
+
+#include "hostfiles/HostDirectory.h"
+#include "import/ImportPass.h"
+#include "platform/CodePage.h"
+#include "platform/PathResolver.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kbl::bench {
+
+enum class Lines { AllNew, AllExisting, BlankOrExisting };
+
+class BenchHost {
+public:
+    BenchHost(std::int64_t existing, std::int64_t lines, Lines kind);
+    ~BenchHost();
+
+    // Puts the database back to its M records.
+    void Reset();
+    ImportPassResult RunImportPass();
+    // The physical floor: read the database once, write N records in the same buffered calls.
+    void RunFloor(std::int64_t recordsToWrite);
+
+    std::int64_t lineCount() const { return lines_; }
+
+private:
+    std::string dir_;
+    std::string db_;
+    std::string list_;
+    std::int64_t existing_;
+    std::int64_t lines_;
+    Charset charset_{{1252, 437}};
+    PathResolver resolver_{SystemFileSystem(), {}};
+    HostDirectory host_;
+};
+
+} // namespace kbl::bench

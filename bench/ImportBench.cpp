@@ -1,0 +1,54 @@
+// The import pass against the physical floor of the same I/O, for growing list and database
+// sizes: new areas, existing areas, and a long list of blank or existing lines.
+
+#include "BenchHost.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using kbl::bench::BenchHost;
+using kbl::bench::Lines;
+
+void Run(benchmark::State& state, Lines kind, bool floor) {
+    const std::int64_t lines = state.range(0);
+    const std::int64_t existing = state.range(1);
+    BenchHost host(existing, lines, kind);
+    const std::int64_t toWrite = kind == Lines::AllNew ? lines : 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.Reset();
+        state.ResumeTiming();
+        if (floor) {
+            host.RunFloor(toWrite);
+        } else {
+            benchmark::DoNotOptimize(host.RunImportPass());
+        }
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void ImportNew(benchmark::State& s) { Run(s, Lines::AllNew, false); }
+void FloorNew(benchmark::State& s) { Run(s, Lines::AllNew, true); }
+void ImportExisting(benchmark::State& s) { Run(s, Lines::AllExisting, false); }
+void FloorExisting(benchmark::State& s) { Run(s, Lines::AllExisting, true); }
+void ImportBlankOrExisting(benchmark::State& s) { Run(s, Lines::BlankOrExisting, false); }
+void FloorBlankOrExisting(benchmark::State& s) { Run(s, Lines::BlankOrExisting, true); }
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1000, 1000})->Args({20000, 20000})->Args({100000, 100000});
+    b->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK(ImportNew)->Apply(Sizes);
+BENCHMARK(FloorNew)->Apply(Sizes);
+BENCHMARK(ImportExisting)->Apply(Sizes);
+BENCHMARK(FloorExisting)->Apply(Sizes);
+BENCHMARK(ImportBlankOrExisting)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FloorBlankOrExisting)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,166 @@
+// Faults caused for real against the built kbl-import: a file size limit while appending, two
+// runs racing for the busy flag, and runs killed in the middle of a large import.
+
+#include "support/ExpectedRecord.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace kbl {
+namespace {
+
+using test::Exists;
+using test::ReadBytes;
+using test::StartOptions;
+using test::StartProgram;
+using test::WaitProgram;
+using test::WriteText;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string AreaList(int areas, int offset = 0) {
+    std::string text;
+    for (int i = 0; i < areas; ++i) {
+        text += "AREA" + std::to_string(i + offset) + ";Area " + std::to_string(i) +
+                ";c:\\files\\a" + std::to_string(i) + ";1\r\n";
+    }
+    return text;
+}
+
+class ReliabilityTest : public ::testing::Test {
+public:
+    std::vector<std::string> Args(const test::TempDir& host, const std::string& list) {
+        return {"--host-dir", host.str(), "--oem-codepage", "437", "--ansi-codepage", "1252", "-y",
+                list};
+    }
+    test::TempDir dir;
+};
+
+TEST_F(ReliabilityTest, FileSizeLimitWhileAppendingKeepsWholeRecordsAndTellsTheTruth) {
+    const auto original = test::Database({"OLD1", "OLD2", "OLD3"});
+    // The limit falls inside the 3rd new record, and inside a later multi-record write too.
+    for (const int wholeNew : {2, 70}) {
+        SCOPED_TRACE(wholeNew);
+        test::WriteBytes(dir / "FAREAS.KBN", original);
+        WriteText(dir / "FAREAS.IDX", "i");
+        WriteText(dir / "areas.txt", AreaList(100));
+        StartOptions options{dir / "out", dir / "err",
+                             original.size() + static_cast<unsigned long long>(wholeNew) * 2535 + 1000};
+        const int code = WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"), options));
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(Slurp(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
+        EXPECT_EQ(Slurp(dir / "out"), "Import complete. New areas: " + std::to_string(wholeNew) +
+                                          ", existing areas: 0\n");
+        const auto after = ReadBytes(dir / "FAREAS.KBN");
+        ASSERT_EQ(after.size(), original.size() + static_cast<std::size_t>(wholeNew) * 2535);
+        EXPECT_TRUE(std::equal(original.begin(), original.end(), after.begin()));
+        EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));
+        EXPECT_FALSE(Exists(dir / "FAREAS.IDX"));
+    }
+}
+
+TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {
+    WriteText(dir / "areas.txt", AreaList(300));
+    test::WriteBytes(dir / "FAREAS.KBN", test::Database({"OLD"}));
+    const std::string busy = "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n";
+    std::vector<std::uint8_t> reference;
+    int oneRan = 0, bothRan = 0;
+    for (int loop = 0; loop < 40; ++loop) {
+        test::WriteBytes(dir / "FAREAS.KBN", test::Database({"OLD"}));
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i) {
+            pids[i] = StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"),
+                                   {dir / ("out" + std::to_string(i)), dir / ("err" + std::to_string(i))});
+        }
+        const int codes[2] = {WaitProgram(pids[0]), WaitProgram(pids[1])};
+        const std::string out[2] = {Slurp(dir / "out0"), Slurp(dir / "out1")};
+        const std::string err[2] = {Slurp(dir / "err0"), Slurp(dir / "err1")};
+        const bool firstBusy = err[0] == busy, secondBusy = err[1] == busy;
+        ASSERT_FALSE(firstBusy && secondBusy) << "loop " << loop;
+        if (firstBusy || secondBusy) {
+            ++oneRan;
+            const int ran = firstBusy ? 1 : 0;
+            EXPECT_EQ(codes[ran], 0);
+            EXPECT_EQ(codes[1 - ran], 1);
+            EXPECT_EQ(out[ran], "Import complete. New areas: 300, existing areas: 0\n");
+        } else {
+            ++bothRan; // one after the other: the second finds every area
+            EXPECT_EQ(codes[0], 0);
+            EXPECT_EQ(codes[1], 0);
+            const std::string second = "Import complete. New areas: 0, existing areas: 300\n";
+            EXPECT_TRUE(out[0] == second || out[1] == second) << out[0] << out[1];
+        }
+        const auto db = ReadBytes(dir / "FAREAS.KBN");
+        if (reference.empty()) {
+            reference = db;
+        }
+        EXPECT_EQ(db, reference);
+        EXPECT_EQ(db.size(), 301u * 2535);
+        EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));
+    }
+    std::printf("race loops: %d with one run refused, %d one after the other\n", oneRan, bothRan);
+}
+
+TEST_F(ReliabilityTest, KilledRunLeavesOriginalsIntactAndARerunCompletesIt) {
+    const int areas = 20000;
+    WriteText(dir / "areas.txt", AreaList(areas));
+    const auto original = test::Database({"OLD1", "OLD2"});
+    // The database one uninterrupted run leaves.
+    test::WriteBytes(dir / "FAREAS.KBN", original);
+    ASSERT_EQ(WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"))), 0);
+    const auto reference = ReadBytes(dir / "FAREAS.KBN");
+
+    std::mt19937 random(12345);
+    int killedMidway = 0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        test::WriteBytes(dir / "FAREAS.KBN", original);
+        std::filesystem::remove(dir / "KOBRAN.BSY");
+        const pid_t pid = StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+        ::kill(pid, SIGKILL);
+        WaitProgram(pid);
+        const auto after = ReadBytes(dir / "FAREAS.KBN");
+        ASSERT_GE(after.size(), original.size());
+        EXPECT_TRUE(std::equal(original.begin(), original.end(), after.begin()));
+        ASSERT_LE(after.size(), reference.size());
+        // Whatever whole records made it are the records of the uninterrupted run.
+        const std::size_t whole = after.size() / 2535 * 2535;
+        EXPECT_TRUE(std::equal(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(whole),
+                               reference.begin()));
+        if (after.size() > original.size() && after.size() < reference.size()) {
+            ++killedMidway;
+        }
+        std::filesystem::remove(dir / "KOBRAN.BSY"); // the stale flag a killed run leaves
+        ASSERT_EQ(WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"))), 0);
+        EXPECT_EQ(ReadBytes(dir / "FAREAS.KBN"), reference) << "attempt " << attempt;
+    }
+    std::printf("kill points: 12 tried, %d inside the appends\n", killedMidway);
+}
+
+TEST_F(ReliabilityTest, PartialTrailingRecordIsOverwrittenAndListed) {
+    auto bytes = test::Database({"OLD"});
+    bytes.resize(bytes.size() + 1234, 0x41);
+    test::WriteBytes(dir / "FAREAS.KBN", bytes);
+    WriteText(dir / "areas.txt", "new;New;c:\\n;2\r\nold;Old;c:\\o;1\r\n");
+    ASSERT_EQ(WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"))), 0);
+    EXPECT_EQ(ReadBytes(dir / "FAREAS.KBN").size(), 2u * 2535);
+    const auto listed = test::RunProgram(KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "--list"});
+    EXPECT_NE(listed.out.find("     0  OLD "), std::string::npos);
+    EXPECT_NE(listed.out.find("     1  NEW "), std::string::npos);
+}
+
+} // namespace
+} // namespace kbl

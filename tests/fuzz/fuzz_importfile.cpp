@@ -1,0 +1,66 @@
+// Import file reader, field cut and record fill on arbitrary bytes, under both character sets.
+
+#include "import/AreaLine.h"
+#include "import/ImportFileReader.h"
+#include "import/ImportOptions.h"
+#include "import/RecordBuilder.h"
+#include "text/ShortText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+class BytesFile : public kbl::File {
+public:
+    BytesFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::ptrdiff_t Read(void* buffer, std::size_t size) override {
+        // Odd read sizes put buffer boundaries inside line ends.
+        const std::size_t n = std::min({size, size_ - pos_, std::size_t{7}});
+        std::memcpy(buffer, data_ + pos_, n);
+        pos_ += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+    std::ptrdiff_t Write(const void*, std::size_t) override { return -1; }
+    bool Seek(std::uint64_t) override { return false; }
+    std::optional<std::uint64_t> Size() override { return size_; }
+    bool Truncate(std::uint64_t) override { return false; }
+    bool Sync() override { return false; }
+    bool Close() override { return true; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const kbl::Charset charset({1252, 850});
+    static const kbl::ImportOptions options = kbl::ImportOptions::StartValues();
+    BytesFile file(data, size);
+    kbl::ImportFileReader reader(file, 16);
+    std::string line;
+    std::uint64_t lines = 0;
+    while (!reader.AtEnd()) {
+        if (!reader.ReadLine(line) || line.size() > kbl::ImportFileReader::kMaxLine) {
+            throw std::logic_error("reader broke its rules");
+        }
+        if (++lines > size + 1) {
+            throw std::logic_error("more lines than bytes");
+        }
+        if (kbl::IsBlank(line) || kbl::CountSemicolons(line) != 3) {
+            continue;
+        }
+        for (kbl::TextSet set : {kbl::TextSet::Dos, kbl::TextSet::Windows}) {
+            const kbl::AreaLine area = kbl::CutAreaLine(line, charset, set);
+            const kbl::AreaRecord record = kbl::BuildAreaRecord(area, options, set, charset);
+            if (record.bytes()[0] > 40 || record.GetU8(116) > 60 || record.GetU8(116) == 0) {
+                throw std::logic_error("text field over its capacity");
+            }
+        }
+    }
+    return 0;
+}
