@@ -80,10 +80,10 @@ void BenchHost::Reset() {
     std::fclose(db);
 }
 
-ImportPassResult BenchHost::RunImportPass() {
+ImportPassResult BenchHost::RunImportPass(ProgressDisplay* shown) {
     Silent boxes;
-    NoProgress progress;
-    ImportContext context{charset_, host_, boxes, progress};
+    NoProgress none;
+    ImportContext context{charset_, host_, boxes, shown ? *shown : none};
     ImportPassRequest request{list_, lines_, std::string(kFileTypeDos),
                               ImportOptions::StartValues()};
     return ImportPass(context, request);

@@ -22,7 +22,8 @@ public:
 
     // Puts the database back to its M records.
     void Reset();
-    ImportPassResult RunImportPass();
+    // With the given progress display, or one that shows nothing.
+    ImportPassResult RunImportPass(ProgressDisplay* progress = nullptr);
     // The physical floor: read the database once, write N records in the same buffered calls.
     void RunFloor(std::int64_t recordsToWrite);
 
