@@ -42,7 +42,9 @@ std::string MakeDir() {
     return pattern + "/";
 }
 
-std::string MakeDirOnce(std::string& dir) { return dir = MakeDir(); }
+std::string MakeDirOnce(std::string& dir) {
+    return dir = MakeDir();
+}
 
 } // namespace
 
@@ -66,7 +68,9 @@ BenchHost::BenchHost(std::int64_t existing, std::int64_t lines, Lines kind)
     Reset();
 }
 
-BenchHost::~BenchHost() { std::filesystem::remove_all(dir_); }
+BenchHost::~BenchHost() {
+    std::filesystem::remove_all(dir_);
+}
 
 void BenchHost::Reset() {
     std::FILE* db = std::fopen(db_.c_str(), "wb");

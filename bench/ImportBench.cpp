@@ -26,16 +26,28 @@ void Run(benchmark::State& state, Lines kind, bool floor) {
         }
     }
     state.counters["lines"] = static_cast<double>(lines);
-    state.counters["lines/s"] =
-        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void ImportNew(benchmark::State& s) { Run(s, Lines::AllNew, false); }
-void FloorNew(benchmark::State& s) { Run(s, Lines::AllNew, true); }
-void ImportExisting(benchmark::State& s) { Run(s, Lines::AllExisting, false); }
-void FloorExisting(benchmark::State& s) { Run(s, Lines::AllExisting, true); }
-void ImportBlankOrExisting(benchmark::State& s) { Run(s, Lines::BlankOrExisting, false); }
-void FloorBlankOrExisting(benchmark::State& s) { Run(s, Lines::BlankOrExisting, true); }
+void ImportNew(benchmark::State& s) {
+    Run(s, Lines::AllNew, false);
+}
+void FloorNew(benchmark::State& s) {
+    Run(s, Lines::AllNew, true);
+}
+void ImportExisting(benchmark::State& s) {
+    Run(s, Lines::AllExisting, false);
+}
+void FloorExisting(benchmark::State& s) {
+    Run(s, Lines::AllExisting, true);
+}
+void ImportBlankOrExisting(benchmark::State& s) {
+    Run(s, Lines::BlankOrExisting, false);
+}
+void FloorBlankOrExisting(benchmark::State& s) {
+    Run(s, Lines::BlankOrExisting, true);
+}
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({1000, 1000})->Args({20000, 20000})->Args({100000, 100000});
@@ -46,8 +58,14 @@ BENCHMARK(ImportNew)->Apply(Sizes);
 BENCHMARK(FloorNew)->Apply(Sizes);
 BENCHMARK(ImportExisting)->Apply(Sizes);
 BENCHMARK(FloorExisting)->Apply(Sizes);
-BENCHMARK(ImportBlankOrExisting)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(FloorBlankOrExisting)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportBlankOrExisting)
+    ->Args({1000000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(FloorBlankOrExisting)
+    ->Args({1000000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -20,11 +20,12 @@ int List(const HostDirectory& host, const Charset& charset, const Streams& strea
                  "Destination", "Description");
     std::int64_t index = 0;
     const bool ok = path && ReadAreaRecords(host.fs(), *path, [&](const AreaRecord& r) {
-        std::fprintf(streams.out, "%6lld  %-40s  %5d  %-30s  %s\n", static_cast<long long>(index++),
-                     charset.Utf8FromOem(r.Tag()).c_str(), r.GetU8(record::kGroup),
-                     charset.Utf8FromOem(r.GetString(record::kDest)).c_str(),
-                     charset.Utf8FromOem(r.GetString(record::kDesc)).c_str());
-    });
+                        std::fprintf(streams.out, "%6lld  %-40s  %5d  %-30s  %s\n",
+                                     static_cast<long long>(index++),
+                                     charset.Utf8FromOem(r.Tag()).c_str(), r.GetU8(record::kGroup),
+                                     charset.Utf8FromOem(r.GetString(record::kDest)).c_str(),
+                                     charset.Utf8FromOem(r.GetString(record::kDesc)).c_str());
+                    });
     if (!ok) {
         std::fprintf(streams.err, "Error: %s\n",
                      path ? "Cannot read areasfile!" : "Cannot open Kobran Fileareas!");
@@ -53,7 +54,8 @@ int RunBatch(const StartupOptions& startup, const Charset& charset, const CliOpt
     if (options.dryRun) {
         request.observer = [&](std::int64_t line, const std::string& tag, Lookup answer) {
             std::fprintf(streams.out, "%6lld  %-40s  %s\n", static_cast<long long>(line),
-                         charset.Utf8FromOem(tag).c_str(), answer == Lookup::New ? "new" : "existing");
+                         charset.Utf8FromOem(tag).c_str(),
+                         answer == Lookup::New ? "new" : "existing");
         };
     }
     const RunOutcome outcome = ImportRun(context, request);

@@ -13,7 +13,8 @@ namespace {
 
 int Number(const std::string& option, const std::string& value, int low, int high) {
     const auto n = TextToInt(value);
-    const bool plain = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+    const bool plain =
+        !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
     if (!plain || !n || *n < low || *n > high) {
         throw UsageError("--" + option + " takes a number from " + IntToText(low) + " to " +
                          IntToText(high) + ", not '" + value + "'");
@@ -155,7 +156,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const Charset& 
         return c;
     }
     if (files.size() != 1) {
-        throw UsageError(files.empty() ? "no import file given" : "more than one import file given");
+        throw UsageError(files.empty() ? "no import file given"
+                                       : "more than one import file given");
     }
     c.importFile = files.front();
     return c;

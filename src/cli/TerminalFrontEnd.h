@@ -47,7 +47,10 @@ public:
     void SetBarVisible(bool visible) override { barVisible_ = visible; }
     void SetBarPosition(int percent) override { percent_ = percent; }
     void Repaint() override { Draw(false); }
-    void Show() override { shown_ = true; Draw(true); }
+    void Show() override {
+        shown_ = true;
+        Draw(true);
+    }
     void Close() override;
 
 private:

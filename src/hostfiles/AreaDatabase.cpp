@@ -26,15 +26,15 @@ std::ptrdiff_t ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
 }
 
 // Reads the first `count` whole records in large sequential chunks.
-template <typename Visit>
-bool ReadRecords(File& file, std::uint64_t count, Visit&& visit) {
+template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visit&& visit) {
     if (!file.Seek(0)) {
         return false;
     }
     std::vector<std::uint8_t> buffer(kRecordsPerRead * record::kSize);
     std::uint64_t left = count;
     while (left > 0) {
-        const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(left, kRecordsPerRead));
+        const std::size_t records =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, kRecordsPerRead));
         const std::size_t bytes = records * record::kSize;
         if (ReadFully(file, buffer.data(), bytes) != static_cast<std::ptrdiff_t>(bytes)) {
             return false; // failed, or the file shrank under us

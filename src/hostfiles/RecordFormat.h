@@ -19,9 +19,9 @@ struct StringField {
 inline constexpr StringField kTag{0, 40};
 inline constexpr StringField kTemplate{41, 12};
 inline constexpr StringField kDesc{54, 55};
-inline constexpr std::size_t kGroup = 110;  // u8
-inline constexpr std::size_t kFlags = 111;  // u16
-inline constexpr std::size_t kKeep = 113;   // u8
+inline constexpr std::size_t kGroup = 110;   // u8
+inline constexpr std::size_t kFlags = 111;   // u16
+inline constexpr std::size_t kKeep = 113;    // u8
 inline constexpr std::size_t kConvert = 114; // u8
 inline constexpr StringField kDest{116, 60};
 inline constexpr std::size_t kUseAka = 185;   // s8, -1 = match

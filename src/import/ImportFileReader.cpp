@@ -7,7 +7,9 @@ namespace kbl {
 namespace {
 constexpr char kCtrlZ = 0x1A;
 
-bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+bool EndsLine(char c) {
+    return c == '\r' || c == '\n' || c == kCtrlZ;
+}
 } // namespace
 
 ImportFileReader::ImportFileReader(File& file, std::size_t bufferSize)

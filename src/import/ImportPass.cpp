@@ -74,8 +74,8 @@ struct Loop {
 } // namespace
 
 int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
-    const double position = std::nearbyint((100.0 / static_cast<double>(lineCount + 1)) *
-                                           static_cast<double>(line));
+    const double position =
+        std::nearbyint((100.0 / static_cast<double>(lineCount + 1)) * static_cast<double>(line));
     return static_cast<int>(std::clamp(position, 0.0, 100.0));
 }
 
@@ -129,8 +129,8 @@ ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& req
             end = LoopEnd::WriteFailed;
         }
     }
-    result.newCount = request.dryRun ? loop.newCount
-                                     : static_cast<std::int64_t>(database.appendedRecords());
+    result.newCount =
+        request.dryRun ? loop.newCount : static_cast<std::int64_t>(database.appendedRecords());
     result.existingCount = loop.existingCount;
     if (end == LoopEnd::Done || end == LoopEnd::WriteFailed) {
         context.boxes.Information(SummaryText(result.newCount, result.existingCount));

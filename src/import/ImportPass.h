@@ -15,11 +15,11 @@ using AreaLineObserver =
     std::function<void(std::int64_t line, const std::string& tag, Lookup answer)>;
 
 struct ImportPassRequest {
-    std::string importPath; // this system's name of the import file
+    std::string importPath;     // this system's name of the import file
     std::int64_t lineCount = 0; // from the check pass
-    std::string fileType;   // text of the file type list
+    std::string fileType;       // text of the file type list
     ImportOptions options;
-    bool dryRun = false;    // look everything up, write nothing
+    bool dryRun = false; // look everything up, write nothing
     AreaLineObserver observer;
 };
 

@@ -55,8 +55,8 @@ RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
     outcome.stage = RunStage::CheckRejected;
     if (const auto lines = CheckPass(context, *importPath)) {
         outcome.stage = RunStage::Imported;
-        ImportPassRequest pass{*importPath, *lines, request.fileType, request.options,
-                               request.dryRun, request.observer};
+        ImportPassRequest pass{*importPath,     *lines,         request.fileType,
+                               request.options, request.dryRun, request.observer};
         outcome.pass = ImportPass(context, pass);
         if (!request.dryRun) {
             RemoveAreaIndex(context.host, context.boxes);

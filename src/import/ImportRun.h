@@ -15,17 +15,17 @@ struct RunRequest {
     std::string importFileText; // as typed or picked
     std::string fileType;       // text of the file type list
     ImportOptions options;
-    bool dryRun = false;        // hold the flag, check, look up, write nothing
+    bool dryRun = false; // hold the flag, check, look up, write nothing
     AreaLineObserver observer;
 };
 
 enum class RunStage {
-    Declined,        // "Start import?" not answered Yes
+    Declined, // "Start import?" not answered Yes
     ImportFileMissing,
     HostPathMissing,
-    NotAcquired,     // busy, or the flag could not be written
+    NotAcquired, // busy, or the flag could not be written
     CheckRejected,
-    Imported,        // the import pass ran; see pass for how it ended
+    Imported, // the import pass ran; see pass for how it ended
 };
 
 struct RunOutcome {

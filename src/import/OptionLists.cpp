@@ -44,31 +44,41 @@ std::vector<std::string> ConvertItems() {
     return items;
 }
 
-std::vector<std::string> YesNoItems() { return {std::string(kYes), std::string(kNo)}; }
+std::vector<std::string> YesNoItems() {
+    return {std::string(kYes), std::string(kNo)};
+}
 
 const std::array<YesNoOption, 17>& YesNoOptions() {
     using O = ImportOptions;
     using namespace record;
     static const std::array<YesNoOption, 17> options{{
-        {"Convert all", "convert-all", "C_ConvertAll", &O::C_ConvertAll, FlagWord::Flags, kConvertAll, false},
-        {"Convert inc", "convert-inc", "C_ConvertInc", &O::C_ConvertInc, FlagWord::Flags2, kConvertInc, false},
-        {"Comp unknown", "comp-unknown", "C_CompUnknown", &O::C_CompUnknown, FlagWord::Flags2, kCompUnknown, false},
-        {"Pass through", "pass-through", "C_PassThru", &O::C_PassThru, FlagWord::Flags, kPassThru, false},
-        {"Allow replace", "allow-replace", "C_AllowReplace", &O::C_AllowReplace, FlagWord::Flags, kAllowReplace,
+        {"Convert all", "convert-all", "C_ConvertAll", &O::C_ConvertAll, FlagWord::Flags,
+         kConvertAll, false},
+        {"Convert inc", "convert-inc", "C_ConvertInc", &O::C_ConvertInc, FlagWord::Flags2,
+         kConvertInc, false},
+        {"Comp unknown", "comp-unknown", "C_CompUnknown", &O::C_CompUnknown, FlagWord::Flags2,
+         kCompUnknown, false},
+        {"Pass through", "pass-through", "C_PassThru", &O::C_PassThru, FlagWord::Flags, kPassThru,
          false},
+        {"Allow replace", "allow-replace", "C_AllowReplace", &O::C_AllowReplace, FlagWord::Flags,
+         kAllowReplace, false},
         {"Announce", "announce", "C_Announce", &O::C_Announce, FlagWord::Flags, kAnnounce, false},
-        {"Add FILE_ID", "add-file-id", "C_AddFileID", &O::C_AddFileID, FlagWord::Flags, kAddFileID, false},
-        {"Virus scan", "virus-scan", "C_VirusScan", &O::C_VirusScan, FlagWord::Flags, kVirusScan, false},
-        {"Dupe check", "dupe-check", "C_DupeCheck", &O::C_DupeCheck, FlagWord::Flags, kDupeCheck, true},
+        {"Add FILE_ID", "add-file-id", "C_AddFileID", &O::C_AddFileID, FlagWord::Flags, kAddFileID,
+         false},
+        {"Virus scan", "virus-scan", "C_VirusScan", &O::C_VirusScan, FlagWord::Flags, kVirusScan,
+         false},
+        {"Dupe check", "dupe-check", "C_DupeCheck", &O::C_DupeCheck, FlagWord::Flags, kDupeCheck,
+         true},
         {"Visible", "visible", "C_Visible", &O::C_Visible, FlagWord::Flags, kVisible, false},
         {"Tiny SB", "tiny-sb", "C_TinySB", &O::C_TinySB, FlagWord::Flags, kTinySB, false},
         {"No touch", "no-touch", "C_NoTouch", &O::C_NoTouch, FlagWord::Flags, kNoTouch, false},
         {"Security", "security", "C_Security", &O::C_Security, FlagWord::Flags, kSecurity, true},
-        {"Send original", "send-original", "C_SendOriginal", &O::C_SendOriginal, FlagWord::Flags, kSendOriginal,
-         false},
-        {"Add pic specs", "add-pic-specs", "C_AddPicSpecs", &O::C_AddPicSpecs, FlagWord::Flags, kAddPicSpecs,
-         false},
-        {"Update magic", "update-magic", "C_UpdateMagic", &O::C_UpdateMagic, FlagWord::Flags, kUpdateMagic, false},
+        {"Send original", "send-original", "C_SendOriginal", &O::C_SendOriginal, FlagWord::Flags,
+         kSendOriginal, false},
+        {"Add pic specs", "add-pic-specs", "C_AddPicSpecs", &O::C_AddPicSpecs, FlagWord::Flags,
+         kAddPicSpecs, false},
+        {"Update magic", "update-magic", "C_UpdateMagic", &O::C_UpdateMagic, FlagWord::Flags,
+         kUpdateMagic, false},
         {"Touch AV", "touch-av", "C_TouchAV", &O::C_TouchAV, FlagWord::Flags, kTouchAV, false},
     }};
     return options;

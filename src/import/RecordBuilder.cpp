@@ -8,7 +8,9 @@ namespace kbl {
 
 namespace {
 
-bool IsYes(const std::string& answer) { return !answer.empty() && answer[0] == 'Y'; }
+bool IsYes(const std::string& answer) {
+    return !answer.empty() && answer[0] == 'Y';
+}
 
 // File fields are in the file's set; Windows text goes through ToOem on its way in.
 std::string FromFile(const std::string& text, TextSet fileSet, const Charset& charset) {

@@ -74,8 +74,8 @@ char32_t BaseLetter(char32_t ch) {
         return 0;
     }
     UChar decomposition[8];
-    const int32_t n = unorm2_getRawDecomposition(nfd, static_cast<UChar32>(ch), decomposition,
-                                                 8, &status);
+    const int32_t n =
+        unorm2_getRawDecomposition(nfd, static_cast<UChar32>(ch), decomposition, 8, &status);
     if (U_FAILURE(status) || n <= 0) {
         return 0;
     }
@@ -143,7 +143,9 @@ std::string Charset::MapBytes(std::string_view s, const Table& table) {
     return out;
 }
 
-std::string Charset::ToOem(std::string_view ansi) const { return MapBytes(ansi, ansiToOem_); }
+std::string Charset::ToOem(std::string_view ansi) const {
+    return MapBytes(ansi, ansiToOem_);
+}
 
 std::string Charset::Upper(std::string_view text, TextSet set) const {
     return MapBytes(text, set == TextSet::Dos ? upperOem_ : upperAnsi_);
@@ -196,7 +198,9 @@ std::string Charset::Utf8FromAnsi(std::string_view ansi) const {
     return ToUtf8(ansi, ansiUnicode_);
 }
 
-std::string Charset::Utf8FromOem(std::string_view oem) const { return ToUtf8(oem, oemUnicode_); }
+std::string Charset::Utf8FromOem(std::string_view oem) const {
+    return ToUtf8(oem, oemUnicode_);
+}
 
 CodePagePair DefaultCodePagesForLocale(std::string_view localeName) {
     const std::string_view language = localeName.substr(0, localeName.find_first_of("_.@"));

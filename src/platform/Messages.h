@@ -12,8 +12,8 @@
 namespace kbl {
 
 enum class Failure {
-    ImportFileNotFound,    // detail: the file name
-    HostPathNotFound,      // detail: the host path
+    ImportFileNotFound, // detail: the file name
+    HostPathNotFound,   // detail: the host path
     Busy,
     CannotWriteBusyFile,
     CannotDeleteBusyFile,
@@ -21,7 +21,7 @@ enum class Failure {
     CannotOpenImportFile,
     CannotReadImportFileCheck,
     CannotReadImportFileImport,
-    LineNotCorrect,        // detail: the line number
+    LineNotCorrect, // detail: the line number
     CannotOpenAreaFile,
     CannotReadAreaFile,
     CannotWriteAreaFile,

@@ -15,8 +15,9 @@ int ParseCodePage(const std::string& option, const std::string& value) {
 }
 
 void AddDrive(DriveMap& drives, const std::string& value) {
-    const bool letter = value.size() >= 3 && value[1] == '=' &&
-                        ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'));
+    const bool letter =
+        value.size() >= 3 && value[1] == '=' &&
+        ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'));
     if (!letter) {
         throw StartupError("--drive takes X=DIR, a drive letter and a directory, not '" + value +
                            "'");
@@ -31,8 +32,8 @@ std::string WithTrailingSeparator(std::string directory) {
     if (directory.empty() || directory.back() == '\\' || directory.back() == '/') {
         return directory;
     }
-    const bool dosStyle = directory.find('\\') != std::string::npos &&
-                          directory.find('/') == std::string::npos;
+    const bool dosStyle =
+        directory.find('\\') != std::string::npos && directory.find('/') == std::string::npos;
     directory.push_back(dosStyle ? '\\' : '/');
     return directory;
 }
@@ -50,8 +51,8 @@ StartupOptions ParseStartupOptions(std::vector<std::string>& args, std::string_v
             name = name.substr(0, eq);
             inlineValue = true;
         }
-        const bool known = name == "--host-dir" || name == "--drive" ||
-                           name == "--ansi-codepage" || name == "--oem-codepage";
+        const bool known = name == "--host-dir" || name == "--drive" || name == "--ansi-codepage" ||
+                           name == "--oem-codepage";
         if (!known) {
             rest.push_back(args[i]);
             continue;

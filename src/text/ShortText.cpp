@@ -29,7 +29,9 @@ std::string LTrim(std::string_view s) {
     return std::string(s);
 }
 
-std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+std::string Trim(std::string_view s) {
+    return LTrim(RTrim(s));
+}
 
 std::string RemoveSpaces(std::string_view s) {
     std::string out;
@@ -132,6 +134,8 @@ std::int32_t TextToIntDef(std::string_view s, std::int32_t fallback) {
     return TextToInt(s).value_or(fallback);
 }
 
-std::string IntToText(std::int64_t value) { return std::to_string(value); }
+std::string IntToText(std::int64_t value) {
+    return std::to_string(value);
+}
 
 } // namespace kbl

@@ -53,7 +53,8 @@ void QtDialogs::ShowAbout(QWidget* parent) {
     box.setObjectName(QStringLiteral("LMDAboutDlg1"));
     box.setWindowTitle(QString::fromLatin1(kAboutTitle));
     box.setText(QStringLiteral("<b>%1</b>").arg(QString::fromLatin1(kAboutTitle)));
-    box.setInformativeText(AboutVersion() + QStringLiteral("\n") + QString::fromLatin1(kAboutMaker));
+    box.setInformativeText(AboutVersion() + QStringLiteral("\n") +
+                           QString::fromLatin1(kAboutMaker));
     box.setIconPixmap(parent ? parent->windowIcon().pixmap(48, 48) : QPixmap());
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

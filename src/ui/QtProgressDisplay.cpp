@@ -13,7 +13,9 @@ namespace {
 constexpr qint64 kRepaintEveryMs = 40;
 }
 
-QtProgressDisplay::~QtProgressDisplay() { Close(); }
+QtProgressDisplay::~QtProgressDisplay() {
+    Close();
+}
 
 void QtProgressDisplay::Open() {
     Close();

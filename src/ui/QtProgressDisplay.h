@@ -11,7 +11,6 @@ class QWidget;
 
 namespace kbl::ui {
 
-
 // Drives a TFlowForm for one pass at a time. The passes ask for a repaint after every line;
 // this repaints at most every 40 ms (and always on the last state), letting the desktop see a
 // live program without making a long import wait for thousands of redraws.

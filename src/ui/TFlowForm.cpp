@@ -39,7 +39,9 @@ TFlowForm::TFlowForm(QWidget* parent) : QDialog(parent) {
     LMDProgress1->hide();
 }
 
-void TFlowForm::closeEvent(QCloseEvent* event) { event->ignore(); }
+void TFlowForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void TFlowForm::keyPressEvent(QKeyEvent*) {} // Escape must not close it either
 

@@ -21,8 +21,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
-#include <QValidator>
 #include <QToolButton>
+#include <QValidator>
 
 namespace kbl::ui {
 
@@ -125,8 +125,8 @@ TImpForm::~TImpForm() = default;
 void TImpForm::BuildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("Datei1"));
-    Datenimportieren1 = file->addAction(QStringLiteral("Start &Import"), this,
-                                        &TImpForm::Datenimportieren1Click);
+    Datenimportieren1 =
+        file->addAction(QStringLiteral("Start &Import"), this, &TImpForm::Datenimportieren1Click);
     Datenimportieren1->setObjectName(QStringLiteral("Datenimportieren1"));
     Beenden1 = file->addAction(QStringLiteral("E&xit"), this, &TImpForm::Beenden1Click);
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
@@ -159,7 +159,8 @@ void TImpForm::BuildToolbar(QWidget* central) {
 
 QWidget* TImpForm::BuildImportPage() {
     auto* page = new QWidget;
-    auto* box = Place(new QGroupBox(QStringLiteral("Importfile"), page), "GroupBox1", 8, 8, 609, 89);
+    auto* box =
+        Place(new QGroupBox(QStringLiteral("Importfile"), page), "GroupBox1", 8, 8, 609, 89);
     Label(box, QStringLiteral("Filename"), 14, 28);
     E_ImportFile = Edit(box, "E_ImportFile", 88, 24, 417, kImportFileFieldMax);
     Button2 = Place(new QPushButton(QStringLiteral("&Browse"), box), "Button2", 512, 24, 89, 24);
@@ -195,8 +196,8 @@ QWidget* TImpForm::BuildOptionsPage() {
     connect(CB_OverwriteGroup, &QCheckBox::clicked, this, &TImpForm::CB_OverwriteGroupClick);
     connect(E_Group, &QLineEdit::textChanged, this, &TImpForm::E_GroupChange);
 
-    auto* other = Place(new QGroupBox(QStringLiteral(" other fields "), page), "GroupBox3", 2,
-                        157, 622, 152);
+    auto* other =
+        Place(new QGroupBox(QStringLiteral(" other fields "), page), "GroupBox3", 2, 157, 622, 152);
     Label(other, QStringLiteral("Keep"), 14, 27);
     C_Keep = List(other, "C_Keep", Items(KeepItems()), 80, 24, 169);
     Label(other, QStringLiteral("Template"), 14, 59);
@@ -229,11 +230,12 @@ QWidget* TImpForm::BuildAdvancedPage() {
         const bool left = i < kLeftRows;
         const int row = left ? static_cast<int>(i) + 1 : static_cast<int>(i - kLeftRows);
         const int y = (left ? 13 : 16) + 32 * row;
-        const QString label = QString::fromLatin1(options[i].label.data(),
-                                                  static_cast<int>(options[i].label.size()));
+        const QString label =
+            QString::fromLatin1(options[i].label.data(), static_cast<int>(options[i].label.size()));
         Label(page, label, left ? 8 : 346, y + 4);
         const std::string name(options[i].control);
-        yesNoLists.push_back(List(page, name.c_str(), Items(YesNoItems()), left ? 106 : 442, y, 145));
+        yesNoLists.push_back(
+            List(page, name.c_str(), Items(YesNoItems()), left ? 106 : 442, y, 145));
     }
     return page;
 }
@@ -334,8 +336,12 @@ void TImpForm::Button2Click() {
     }
 }
 
-void TImpForm::Datenimportieren1Click() { StartImport(); }
-void TImpForm::ExplorerButton2Click() { StartImport(); }
+void TImpForm::Datenimportieren1Click() {
+    StartImport();
+}
+void TImpForm::ExplorerButton2Click() {
+    StartImport();
+}
 
 void TImpForm::Beenden1Click() {
     if (dialogs_.Question(std::string(kExitQuestion))) {
@@ -343,16 +349,34 @@ void TImpForm::Beenden1Click() {
     }
 }
 
-void TImpForm::ExplorerButton1Click() { close(); }
-void TImpForm::Info1Click() { dialogs_.ShowAbout(this); }
+void TImpForm::ExplorerButton1Click() {
+    close();
+}
+void TImpForm::Info1Click() {
+    dialogs_.ShowAbout(this);
+}
 
-void TImpForm::CB_OverwriteDescClick() { E_Desc->setEnabled(CB_OverwriteDesc->isChecked()); }
-void TImpForm::CB_OverwriteDestClick() { E_Dest->setEnabled(CB_OverwriteDest->isChecked()); }
-void TImpForm::CB_OverwriteGroupClick() { E_Group->setEnabled(CB_OverwriteGroup->isChecked()); }
+void TImpForm::CB_OverwriteDescClick() {
+    E_Desc->setEnabled(CB_OverwriteDesc->isChecked());
+}
+void TImpForm::CB_OverwriteDestClick() {
+    E_Dest->setEnabled(CB_OverwriteDest->isChecked());
+}
+void TImpForm::CB_OverwriteGroupClick() {
+    E_Group->setEnabled(CB_OverwriteGroup->isChecked());
+}
 
-void TImpForm::E_GroupChange() { RangeCheck(E_Group, kGroupValueMax); }
-void TImpForm::E_MaxDaysChange() { RangeCheck(E_MaxDays, kMaxDaysValueMax); }
-void TImpForm::E_MaxSizeChange() { RangeCheck(E_MaxSize, kMaxSizeValueMax); }
-void TImpForm::E_MaxFileChange() { RangeCheck(E_MaxFile, kMaxFileValueMax); }
+void TImpForm::E_GroupChange() {
+    RangeCheck(E_Group, kGroupValueMax);
+}
+void TImpForm::E_MaxDaysChange() {
+    RangeCheck(E_MaxDays, kMaxDaysValueMax);
+}
+void TImpForm::E_MaxSizeChange() {
+    RangeCheck(E_MaxSize, kMaxSizeValueMax);
+}
+void TImpForm::E_MaxFileChange() {
+    RangeCheck(E_MaxFile, kMaxFileValueMax);
+}
 
 } // namespace kbl::ui

@@ -18,13 +18,16 @@ TEST(CliOptions, DefaultsAreTheWindowsStartValues) {
 }
 
 TEST(CliOptions, EachOptionSetsItsControl) {
-    const auto c = ParseCliOptions(
-        {"--filetype", "windows", "--keep=1", "--use-aka", "12", "--long-desc", "5", "--convert",
-         "10", "--template", "T", "--banner", "B", "--max-days", "1825", "--max-size", "65535",
-         "--max-file", "16383", "--desc", "K\xC3\xA4se", "--dest", "c:\\x", "--group", "255",
-         "--convert-all", "yes", "--dupe-check", "no", "--touch-av", "yes", "-y", "--dry-run",
-         "my areas.txt"},
-        kCharset);
+    const auto c = ParseCliOptions({"--filetype",  "windows",       "--keep=1", "--use-aka",
+                                    "12",          "--long-desc",   "5",        "--convert",
+                                    "10",          "--template",    "T",        "--banner",
+                                    "B",           "--max-days",    "1825",     "--max-size",
+                                    "65535",       "--max-file",    "16383",    "--desc",
+                                    "K\xC3\xA4se", "--dest",        "c:\\x",    "--group",
+                                    "255",         "--convert-all", "yes",      "--dupe-check",
+                                    "no",          "--touch-av",    "yes",      "-y",
+                                    "--dry-run",   "my areas.txt"},
+                                   kCharset);
     ImportOptions e = ImportOptions::StartValues();
     e.C_Keep = "1 - Keep all files, no sort";
     e.C_UseAKA = "12 - AKA 12";
@@ -53,13 +56,27 @@ TEST(CliOptions, EachOptionSetsItsControl) {
 
 TEST(CliOptions, BadValuesAreUsageErrorsNamingTheOption) {
     const std::vector<std::vector<std::string>> bad{
-        {"--keep", "2", "f"},       {"--use-aka", "41", "f"},     {"--use-aka", "-2", "f"},
-        {"--long-desc", "6", "f"},  {"--convert", "11", "f"},     {"--max-days", "1826", "f"},
-        {"--max-size", "65536", "f"}, {"--max-file", "16384", "f"}, {"--group", "256", "f"},
-        {"--group", "-1", "f"},     {"--group", "abc", "f"},      {"--group", "$10", "f"},
-        {"--filetype", "mac", "f"}, {"--visible", "maybe", "f"},  {"--desc", std::string(56, 'd'), "f"},
-        {"--dest", std::string(61, 'd'), "f"}, {"--bogus", "f"},  {"--keep"},
-        {},                         {"a", "b"},                   {"--list", "f"},
+        {"--keep", "2", "f"},
+        {"--use-aka", "41", "f"},
+        {"--use-aka", "-2", "f"},
+        {"--long-desc", "6", "f"},
+        {"--convert", "11", "f"},
+        {"--max-days", "1826", "f"},
+        {"--max-size", "65536", "f"},
+        {"--max-file", "16384", "f"},
+        {"--group", "256", "f"},
+        {"--group", "-1", "f"},
+        {"--group", "abc", "f"},
+        {"--group", "$10", "f"},
+        {"--filetype", "mac", "f"},
+        {"--visible", "maybe", "f"},
+        {"--desc", std::string(56, 'd'), "f"},
+        {"--dest", std::string(61, 'd'), "f"},
+        {"--bogus", "f"},
+        {"--keep"},
+        {},
+        {"a", "b"},
+        {"--list", "f"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.empty() ? "(none)" : args.front());

@@ -20,8 +20,8 @@ using test::WriteText;
 class KblImportTest : public ::testing::Test {
 public:
     test::ProcessResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--host-dir", dir.str(), "--oem-codepage", "437",
-                                   "--ansi-codepage", "1252"});
+        args.insert(args.begin(),
+                    {"--host-dir", dir.str(), "--oem-codepage", "437", "--ansi-codepage", "1252"});
         return RunProgram(KBL_IMPORT_PROGRAM, args);
     }
     std::string Db() const { return dir / "FAREAS.KBN"; }
@@ -69,7 +69,10 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
         bool databaseChanged;
     };
     const Case cases[] = {
-        {"import file missing", [](KblImportTest& t) { return std::vector<std::string>{"-y", t.dir / "none.txt"}; },
+        {"import file missing",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", t.dir / "none.txt"};
+         },
          1, "", "Error: Importfile: %UPPER% not found!\n", false},
         {"busy",
          [](KblImportTest& t) {
@@ -77,7 +80,10 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
          1, "", "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", false},
-        {"check rejects", [](KblImportTest& t) { return std::vector<std::string>{"-y", t.List("a;;;\nb;\n")}; },
+        {"check rejects",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", t.List("a;;;\nb;\n")};
+         },
          1, "", "Error: Line 2 not correct!\n", false},
         {"database missing",
          [](KblImportTest& t) {
@@ -98,12 +104,21 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              return std::vector<std::string>{"-y", t.dir / "adir"};
          },
          1, "", "Error: Cannot read Importfile!\n", false},
-        {"no terminal and no --yes", [](KblImportTest& t) { return std::vector<std::string>{t.List("a;;;\n")}; },
-         2, "", "kbl-import: no terminal to ask \"Start import?\"; give --yes\n", false},
-        {"usage error", [](KblImportTest& t) { return std::vector<std::string>{"--group", "300", t.List("a;;;\n")}; },
-         2, "", "kbl-import: --group takes a number from 0 to 255, not '300'\nTry 'kbl-import --help'.\n", false},
+        {"no terminal and no --yes",
+         [](KblImportTest& t) { return std::vector<std::string>{t.List("a;;;\n")}; }, 2, "",
+         "kbl-import: no terminal to ask \"Start import?\"; give --yes\n", false},
+        {"usage error",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"--group", "300", t.List("a;;;\n")};
+         },
+         2, "",
+         "kbl-import: --group takes a number from 0 to 255, not '300'\nTry 'kbl-import --help'.\n",
+         false},
         {"dry run",
-         [](KblImportTest& t) { return std::vector<std::string>{"-y", "--dry-run", t.List("old;;;\n\nnew;;;\nNEW;;;\n")}; },
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", "--dry-run",
+                                             t.List("old;;;\n\nnew;;;\nNEW;;;\n")};
+         },
          0,
          "     1  OLD                                       existing\n"
          "     3  NEW                                       new\n"
@@ -118,8 +133,9 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
         test::WriteBytes(Db(), test::Database({"OLD"}));
         WriteText(dir / "FAREAS.IDX", "i");
         const auto args = c.prepare(*this);
-        const auto before = Exists(Db()) && std::filesystem::is_regular_file(Db()) ? ReadBytes(Db())
-                                                                                    : std::vector<std::uint8_t>{};
+        const auto before = Exists(Db()) && std::filesystem::is_regular_file(Db())
+                                ? ReadBytes(Db())
+                                : std::vector<std::uint8_t>{};
         const auto r = Run(args);
         std::string err = c.err;
         if (const auto at = err.find("%UPPER%"); at != std::string::npos) {

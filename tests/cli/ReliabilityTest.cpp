@@ -43,8 +43,8 @@ std::string AreaList(int areas, int offset = 0) {
 class ReliabilityTest : public ::testing::Test {
 public:
     std::vector<std::string> Args(const test::TempDir& host, const std::string& list) {
-        return {"--host-dir", host.str(), "--oem-codepage", "437", "--ansi-codepage", "1252", "-y",
-                list};
+        return {"--host-dir", host.str(), "--oem-codepage", "437", "--ansi-codepage", "1252",
+                "-y",         list};
     }
     test::TempDir dir;
 };
@@ -58,8 +58,10 @@ TEST_F(ReliabilityTest, FileSizeLimitWhileAppendingKeepsWholeRecordsAndTellsTheT
         WriteText(dir / "FAREAS.IDX", "i");
         WriteText(dir / "areas.txt", AreaList(100));
         StartOptions options{dir / "out", dir / "err",
-                             original.size() + static_cast<unsigned long long>(wholeNew) * 2535 + 1000};
-        const int code = WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"), options));
+                             original.size() + static_cast<unsigned long long>(wholeNew) * 2535 +
+                                 1000};
+        const int code =
+            WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"), options));
         EXPECT_EQ(code, 1);
         EXPECT_EQ(Slurp(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
         EXPECT_EQ(Slurp(dir / "out"), "Import complete. New areas: " + std::to_string(wholeNew) +
@@ -82,8 +84,9 @@ TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {
         test::WriteBytes(dir / "FAREAS.KBN", test::Database({"OLD"}));
         pid_t pids[2];
         for (int i = 0; i < 2; ++i) {
-            pids[i] = StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"),
-                                   {dir / ("out" + std::to_string(i)), dir / ("err" + std::to_string(i))});
+            pids[i] = StartProgram(
+                KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"),
+                {dir / ("out" + std::to_string(i)), dir / ("err" + std::to_string(i))});
         }
         const int codes[2] = {WaitProgram(pids[0]), WaitProgram(pids[1])};
         const std::string out[2] = {Slurp(dir / "out0"), Slurp(dir / "out1")};

@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(out);
     }
     std::uint64_t listed = 0;
-    kbl::ReadAreaRecords(fs, path, [&listed](const kbl::AreaRecord& r) {
-        listed += r.Tag().size() <= 40 ? 1 : 0;
-    });
+    kbl::ReadAreaRecords(
+        fs, path, [&listed](const kbl::AreaRecord& r) { listed += r.Tag().size() <= 40 ? 1 : 0; });
     kbl::AreaDatabase db(fs, charset);
     if (db.Open(path) == kbl::DbStatus::Ok) {
         if (db.existingRecords() != size / 2535 || listed != db.existingRecords()) {

@@ -39,9 +39,9 @@ TEST_F(AreaDatabaseTest, LooksUpEveryRecordFromIndexZeroWhateverTheSize) {
         {{"ABC"}, "ABC", Lookup::Exists}, // one record: record 0 counts too
         {{"ABC", "X", "Y"}, "ABC", Lookup::Exists},
         {{"X", "Y", "ABC"}, "ABC", Lookup::Exists},
-        {{"abc"}, "ABC", Lookup::Exists},  // the stored tag is upper-cased
+        {{"abc"}, "ABC", Lookup::Exists}, // the stored tag is upper-cased
         {{"ABC"}, "AB", Lookup::New},
-        {{"ABC "}, "ABC", Lookup::New},    // equal length and characters
+        {{"ABC "}, "ABC", Lookup::New}, // equal length and characters
         {{"\x81"
           "BER"},
          "\x9A"
@@ -93,9 +93,9 @@ TEST_F(AreaDatabaseTest, OpenFailuresAreTold) {
 
 TEST_F(AreaDatabaseTest, FailedWriteLeavesOnlyWholeRecordsAndCountsThem) {
     struct Case {
-        std::uint64_t budget;   // bytes the device takes before it is full
-        int appended;           // records offered
-        std::uint64_t inFile;   // records that must be in the file afterwards
+        std::uint64_t budget; // bytes the device takes before it is full
+        int appended;         // records offered
+        std::uint64_t inFile; // records that must be in the file afterwards
     };
     const Case cases[] = {
         {0, 3, 0},
@@ -148,7 +148,8 @@ TEST_F(AreaDatabaseTest, SyncOrCloseFailureAfterAppendsIsAWriteFailure) {
 TEST_F(AreaDatabaseTest, ReadsRecordsInOrderForListing) {
     WriteBytes(path(), Database({"A", "B", "C"}));
     std::vector<std::string> tags;
-    ASSERT_TRUE(ReadAreaRecords(fs, path(), [&tags](const AreaRecord& r) { tags.push_back(r.Tag()); }));
+    ASSERT_TRUE(
+        ReadAreaRecords(fs, path(), [&tags](const AreaRecord& r) { tags.push_back(r.Tag()); }));
     EXPECT_EQ(tags, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_FALSE(ReadAreaRecords(fs, dir / "NONE", [](const AreaRecord&) {}));
 }

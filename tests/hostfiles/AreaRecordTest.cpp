@@ -7,7 +7,9 @@
 namespace kbl {
 namespace {
 
-std::vector<std::uint8_t> BytesOf(const AreaRecord& r) { return {r.bytes().begin(), r.bytes().end()}; }
+std::vector<std::uint8_t> BytesOf(const AreaRecord& r) {
+    return {r.bytes().begin(), r.bytes().end()};
+}
 
 TEST(AreaRecord, TagOnlyRecordIsLengthThenCharactersThenZeros) {
     AreaRecord r;

@@ -31,10 +31,17 @@ protected:
 
 TEST_F(HostDirectoryTest, ExistsOnlyForDirectories) {
     const std::pair<std::string, bool> cases[] = {
-        {kobran() + "/", true},     {kobran(), true},          {"C:\\KOBRAN\\", true},
-        {"C:\\KOBRAN", true},       {"C:", true},              {"C:\\", true},
-        {dir / "plain.txt", false}, {dir / "missing", false},  {"", false},
-        {"D:\\", false},            {"C:\\PLAIN.TXT", false},
+        {kobran() + "/", true},
+        {kobran(), true},
+        {"C:\\KOBRAN\\", true},
+        {"C:\\KOBRAN", true},
+        {"C:", true},
+        {"C:\\", true},
+        {dir / "plain.txt", false},
+        {dir / "missing", false},
+        {"", false},
+        {"D:\\", false},
+        {"C:\\PLAIN.TXT", false},
     };
     for (const auto& [path, exists] : cases) {
         SCOPED_TRACE(path);
@@ -60,7 +67,8 @@ TEST_F(HostDirectoryTest, AnythingAtTheFlagsNameMeansBusy) {
     };
     const Case cases[] = {
         {"file", [](const std::string& p) { WriteText(p, "x"); }},
-        {"lower-case file", [](const std::string& p) {
+        {"lower-case file",
+         [](const std::string& p) {
              WriteText(std::filesystem::path(p).parent_path() / "kobran.bsy", "x");
          }},
         {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
@@ -111,10 +119,9 @@ TEST_F(HostDirectoryTest, ReleaseAndIndexRemovalReportTheirFailures) {
     fs.faults.failRemove = true;
     RemoveAreaIndex(host, boxes);
     flag.Release();
-    EXPECT_EQ(boxes.shown,
-              (std::vector<std::string>{
-                  "Error: Cannot delete FAREAS.IDX! Please delete the file manually!",
-                  "Error: Cannot delete busyfile! Please delete the file manually!"}));
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{
+                               "Error: Cannot delete FAREAS.IDX! Please delete the file manually!",
+                               "Error: Cannot delete busyfile! Please delete the file manually!"}));
     fs.faults = {};
     boxes.shown.clear();
     RemoveAreaIndex(host, boxes);

@@ -13,7 +13,8 @@ TEST(AreaLine, CutsAndNormalisesTheFourFields) {
         AreaLine area;
     };
     const Case cases[] = {
-        {"  pc util ; PC utilities ;c:\\files\\pcutil; 5 ", TextSet::Dos,
+        {"  pc util ; PC utilities ;c:\\files\\pcutil; 5 ",
+         TextSet::Dos,
          {"PCUTIL", "PC utilities", "C:\\FILES\\PCUTIL", "5"}},
         {";;;", TextSet::Dos, {"", "", "", ""}},
         {"a;b;c;1234", TextSet::Dos, {"A", "b", "C", "123"}},

@@ -38,19 +38,24 @@ TEST(ImportFileReader, SplitsLinesByTheTextFileRules) {
         {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
         {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
         {"blank lines count", "\r\n\r\n  \r\n", {"", "", "  "}},
-        {"CTRL-Z ends the file", "a\r\nb\x1A"
-                                 "c\r\nd",
+        {"CTRL-Z ends the file",
+         "a\r\nb\x1A"
+         "c\r\nd",
          {"a", "b"}},
-        {"CTRL-Z first", "\x1A"
-                         "abc",
+        {"CTRL-Z first",
+         "\x1A"
+         "abc",
          {}},
         {"CTRL-Z after a line end", "a\r\n\x1A", {"a"}},
-        {"long line cut to 255, rest skipped", longLine + "\r\nnext", {std::string(255, 'x'), "next"}},
+        {"long line cut to 255, rest skipped",
+         longLine + "\r\nnext",
+         {std::string(255, 'x'), "next"}},
         {"CTRL-Z inside the skipped rest", longLine + "\x1A" + "\r\nnext", {std::string(255, 'x')}},
         {"NUL and tab are characters", "a\0b\tc\r\n"s, {"a\0b\tc"s}},
     };
     for (const auto& c : cases) {
-        for (std::size_t buffer : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{65536}}) {
+        for (std::size_t buffer :
+             {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{65536}}) {
             SCOPED_TRACE(std::string(c.why) + ", buffer " + std::to_string(buffer));
             EXPECT_EQ(ReadAll(c.data, buffer), c.lines);
             EXPECT_EQ(ReadAll(c.data, 65536, 3), c.lines);

@@ -10,8 +10,8 @@
 namespace kbl {
 namespace {
 
-using test::ExpectedRecord;
 using test::Exists;
+using test::ExpectedRecord;
 using test::WriteText;
 using Shown = std::vector<std::string>;
 
@@ -55,7 +55,8 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
                              "games;Games;c:\\games\\;abc\r\n");
     const RunOutcome outcome = Run(name);
     EXPECT_EQ(outcome.stage, RunStage::Imported);
-    EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Information: Import complete. New areas: 2, existing areas: 1"}));
+    EXPECT_EQ(f.boxes.shown,
+              (Shown{kAsk, "Information: Import complete. New areas: 2, existing areas: 1"}));
     ASSERT_EQ(f.RecordCount(), 3u);
     EXPECT_EQ(f.Record(0), test::TagOnlyRecord("OLD"));
     EXPECT_EQ(f.Record(1), Area("PCUTIL", "PC utilities", "C:\\FILES\\PCUTIL\\", 5).Bytes());
@@ -69,22 +70,39 @@ TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {
     f.WriteDatabase({});
     const auto name = Import("a;;;\r\nb;;;\r\nc;;;");
     Run(name);
-    const Shown expected{
-        "Open", "SetHeadline(Checking Importfile. Do not interrupt!)", "SetLine(Line: )",
-        "SetBarVisible(false)", "Show", "SetLine(Line: 1)", "SetLine(Line: 2)", "SetLine(Line: 3)",
-        "Close",
-        "Open", "SetHeadline(Importing new fileareas. Do not interrupt!)", "SetLine(Line: )",
-        "SetBarVisible(true)", "SetBarPosition(0)", "Repaint", "Show",
-        "SetBarPosition(25)", "SetLine(Line: 1)", "Repaint",
-        "SetBarPosition(50)", "SetLine(Line: 2)", "Repaint",
-        "SetBarPosition(75)", "SetLine(Line: 3)", "Repaint", "Close"};
+    const Shown expected{"Open",
+                         "SetHeadline(Checking Importfile. Do not interrupt!)",
+                         "SetLine(Line: )",
+                         "SetBarVisible(false)",
+                         "Show",
+                         "SetLine(Line: 1)",
+                         "SetLine(Line: 2)",
+                         "SetLine(Line: 3)",
+                         "Close",
+                         "Open",
+                         "SetHeadline(Importing new fileareas. Do not interrupt!)",
+                         "SetLine(Line: )",
+                         "SetBarVisible(true)",
+                         "SetBarPosition(0)",
+                         "Repaint",
+                         "Show",
+                         "SetBarPosition(25)",
+                         "SetLine(Line: 1)",
+                         "Repaint",
+                         "SetBarPosition(50)",
+                         "SetLine(Line: 2)",
+                         "Repaint",
+                         "SetBarPosition(75)",
+                         "SetLine(Line: 3)",
+                         "Repaint",
+                         "Close"};
     EXPECT_EQ(f.progress.calls, expected);
 }
 
 TEST_F(ImportRunTest, ProgressPositionRoundsToEvenAndStaysWithin100) {
     EXPECT_EQ(ProgressPosition(1, 3), 25);
-    EXPECT_EQ(ProgressPosition(1, 7), 12);  // 12.5 goes to the even 12
-    EXPECT_EQ(ProgressPosition(3, 7), 38);  // 37.5 goes to 38
+    EXPECT_EQ(ProgressPosition(1, 7), 12); // 12.5 goes to the even 12
+    EXPECT_EQ(ProgressPosition(3, 7), 38); // 37.5 goes to 38
     EXPECT_EQ(ProgressPosition(0, 0), 0);
     EXPECT_EQ(ProgressPosition(1, 0), 100);
     EXPECT_EQ(ProgressPosition(50, 3), 100); // the file grew since the check
@@ -93,7 +111,7 @@ TEST_F(ImportRunTest, ProgressPositionRoundsToEvenAndStaysWithin100) {
 TEST_F(ImportRunTest, ImportingTheSameFileTwiceAddsNothing) {
     // The same letter in either case, in the character set the file declares.
     const std::pair<std::string, std::string> sets[] = {{"DOS ASCII", "\x81\x9A"},
-                                                         {"WINDOWS ANSI", "\xFC\xDC"}};
+                                                        {"WINDOWS ANSI", "\xFC\xDC"}};
     for (const auto& [type, letters] : sets) {
         SCOPED_TRACE(type);
         f.WriteDatabase({});
@@ -105,7 +123,8 @@ TEST_F(ImportRunTest, ImportingTheSameFileTwiceAddsNothing) {
         EXPECT_EQ(first.size(), 2u * 2535);
         f.boxes.shown.clear();
         Run(name, type);
-        EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Information: Import complete. New areas: 0, existing areas: 3"}));
+        EXPECT_EQ(f.boxes.shown,
+                  (Shown{kAsk, "Information: Import complete. New areas: 0, existing areas: 3"}));
         EXPECT_EQ(f.DatabaseBytes(), first);
         f.boxes.shown.clear();
     }
@@ -131,44 +150,81 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
     const std::string db = "FAREAS.KBN";
     const Case cases[] = {
         {"answer No",
-         [](ImportRunTest& t) { return t.Import("a;;;\r\n"); }, false, {kAsk}, false, true, false},
+         [](ImportRunTest& t) { return t.Import("a;;;\r\n"); },
+         false,
+         {kAsk},
+         false,
+         true,
+         false},
         {"import file missing",
-         [](ImportRunTest& t) { return t.f.Path("nothere.txt"); }, true,
-         {kAsk, "Error: Importfile: " + std::string() + "%DOS%" + " not found!"}, false, true, false},
+         [](ImportRunTest& t) { return t.f.Path("nothere.txt"); },
+         true,
+         {kAsk, "Error: Importfile: " + std::string() + "%DOS%" + " not found!"},
+         false,
+         true,
+         false},
         {"host directory missing",
          [](ImportRunTest& t) {
              std::filesystem::remove_all(t.f.Path("sub"));
              return t.Import("a;;;\r\n");
          },
-         true, {kAsk, "Error: Kobranpath: %HOST% not found!"}, false, true, false},
+         true,
+         {kAsk, "Error: Kobranpath: %HOST% not found!"},
+         false,
+         true,
+         false},
         {"busy",
          [](ImportRunTest& t) {
              WriteText(t.f.Path("KOBRAN.BSY"), "other");
              return t.Import("a;;;\r\n");
          },
-         true, {kAsk, "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!"}, false, true, true},
+         true,
+         {kAsk, "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!"},
+         false,
+         true,
+         true},
         {"check rejects",
-         [](ImportRunTest& t) { return t.Import("a;;;\r\nb;;\r\n"); }, true,
-         {kAsk, "Error: Line 2 not correct!"}, false, true, false},
+         [](ImportRunTest& t) { return t.Import("a;;;\r\nb;;\r\n"); },
+         true,
+         {kAsk, "Error: Line 2 not correct!"},
+         false,
+         true,
+         false},
         {"tab-only line is not blank",
-         [](ImportRunTest& t) { return t.Import("a;;;\r\n\t\r\n"); }, true,
-         {kAsk, "Error: Line 2 not correct!"}, false, true, false},
+         [](ImportRunTest& t) { return t.Import("a;;;\r\n\t\r\n"); },
+         true,
+         {kAsk, "Error: Line 2 not correct!"},
+         false,
+         true,
+         false},
         {"semicolons beyond character 255",
-         [](ImportRunTest& t) { return t.Import(std::string(290, 'x') + ";;;\r\n"); }, true,
-         {kAsk, "Error: Line 1 not correct!"}, false, true, false},
+         [](ImportRunTest& t) { return t.Import(std::string(290, 'x') + ";;;\r\n"); },
+         true,
+         {kAsk, "Error: Line 1 not correct!"},
+         false,
+         true,
+         false},
         {"database missing",
          [](ImportRunTest& t) {
              std::filesystem::remove(t.f.Path("FAREAS.KBN"));
              return t.Import("a;;;\r\n");
          },
-         true, {kAsk, "Error: Cannot open Kobran Fileareas!"}, false, false, false},
+         true,
+         {kAsk, "Error: Cannot open Kobran Fileareas!"},
+         false,
+         false,
+         false},
         {"database unreadable",
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "FAREAS.KBN";
              t.f.fs.faults.readBudget = 100;
              return t.Import("a;;;\r\n");
          },
-         true, {kAsk, "Error: Cannot read areasfile!"}, false, false, false},
+         true,
+         {kAsk, "Error: Cannot read areasfile!"},
+         false,
+         false,
+         false},
         {"import file unreadable in the import pass",
          [](ImportRunTest& t) {
              int opens = 0;
@@ -180,7 +236,11 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
              };
              return t.Import("a;;;\r\nb;;;\r\nc;;;\r\n");
          },
-         true, {kAsk, "Error: Cannot read importfile!"}, true, false, false},
+         true,
+         {kAsk, "Error: Cannot read importfile!"},
+         true,
+         false,
+         false},
         {"file changed between the passes",
          [](ImportRunTest& t) {
              int opens = 0;
@@ -192,7 +252,11 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
              };
              return t.Import("a;;;\r\nb;;;\r\n");
          },
-         true, {kAsk, "Error: Line 2 not correct!"}, true, false, false},
+         true,
+         {kAsk, "Error: Line 2 not correct!"},
+         true,
+         false,
+         false},
         {"disk full",
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "FAREAS.KBN";
@@ -202,7 +266,9 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          true,
          {kAsk, "Error: Cannot write to Kobran Fileareas!",
           "Information: Import complete. New areas: 1, existing areas: 0"},
-         true, false, false},
+         true,
+         false,
+         false},
         {"sync fails",
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "FAREAS.KBN";
@@ -212,7 +278,9 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          true,
          {kAsk, "Error: Cannot write to Kobran Fileareas!",
           "Information: Import complete. New areas: 1, existing areas: 0"},
-         true, false, false},
+         true,
+         false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -285,7 +353,8 @@ TEST_F(ImportRunTest, ImportFileIsFoundAsTypedOrByItsDosForm) {
     f.boxes.shown.clear();
     request.importFileText = "c:\\in\\" + std::string(260, 'x');
     ImportRun(context, request);
-    EXPECT_EQ(f.boxes.shown.back(), "Error: Importfile: C:\\IN\\" + std::string(260, 'X') + " not found!");
+    EXPECT_EQ(f.boxes.shown.back(),
+              "Error: Importfile: C:\\IN\\" + std::string(260, 'X') + " not found!");
 }
 
 TEST_F(ImportRunTest, OverwriteOptionsReplaceTheFileFields) {
@@ -307,11 +376,13 @@ TEST_F(ImportRunTest, DryRunReportsWithoutWriting) {
     request.dryRun = true;
     std::vector<std::string> seen;
     request.observer = [&seen](std::int64_t line, const std::string& tag, Lookup answer) {
-        seen.push_back(std::to_string(line) + " " + tag + (answer == Lookup::New ? " new" : " existing"));
+        seen.push_back(std::to_string(line) + " " + tag +
+                       (answer == Lookup::New ? " new" : " existing"));
     };
     ImportRun(f.context, request);
     EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW existing"}));
-    EXPECT_EQ(f.boxes.shown.back(), "Information: Import complete. New areas: 1, existing areas: 2");
+    EXPECT_EQ(f.boxes.shown.back(),
+              "Information: Import complete. New areas: 1, existing areas: 2");
     EXPECT_EQ(f.DatabaseBytes(), before);
     EXPECT_TRUE(Exists(f.Path("FAREAS.IDX")));
     EXPECT_TRUE(FlagGone());

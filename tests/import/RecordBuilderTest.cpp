@@ -25,8 +25,9 @@ TEST(RecordBuilder, StartValuesGiveTheDefaultRecord) {
     e.group = 5;
     e.flags = 0x0110; // Dupe check and Security
     e.useAka = -1;
-    EXPECT_EQ(Build({"PCUTIL", "PC utilities", "C:\\FILES\\PCUTIL", "5"}, ImportOptions::StartValues()),
-              e.Bytes());
+    EXPECT_EQ(
+        Build({"PCUTIL", "PC utilities", "C:\\FILES\\PCUTIL", "5"}, ImportOptions::StartValues()),
+        e.Bytes());
 }
 
 TEST(RecordBuilder, EveryOptionReachesItsField) {
@@ -75,23 +76,36 @@ TEST(RecordBuilder, NumbersThatDoNotConvertTakeTheirFallbacks) {
         {"group -1", [](AreaLine& l, ImportOptions&) { l.group = "-1"; },
          [](ExpectedRecord& e) { e.group = 255; }},
         {"overwrite group with placeholder",
-         [](AreaLine& l, ImportOptions& o) { l.group = "7"; o.CB_OverwriteGroup = true; },
+         [](AreaLine& l, ImportOptions& o) {
+             l.group = "7";
+             o.CB_OverwriteGroup = true;
+         },
          [](ExpectedRecord& e) { e.group = 0; }},
-        {"overwrite group", [](AreaLine&, ImportOptions& o) { o.CB_OverwriteGroup = true; o.E_Group = " 1 2"; },
+        {"overwrite group",
+         [](AreaLine&, ImportOptions& o) {
+             o.CB_OverwriteGroup = true;
+             o.E_Group = " 1 2";
+         },
          [](ExpectedRecord& e) { e.group = 12; }},
-        {"empty keep", [](AreaLine&, ImportOptions& o) { o.C_Keep.clear(); }, [](ExpectedRecord&) {}},
+        {"empty keep", [](AreaLine&, ImportOptions& o) { o.C_Keep.clear(); },
+         [](ExpectedRecord&) {}},
         {"bad aka", [](AreaLine&, ImportOptions& o) { o.C_UseAKA = "x"; },
          [](ExpectedRecord& e) { e.useAka = -1; }},
         {"aka 0", [](AreaLine&, ImportOptions& o) { o.C_UseAKA = "0 - Main"; },
          [](ExpectedRecord& e) { e.useAka = 0; }},
         {"aka 1", [](AreaLine&, ImportOptions& o) { o.C_UseAKA = UseAkaItem(1); },
          [](ExpectedRecord& e) { e.useAka = 1; }},
-        {"max days text", [](AreaLine&, ImportOptions& o) { o.E_MaxDays = "abc"; }, [](ExpectedRecord&) {}},
+        {"max days text", [](AreaLine&, ImportOptions& o) { o.E_MaxDays = "abc"; },
+         [](ExpectedRecord&) {}},
         {"max size 70000", [](AreaLine&, ImportOptions& o) { o.E_MaxSize = "70000"; },
          [](ExpectedRecord& e) { e.maxSize = 70000 & 0xFFFF; }},
         {"max file -1", [](AreaLine&, ImportOptions& o) { o.E_MaxFile = "-1"; },
          [](ExpectedRecord& e) { e.maxFile = 0xFFFF; }},
-        {"yes is a leading Y", [](AreaLine&, ImportOptions& o) { o.C_Announce = "Y"; o.C_Security = "yes"; },
+        {"yes is a leading Y",
+         [](AreaLine&, ImportOptions& o) {
+             o.C_Announce = "Y";
+             o.C_Security = "yes";
+         },
          [](ExpectedRecord& e) { e.flags = 0x0011; }},
         {"empty dest", [](AreaLine& l, ImportOptions&) { l.dest = ""; },
          [](ExpectedRecord& e) { e.dest = "\\"; }},
@@ -101,9 +115,17 @@ TEST(RecordBuilder, NumbersThatDoNotConvertTakeTheirFallbacks) {
          [](ExpectedRecord& e) { e.dest = std::string(60, 'D'); }},
         {"dest of 59", [](AreaLine& l, ImportOptions&) { l.dest = std::string(59, 'D'); },
          [](ExpectedRecord& e) { e.dest = std::string(59, 'D') + "\\"; }},
-        {"overwrite dest", [](AreaLine&, ImportOptions& o) { o.CB_OverwriteDest = true; o.E_Dest = " c:\\n e\xE4 "; },
+        {"overwrite dest",
+         [](AreaLine&, ImportOptions& o) {
+             o.CB_OverwriteDest = true;
+             o.E_Dest = " c:\\n e\xE4 ";
+         },
          [](ExpectedRecord& e) { e.dest = "C:\\NE\x8E\\"; }},
-        {"overwrite desc", [](AreaLine&, ImportOptions& o) { o.CB_OverwriteDesc = true; o.E_Desc = "  K\xE4se  "; },
+        {"overwrite desc",
+         [](AreaLine&, ImportOptions& o) {
+             o.CB_OverwriteDesc = true;
+             o.E_Desc = "  K\xE4se  ";
+         },
          [](ExpectedRecord& e) { e.desc = "K\x84se"; }},
         {"banner", [](AreaLine&, ImportOptions& o) { o.E_Banner = "b \xE4nner long"; },
          [](ExpectedRecord& e) { e.banner = "B\x8ENNERLO"; }},

@@ -5,7 +5,9 @@
 namespace kbl {
 namespace {
 
-std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
+std::string Byte(int b) {
+    return std::string(1, static_cast<char>(b));
+}
 
 const CodePagePair kPairs[] = {{1252, 437}, {1252, 850}, {1251, 866}, {1250, 852}};
 
@@ -100,7 +102,7 @@ TEST(CodePage, DefaultsFollowTheLocale) {
         CodePagePair pair;
     };
     const Case cases[] = {
-        {"C", {1252, 437}},           {"C.UTF-8", {1252, 437}},   {"POSIX", {1252, 437}},
+        {"C", {1252, 437}},           {"C.UTF-8", {1252, 437}},     {"POSIX", {1252, 437}},
         {"en_US.UTF-8", {1252, 437}}, {"en_GB.UTF-8", {1252, 850}}, {"de_DE.UTF-8", {1252, 850}},
         {"sv_SE", {1252, 850}},       {"ru_RU.UTF-8", {1251, 866}}, {"uk_UA", {1251, 866}},
         {"pl_PL.UTF-8", {1250, 852}}, {"cs_CZ", {1250, 852}},       {"", {1252, 437}},

@@ -42,12 +42,12 @@ TEST_F(PathResolverTest, FindsEntriesExactlyOrByTheirDosForm) {
         {"C:\\IN\\AREAS.TXT", "in/areas.txt"},
         {"C:\\IN\\MYAREAS.TXT", "in/My Areas.txt"},
         {"C:\\in\\My Areas.txt", "in/My Areas.txt"},
-        {"C:\\in\\both.txt", "in/both.txt"},  // an exact match wins
-        {"C:\\IN\\BOTH.TxT", "in/BOTH.txt"},  // else the first in byte order
+        {"C:\\in\\both.txt", "in/both.txt"}, // an exact match wins
+        {"C:\\IN\\BOTH.TxT", "in/BOTH.txt"}, // else the first in byte order
         {"C:\\KOBRAN", "kobran"},
         {"C:", ""},
         {"C:\\", ""},
-        {"D:\\IN\\AREAS.TXT", std::nullopt},  // unmapped drive
+        {"D:\\IN\\AREAS.TXT", std::nullopt}, // unmapped drive
         {"C:\\IN\\MISSING.TXT", std::nullopt},
         {"", std::nullopt},
         {"   ", std::nullopt},

@@ -6,9 +6,9 @@ namespace kbl {
 namespace {
 
 TEST(StartupOptions, TakesItsOwnOptionsAndLeavesTheRest) {
-    std::vector<std::string> args{"--host-dir", "/srv/kobran", "--drive", "c=/srv/c",
-                                  "--dry-run",  "--oem-codepage=850",     "areas.txt",
-                                  "--drive=D=/mnt/d"};
+    std::vector<std::string> args{"--host-dir", "/srv/kobran",     "--drive",
+                                  "c=/srv/c",   "--dry-run",       "--oem-codepage=850",
+                                  "areas.txt",  "--drive=D=/mnt/d"};
     const auto options = ParseStartupOptions(args, "ru_RU.UTF-8");
     EXPECT_EQ(options.hostPath, "/srv/kobran/");
     EXPECT_EQ(options.drives.at('C'), "/srv/c");

@@ -20,9 +20,7 @@ public:
     bool defaultAnswer = true;
 
     void Error(const std::string& text) override { shown.push_back("Error: " + text); }
-    void Information(const std::string& text) override {
-        shown.push_back("Information: " + text);
-    }
+    void Information(const std::string& text) override { shown.push_back("Information: " + text); }
     bool Question(const std::string& text) override {
         shown.push_back("Question: " + text);
         if (answers.empty()) {
@@ -45,7 +43,10 @@ public:
     bool barVisible = false;
     bool recordPerLine = true;
 
-    void Open() override { ++opened; calls.push_back("Open"); }
+    void Open() override {
+        ++opened;
+        calls.push_back("Open");
+    }
     void SetHeadline(const std::string& t) override { calls.push_back("SetHeadline(" + t + ")"); }
     void SetLine(const std::string& t) override {
         if (recordPerLine) {
@@ -67,7 +68,10 @@ public:
             calls.push_back("Repaint");
         }
     }
-    void Show() override { shownNow = true; calls.push_back("Show"); }
+    void Show() override {
+        shownNow = true;
+        calls.push_back("Show");
+    }
     void Close() override {
         ++closed;
         shownNow = false;

@@ -8,6 +8,21 @@
 
 namespace kbl::test {
 
+namespace {
+
+// In the child: becomes the program, or exits 127.
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+} // namespace
+
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
     int out[2];
     int err[2];
@@ -22,13 +37,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        Exec(program, args);
     }
     ::close(out[1]);
     ::close(err[1]);
@@ -87,13 +96,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    Exec(program, args);
 }
 
 int WaitProgram(pid_t pid) {

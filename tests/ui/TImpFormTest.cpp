@@ -1,10 +1,11 @@
+#include "ui/TImpForm.h"
+
 #include "hostfiles/HostDirectory.h"
 #include "import/OptionLists.h"
 #include "support/ExpectedRecord.h"
 #include "support/TempDir.h"
 #include "ui/QtProgressDisplay.h"
 #include "ui/TFlowForm.h"
-#include "ui/TImpForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,17 +103,39 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("group 300") << "E_Group" << "300" << "0";
-        QTest::newRow("group 255") << "E_Group" << "255" << "255";
-        QTest::newRow("group -5") << "E_Group" << "-5" << "-5";
-        QTest::newRow("group abc") << "E_Group" << "abc" << "abc";
-        QTest::newRow("group typed past 3") << "E_Group" << "1234" << "123";
-        QTest::newRow("days 1826") << "E_MaxDays" << "1826" << "0";
-        QTest::newRow("days 1825") << "E_MaxDays" << "1825" << "1825";
-        QTest::newRow("size 65536") << "E_MaxSize" << "65536" << "0";
-        QTest::newRow("size 65535") << "E_MaxSize" << "65535" << "65535";
-        QTest::newRow("file 16384") << "E_MaxFile" << "16384" << "0";
-        QTest::newRow("file 16383") << "E_MaxFile" << "16383" << "16383";
+        QTest::newRow("group 300") << "E_Group"
+                                   << "300"
+                                   << "0";
+        QTest::newRow("group 255") << "E_Group"
+                                   << "255"
+                                   << "255";
+        QTest::newRow("group -5") << "E_Group"
+                                  << "-5"
+                                  << "-5";
+        QTest::newRow("group abc") << "E_Group"
+                                   << "abc"
+                                   << "abc";
+        QTest::newRow("group typed past 3") << "E_Group"
+                                            << "1234"
+                                            << "123";
+        QTest::newRow("days 1826") << "E_MaxDays"
+                                   << "1826"
+                                   << "0";
+        QTest::newRow("days 1825") << "E_MaxDays"
+                                   << "1825"
+                                   << "1825";
+        QTest::newRow("size 65536") << "E_MaxSize"
+                                    << "65536"
+                                    << "0";
+        QTest::newRow("size 65535") << "E_MaxSize"
+                                    << "65535"
+                                    << "65535";
+        QTest::newRow("file 16384") << "E_MaxFile"
+                                    << "16384"
+                                    << "0";
+        QTest::newRow("file 16383") << "E_MaxFile"
+                                    << "16383"
+                                    << "16383";
     }
     void rangeChecks() {
         QFETCH(QString, field);
@@ -128,9 +151,10 @@ private slots:
     }
 
     void checkBoxesEnableTheirFields() {
-        const std::pair<QCheckBox*, QLineEdit*> pairs[] = {{form->CB_OverwriteDesc, form->E_Desc},
-                                                          {form->CB_OverwriteDest, form->E_Dest},
-                                                          {form->CB_OverwriteGroup, form->E_Group}};
+        const std::pair<QCheckBox*, QLineEdit*> pairs[] = {
+            {form->CB_OverwriteDesc, form->E_Desc},
+            {form->CB_OverwriteDest, form->E_Dest},
+            {form->CB_OverwriteGroup, form->E_Group}};
         form->TabbedNotebook1->setCurrentIndex(1);
         for (const auto& [box, edit] : pairs) {
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
@@ -218,8 +242,9 @@ private slots:
         form->C_FileTyp->setCurrentIndex(1);
         dialogs->answers = {true};
         QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
-        QCOMPARE(dialogs->shown, (QStringList{"Question: Start import?",
-                                              "Information: Import complete. New areas: 1, existing areas: 0"}));
+        QCOMPARE(dialogs->shown,
+                 (QStringList{"Question: Start import?",
+                              "Information: Import complete. New areas: 1, existing areas: 0"}));
         test::ExpectedRecord e;
         e.tag = "NEW";
         e.desc = "K\x84se";
