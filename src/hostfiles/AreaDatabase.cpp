@@ -25,8 +25,9 @@ std::ptrdiff_t ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
     return static_cast<std::ptrdiff_t>(done);
 }
 
-// Reads the first `count` whole records in large sequential chunks.
-template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visit&& visit) {
+// Reads the first `count` whole records in large sequential chunks, handing each chunk over.
+template <typename VisitChunk>
+bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit) {
     if (!file.Seek(0)) {
         return false;
     }
@@ -39,12 +40,18 @@ template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visi
         if (ReadFully(file, buffer.data(), bytes) != static_cast<std::ptrdiff_t>(bytes)) {
             return false; // failed, or the file shrank under us
         }
-        for (std::size_t i = 0; i < records; ++i) {
-            visit(buffer.data() + i * record::kSize);
-        }
+        visit(buffer.data(), records);
         left -= records;
     }
     return true;
+}
+
+template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visit&& visit) {
+    return ReadChunks(file, count, [&visit](const std::uint8_t* chunk, std::size_t records) {
+        for (std::size_t i = 0; i < records; ++i) {
+            visit(chunk + i * record::kSize);
+        }
+    });
 }
 
 } // namespace
@@ -76,10 +83,20 @@ DbStatus AreaDatabase::ReadTags() {
         return DbStatus::ReadFailed;
     }
     existing_ = *size / record::kSize;
-    tags_.clear();
-    tags_.reserve(static_cast<std::size_t>(existing_));
-    const bool ok = ReadRecords(*file_, existing_, [this](const std::uint8_t* bytes) {
-        tags_.insert(charset_.Upper(TagOf(bytes), TextSet::Dos));
+    tags_.Clear();
+    tags_.Reserve(static_cast<std::size_t>(existing_));
+    // Upper-case and hash a whole chunk first, so the table's slots can be fetched ahead.
+    std::vector<std::string> keys(kRecordsPerRead);
+    std::vector<std::uint32_t> hashes(kRecordsPerRead);
+    const bool ok = ReadChunks(*file_, existing_, [&](const std::uint8_t* chunk, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            charset_.UpperInto(TagOf(chunk + i * record::kSize), TextSet::Dos, keys[i]);
+            hashes[i] = TagIndex::Hash(keys[i]);
+            tags_.Prefetch(hashes[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            tags_.Insert(keys[i], hashes[i]);
+        }
     });
     // Appends go behind the last whole record, over a partial one if there is one.
     if (!ok || !file_->Seek(existing_ * record::kSize)) {
@@ -88,12 +105,17 @@ DbStatus AreaDatabase::ReadTags() {
     return DbStatus::Ok;
 }
 
+std::string_view AreaDatabase::Key(std::string_view tag) const {
+    charset_.UpperInto(tag, TextSet::Dos, upper_);
+    return upper_;
+}
+
 Lookup AreaDatabase::Find(std::string_view tag) const {
-    return tags_.count(charset_.Upper(tag, TextSet::Dos)) != 0 ? Lookup::Exists : Lookup::New;
+    return tags_.Contains(Key(tag)) ? Lookup::Exists : Lookup::New;
 }
 
 void AreaDatabase::Remember(std::string_view tag) {
-    tags_.insert(charset_.Upper(tag, TextSet::Dos));
+    tags_.Insert(Key(tag));
 }
 
 DbStatus AreaDatabase::Append(const AreaRecord& record) {

@@ -6,6 +6,7 @@
 // never changed; new ones go behind the last whole record, several per write.
 
 #include "hostfiles/AreaRecord.h"
+#include "hostfiles/TagIndex.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 
@@ -14,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace kbl {
@@ -55,13 +55,16 @@ public:
 
 private:
     DbStatus ReadTags();
+    std::string_view Key(std::string_view tag) const;
     DbStatus Flush();
     void CutBack(std::uint64_t bytesOfFailedWrite);
 
     FileSystem& fs_;
     const Charset& charset_;
     std::unique_ptr<File> file_;
-    std::unordered_set<std::string> tags_;
+    // Tags upper-cased by the DOS rules; upper_ is the scratch buffer for that.
+    TagIndex tags_;
+    mutable std::string upper_;
     std::vector<std::uint8_t> pending_;
     std::uint64_t existing_ = 0;
     std::uint64_t written_ = 0;

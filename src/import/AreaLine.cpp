@@ -23,14 +23,26 @@ std::size_t CountSemicolons(std::string_view line) {
     return static_cast<std::size_t>(std::count(line.begin(), line.end(), ';'));
 }
 
+void CutAreaLineInto(std::string_view line, const Charset& charset, TextSet set, AreaLine& area) {
+    std::string_view rest = TrimView(line);
+    auto normalised = [&](std::string& field, std::size_t max) {
+        RemoveSpacesInto(TakeField(rest), field);
+        charset.UpperInto(field, set, field);
+        field.resize(std::min(field.size(), max));
+    };
+    auto trimmed = [](std::string& field, std::string_view text, std::size_t max) {
+        text = TrimView(text);
+        field.assign(text.substr(0, std::min(text.size(), max)));
+    };
+    normalised(area.tag, kLineTagMax);
+    trimmed(area.desc, TakeField(rest), kLineDescMax);
+    normalised(area.dest, kLineDestMax);
+    trimmed(area.group, rest, kLineGroupMax);
+}
+
 AreaLine CutAreaLine(std::string_view line, const Charset& charset, TextSet set) {
-    const std::string trimmed = Trim(line);
-    std::string_view rest = trimmed;
     AreaLine area;
-    area.tag = CutTo(UpperText(charset, RemoveSpaces(TakeField(rest)), set), kLineTagMax);
-    area.desc = CutTo(Trim(TakeField(rest)), kLineDescMax);
-    area.dest = CutTo(UpperText(charset, RemoveSpaces(TakeField(rest)), set), kLineDestMax);
-    area.group = CutTo(Trim(rest), kLineGroupMax);
+    CutAreaLineInto(line, charset, set, area);
     return area;
 }
 

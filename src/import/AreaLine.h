@@ -28,5 +28,7 @@ std::size_t CountSemicolons(std::string_view line);
 // Cuts a line of exactly three semicolons; tag and destination are upper-cased by the case
 // rules of the file's own character set.
 AreaLine CutAreaLine(std::string_view line, const Charset& charset, TextSet set);
+// The same into an AreaLine whose buffers are reused from line to line.
+void CutAreaLineInto(std::string_view line, const Charset& charset, TextSet set, AreaLine& area);
 
 } // namespace kbl

@@ -7,6 +7,7 @@
 #include "text/ShortText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace kbl {
@@ -26,6 +27,18 @@ struct Loop {
     std::int64_t line = 0;
     std::int64_t newCount = 0;
     std::int64_t existingCount = 0;
+    // Reused from line to line, so the loop allocates nothing once they have grown.
+    AreaLine area;
+    std::string tag;
+    std::string lineText;
+
+    void ShowLine() {
+        lineText.assign(kLinePrefix);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+        lineText.append(digits, end);
+        context.progress.SetLine(lineText);
+    }
 
     LoopEnd Run() {
         std::string text;
@@ -35,7 +48,7 @@ struct Loop {
             }
             ++line;
             context.progress.SetBarPosition(ProgressPosition(line, request.lineCount));
-            context.progress.SetLine(kLinePrefix + IntToText(line));
+            ShowLine();
             context.progress.Repaint();
             if (IsBlank(text)) {
                 continue;
@@ -44,15 +57,16 @@ struct Loop {
             if (CountSemicolons(text) != kAreaLineSeparators) {
                 return LoopEnd::LineNotCorrect;
             }
-            if (!Area(CutAreaLine(text, context.charset, set))) {
+            CutAreaLineInto(text, context.charset, set, area);
+            if (!Area()) {
                 return LoopEnd::WriteFailed;
             }
         }
         return LoopEnd::Done;
     }
 
-    bool Area(const AreaLine& area) {
-        const std::string tag = StoredTag(area, set, context.charset);
+    bool Area() {
+        tag = StoredTag(area, set, context.charset);
         const Lookup answer = database.Find(tag);
         if (request.observer) {
             request.observer(line, tag, answer);

@@ -151,6 +151,14 @@ std::string Charset::Upper(std::string_view text, TextSet set) const {
     return MapBytes(text, set == TextSet::Dos ? upperOem_ : upperAnsi_);
 }
 
+void Charset::UpperInto(std::string_view text, TextSet set, std::string& out) const {
+    const Table& table = set == TextSet::Dos ? upperOem_ : upperAnsi_;
+    out.resize(text.size()); // text may be out itself
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char>(table[static_cast<std::uint8_t>(text[i])]);
+    }
+}
+
 std::string Charset::AnsiFromUtf8(std::string_view utf8) const {
     std::string out;
     out.reserve(utf8.size());

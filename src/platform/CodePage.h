@@ -36,6 +36,8 @@ public:
     // Same length out as in: every byte maps to exactly one byte.
     std::string ToOem(std::string_view ansi) const;
     std::string Upper(std::string_view text, TextSet set) const;
+    // The same into a buffer the caller keeps, for hot loops.
+    void UpperInto(std::string_view text, TextSet set, std::string& out) const;
 
     // Between the locale's UTF-8 and the two code pages, for front ends. A character without a
     // byte in the target code page becomes '?'.

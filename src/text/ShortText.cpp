@@ -8,7 +8,7 @@ std::string CutTo(std::string_view s, std::size_t n) {
     return std::string(s.substr(0, std::min(n, s.size())));
 }
 
-std::string RTrim(std::string_view s) {
+std::string_view RTrimView(std::string_view s) {
     std::size_t end = s.size();
     while (end > 0) {
         const auto c = static_cast<unsigned char>(s[end - 1]);
@@ -17,30 +17,45 @@ std::string RTrim(std::string_view s) {
         }
         --end;
     }
-    return std::string(s.substr(0, end));
+    return s.substr(0, end);
 }
 
-std::string LTrim(std::string_view s) {
+std::string_view LTrimView(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (static_cast<unsigned char>(s[i]) > 0x20) {
-            return std::string(s.substr(i));
+            return s.substr(i);
         }
     }
-    return std::string(s);
+    return s;
 }
 
+std::string_view TrimView(std::string_view s) {
+    return LTrimView(RTrimView(s));
+}
+
+std::string RTrim(std::string_view s) {
+    return std::string(RTrimView(s));
+}
+std::string LTrim(std::string_view s) {
+    return std::string(LTrimView(s));
+}
 std::string Trim(std::string_view s) {
-    return LTrim(RTrim(s));
+    return std::string(TrimView(s));
+}
+
+void RemoveSpacesInto(std::string_view s, std::string& out) {
+    out.resize(s.size());
+    std::size_t n = 0;
+    for (char c : s) {
+        out[n] = c;
+        n += c != ' ' ? 1 : 0;
+    }
+    out.resize(n);
 }
 
 std::string RemoveSpaces(std::string_view s) {
     std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c != ' ') {
-            out.push_back(c);
-        }
-    }
+    RemoveSpacesInto(s, out);
     return out;
 }
 

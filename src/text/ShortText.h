@@ -26,8 +26,14 @@ std::string LTrim(std::string_view s);
 // LTrim(RTrim(s)): spaces-only becomes empty, tabs-only stays as it is.
 std::string Trim(std::string_view s);
 
+// The same three as views into s, for loops that must not allocate.
+std::string_view RTrimView(std::string_view s);
+std::string_view LTrimView(std::string_view s);
+std::string_view TrimView(std::string_view s);
+
 // Deletes every 0x20 byte and nothing else.
 std::string RemoveSpaces(std::string_view s);
+void RemoveSpacesInto(std::string_view s, std::string& out);
 
 // True when the text holds nothing but 0x20 bytes (or nothing at all).
 bool IsBlank(std::string_view s);

@@ -1,0 +1,47 @@
+#include "hostfiles/TagIndex.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kbl {
+namespace {
+
+TEST(TagIndex, FindsEveryInsertedTagAcrossGrowthAndNothingElse) {
+    TagIndex index;
+    EXPECT_FALSE(index.Contains("A"));
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_TRUE(index.Insert("T" + std::to_string(i)));
+    }
+    EXPECT_FALSE(index.Insert("T123")); // already there
+    EXPECT_EQ(index.size(), 20000u);
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_TRUE(index.Contains("T" + std::to_string(i))) << i;
+    }
+    for (const char* absent : {"T20000", "T", "", "t1", "T1 "}) {
+        EXPECT_FALSE(index.Contains(absent)) << absent;
+    }
+    EXPECT_TRUE(index.Insert(""));
+    EXPECT_TRUE(index.Contains(""));
+    const std::string binary("\0\xFF\x1A", 3);
+    EXPECT_TRUE(index.Insert(binary));
+    EXPECT_TRUE(index.Contains(binary));
+    EXPECT_FALSE(index.Contains(std::string(300, 'x')));
+    index.Clear();
+    EXPECT_FALSE(index.Contains("T1"));
+}
+
+TEST(TagIndex, PrefetchedBatchInsertMatchesPlainInsert) {
+    TagIndex index;
+    index.Reserve(3);
+    const std::string tags[] = {"AREA", "FILES", "AREA"};
+    for (const auto& tag : tags) {
+        index.Prefetch(TagIndex::Hash(tag));
+    }
+    EXPECT_TRUE(index.Insert(tags[0], TagIndex::Hash(tags[0])));
+    EXPECT_TRUE(index.Insert(tags[1], TagIndex::Hash(tags[1])));
+    EXPECT_FALSE(index.Insert(tags[2], TagIndex::Hash(tags[2])));
+    EXPECT_TRUE(index.Contains("FILES"));
+}
+
+} // namespace
+} // namespace kbl
