@@ -27,10 +27,13 @@ run: build
 
 bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKBL_BUILD_BENCH=ON \
-		-DKBL_BUILD_TESTS=OFF -DKBL_BUILD_UI=OFF >/dev/null
+		-DKBL_BUILD_TESTS=OFF -DKBL_BUILD_UI=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	build-bench/bench/kbl_bench --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_memory
+	@if command -v xvfb-run >/dev/null; then \
+		env -u QT_QPA_PLATFORM xvfb-run -a $(CURDIR)/build-bench/bench/kbl_bench_window; \
+	else build-bench/bench/kbl_bench_window; fi
 
 test-sanitize: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
