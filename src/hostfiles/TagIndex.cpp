@@ -43,7 +43,9 @@ void TagIndex::Reserve(std::size_t tags) {
     }
 }
 
-void TagIndex::Grow() { Reserve(slots_.empty() ? 8 : slots_.size()); }
+void TagIndex::Grow() {
+    Reserve(slots_.empty() ? 8 : slots_.size());
+}
 
 std::size_t TagIndex::Probe(std::string_view tag, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
@@ -64,7 +66,9 @@ std::size_t TagIndex::Probe(std::string_view tag, std::uint32_t hash) const {
     }
 }
 
-bool TagIndex::Insert(std::string_view tag) { return Insert(tag, Hash(tag)); }
+bool TagIndex::Insert(std::string_view tag) {
+    return Insert(tag, Hash(tag));
+}
 
 void TagIndex::Prefetch(std::uint32_t hash) const {
     if (!slots_.empty()) {

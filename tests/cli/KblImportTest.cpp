@@ -57,6 +57,15 @@ TEST_F(KblImportTest, ImportsReportsAndLists) {
     EXPECT_EQ(listed.exitCode, 0);
     EXPECT_NE(listed.out.find("     1  NEW "), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("K\xC3\xA4se"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.err, "");
+
+    // Listing only reads: with the flag present it warns, takes nothing and changes nothing.
+    WriteText(dir / "KOBRAN.BSY", "other");
+    const auto busy = Run({"--list"});
+    EXPECT_EQ(busy.exitCode, 0);
+    EXPECT_EQ(busy.out, listed.out);
+    EXPECT_EQ(busy.err, "Warning: KOBRAN.BSY is present; the database may be changing.\n");
+    EXPECT_TRUE(Exists(dir / "KOBRAN.BSY"));
 }
 
 TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {

@@ -6,9 +6,9 @@
 #include "support/HostFixture.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace kbl {
 namespace {
@@ -35,7 +35,7 @@ struct Case {
     const char* why;
     std::string file;
     std::string fileType;
-    std::string message; // the last box shown
+    std::string message;           // the last box shown
     std::vector<std::string> tags; // the records afterwards, in order
     std::vector<int> groups = {};  // their group bytes, when checked
 };
@@ -48,24 +48,52 @@ TEST(BadInput, OddFilesEndAsTheyShould) {
     const std::string hugeLine(100 * 1024 * 1024, 'x');
     const Case cases[] = {
         {"binary file", binary, "DOS ASCII", "", {}},
-        {"NUL bytes inside fields", "a\0b;desc\0;c:\\x;1\r\n"s, "DOS ASCII", Summary(1, 0),
+        {"NUL bytes inside fields",
+         "a\0b;desc\0;c:\\x;1\r\n"s,
+         "DOS ASCII",
+         Summary(1, 0),
          {"A\0B"s}},
         {"one line of 100 MB", hugeLine + ";;;\r\n", "DOS ASCII", "Error: Line 1 not correct!", {}},
         {"only CTRL-Z", "\x1A\x1A\x1A", "DOS ASCII", Summary(0, 0), {}},
         {"CR-only line ends", "a;;;\rb;;;\rc;;;", "DOS ASCII", Summary(3, 0), {"A", "B", "C"}},
-        {"mixed line ends", "a;;;\r\nb;;;\nc;;;\rd;;;\n\r", "DOS ASCII", Summary(4, 0),
+        {"mixed line ends",
+         "a;;;\r\nb;;;\nc;;;\rd;;;\n\r",
+         "DOS ASCII",
+         Summary(4, 0),
          {"A", "B", "C", "D"}},
         {"fields far longer than kept",
          std::string(60, 't') + ";" + std::string(100, 'd') + ";" + std::string(70, 'p') + ";1234",
-         "DOS ASCII", Summary(1, 0), {std::string(40, 'T')}, {123}},
-        {"groups out of range or not numbers", "g1;;;300\r\ng2;;;-1\r\ng3;;;abc\r\ng4;;; 7 \r\n",
-         "DOS ASCII", Summary(4, 0), {"G1", "G2", "G3", "G4"}, {44, 255, 0, 7}},
-        {"tags that differ in case or spaces", "Pc Util;;;\r\nPCUTIL;;;\r\npcutil;;;\r\n p c u t i l ;;;\r\n",
-         "DOS ASCII", Summary(1, 3), {"PCUTIL"}},
-        {"DOS letters in either case", "\x81" "ber;;;\r\n\x9A" "BER;;;\r\n", "DOS ASCII", Summary(1, 1),
-         {"\x9A" "BER"}},
-        {"Windows letters in either case", "\xFC" "ber;;;\r\n\xDC" "BER;;;\r\n", "WINDOWS ANSI",
-         Summary(1, 1), {"\x9A" "BER"}},
+         "DOS ASCII",
+         Summary(1, 0),
+         {std::string(40, 'T')},
+         {123}},
+        {"groups out of range or not numbers",
+         "g1;;;300\r\ng2;;;-1\r\ng3;;;abc\r\ng4;;; 7 \r\n",
+         "DOS ASCII",
+         Summary(4, 0),
+         {"G1", "G2", "G3", "G4"},
+         {44, 255, 0, 7}},
+        {"tags that differ in case or spaces",
+         "Pc Util;;;\r\nPCUTIL;;;\r\npcutil;;;\r\n p c u t i l ;;;\r\n",
+         "DOS ASCII",
+         Summary(1, 3),
+         {"PCUTIL"}},
+        {"DOS letters in either case",
+         "\x81"
+         "ber;;;\r\n\x9A"
+         "BER;;;\r\n",
+         "DOS ASCII",
+         Summary(1, 1),
+         {"\x9A"
+          "BER"}},
+        {"Windows letters in either case",
+         "\xFC"
+         "ber;;;\r\n\xDC"
+         "BER;;;\r\n",
+         "WINDOWS ANSI",
+         Summary(1, 1),
+         {"\x9A"
+          "BER"}},
         {"tag of spaces only", "   ;desc;;\r\n", "DOS ASCII", Summary(1, 0), {""}},
         {"semicolons only, twice", ";;;\r\n;;;\r\n", "DOS ASCII", Summary(1, 1), {""}},
     };

@@ -34,6 +34,7 @@ public:
 
     test::HostFixture f;
     ImportOptions options = ImportOptions::StartValues();
+    std::string hostPath; // the host directory setting of the next run
 };
 
 ExpectedRecord Area(const std::string& tag, const std::string& desc, const std::string& dest,
@@ -165,7 +166,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"host directory missing",
          [](ImportRunTest& t) {
-             std::filesystem::remove_all(t.f.Path("sub"));
+             t.hostPath = t.f.Path("gone") + "/";
              return t.Import("a;;;\r\n");
          },
          true,
@@ -292,6 +293,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         f.WriteDatabase({"OLD"});
         WriteText(f.Path("FAREAS.IDX"), "index");
         f.boxes.answers = {c.answer};
+        hostPath = f.host.hostPath();
         const auto before = f.DatabaseBytes();
         std::string name = c.prepare(*this);
         Shown expected = c.shown;
@@ -300,19 +302,12 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
                 line.replace(at, 5, DosFileName(f.charset, name));
             }
             if (auto at = line.find("%HOST%"); at != std::string::npos) {
-                line.replace(at, 6, f.host.hostPath());
+                line.replace(at, 6, hostPath);
             }
         }
-        if (std::string(c.why) == "host directory missing") {
-            // A host directory setting that names nothing.
-            HostDirectory gone(f.resolver, f.Path("sub") + "/");
-            ImportContext context{f.charset, gone, f.boxes, f.progress};
-            RunRequest request{name, "DOS ASCII", options};
-            ImportRun(context, request);
-            expected.back() = "Error: Kobranpath: " + gone.hostPath() + " not found!";
-        } else {
-            Run(name);
-        }
+        HostDirectory host(f.resolver, hostPath);
+        ImportContext context{f.charset, host, f.boxes, f.progress};
+        ImportRun(context, RunRequest{name, "DOS ASCII", options});
         EXPECT_EQ(f.boxes.shown, expected);
         const auto after = f.DatabaseBytes();
         if (c.databaseChanged) {
