@@ -6,7 +6,7 @@ CMAKE_FLAGS  ?=
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all deps configure build test run bench fuzz test-sanitize format clean
+.PHONY: all deps configure build test test-unprivileged run bench fuzz test-sanitize format clean
 
 all: build
 
@@ -21,6 +21,14 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Root reads and writes whatever it likes; the permission cases need an ordinary user.
+test-unprivileged: build
+	@if [ "$$(id -u)" -ne 0 ]; then echo "not root: make test already ran the permission cases"; \
+	elif runuser -u nobody -- test -x $(BUILD)/tests/kbl_core_tests 2>/dev/null; then \
+		runuser -u nobody -- $(BUILD)/tests/kbl_core_tests --gtest_filter='BadInput.*:HostDirectoryTest.*' && \
+		runuser -u nobody -- $(BUILD)/tests/cli/kbl_cli_tests --gtest_filter='KblImportTest.*'; \
+	else echo "no unprivileged user can reach $(BUILD); permission cases skipped"; fi
 
 run: build
 	@scripts/run-demo $(BUILD)
