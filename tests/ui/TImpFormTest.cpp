@@ -31,6 +31,7 @@ public:
     std::deque<bool> answers;
     std::optional<QString> pick;
     int abouts = 0;
+    std::function<void()> onQuestion; // runs while a question is open, inside a run
 
     void Error(const std::string& t) override { shown << "Error: " + QString::fromStdString(t); }
     void Information(const std::string& t) override {
@@ -38,6 +39,9 @@ public:
     }
     bool Question(const std::string& t) override {
         shown << "Question: " + QString::fromStdString(t);
+        if (onQuestion) {
+            onQuestion();
+        }
         if (answers.empty()) {
             return false;
         }
@@ -252,6 +256,24 @@ private slots:
         e.group = 3;
         QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), e.Bytes());
         QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
+    }
+
+    void closeRequestDuringARunWaitsForItsEnd() {
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+        test::WriteText(dir->str() + "/areas.txt", "a;;;\r\n");
+        form->E_ImportFile->setText(QString::fromStdString(dir->str() + "/areas.txt"));
+        bool visibleAfterClose = false;
+        dialogs->onQuestion = [&] {
+            form->close();
+            visibleAfterClose = form->isVisible();
+        };
+        dialogs->answers = {true};
+        form->Datenimportieren1->trigger();
+        QVERIFY(visibleAfterClose);
+        QVERIFY(!form->running());
+        QCOMPARE(dialogs->shown.back(),
+                 QString("Information: Import complete. New areas: 1, existing areas: 0"));
+        QTRY_VERIFY(!form->isVisible()); // closed once the run had ended
     }
 
     void progressWindowShowsTheLastState() {
