@@ -107,3 +107,38 @@ int WaitProgram(pid_t pid) {
 }
 
 } // namespace kbl::test
+
+#include <pty.h>
+
+namespace kbl::test {
+
+ProcessResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input) {
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        Exec(program, args);
+    }
+    ProcessResult result;
+    if (pid < 0) {
+        return result;
+    }
+    if (!input.empty()) {
+        (void)!::write(master, input.data(), input.size());
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break; // EIO once the program has ended and closed the terminal
+        }
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+} // namespace kbl::test

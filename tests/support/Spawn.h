@@ -34,3 +34,12 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
 int WaitProgram(pid_t pid);
 
 } // namespace kbl::test
+
+namespace kbl::test {
+
+// Runs a program on a pseudo-terminal (stdin, stdout and stderr all on it), typing `input`
+// into it; answers everything the terminal showed.
+ProcessResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input);
+
+} // namespace kbl::test
