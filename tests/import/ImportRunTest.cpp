@@ -31,6 +31,14 @@ public:
         return f.Path("areas.txt");
     }
     bool FlagGone() const { return !Exists(f.Path("KOBRAN.BSY")); }
+    // Runs `change` just before the import file is opened the second time (the import pass).
+    void OnSecondOpen(std::function<void()> change) {
+        f.fs.beforeOpenRead = [this, change, opens = 0](const std::string& path) mutable {
+            if (path == f.Path("areas.txt") && ++opens == 2) {
+                change();
+            }
+        };
+    }
 
     test::HostFixture f;
     ImportOptions options = ImportOptions::StartValues();
@@ -228,13 +236,10 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"import file unreadable in the import pass",
          [](ImportRunTest& t) {
-             int opens = 0;
-             t.f.fs.beforeOpenRead = [&t, opens](const std::string& p) mutable {
-                 if (p.find("areas.txt") != std::string::npos && ++opens == 2) {
-                     t.f.fs.faults.pathContains = "areas.txt";
-                     t.f.fs.faults.readBudget = 8;
-                 }
-             };
+             t.OnSecondOpen([&t] {
+                 t.f.fs.faults.pathContains = "areas.txt";
+                 t.f.fs.faults.readBudget = 8;
+             });
              return t.Import("a;;;\r\nb;;;\r\nc;;;\r\n");
          },
          true,
@@ -244,13 +249,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"file changed between the passes",
          [](ImportRunTest& t) {
-             int opens = 0;
-             const std::string path = t.f.Path("areas.txt");
-             t.f.fs.beforeOpenRead = [path, opens](const std::string& p) mutable {
-                 if (p == path && ++opens == 2) {
-                     WriteText(path, "a;;;\r\nb;;\r\n");
-                 }
-             };
+             t.OnSecondOpen([&t] { WriteText(t.f.Path("areas.txt"), "a;;;\r\nb;;\r\n"); });
              return t.Import("a;;;\r\nb;;;\r\n");
          },
          true,
