@@ -50,7 +50,9 @@ int RunBatch(const StartupOptions& startup, const Charset& charset, const CliOpt
     TerminalBoxes boxes(charset, options.yes, streams.out, streams.err, streams.in);
     TerminalProgress progress(streams.err, streams.errIsTerminal);
     ImportContext context{charset, host, boxes, progress};
-    RunRequest request{options.importFile, options.fileType, options.options, options.dryRun, {}};
+    RunRequest request{charset.AnsiFromUtf8(options.importFile), options.fileType, options.options,
+                       options.dryRun};
+    request.importFileName = options.importFile; // a file name goes to the mapping unconverted
     if (options.dryRun) {
         request.observer = [&](std::int64_t line, const std::string& tag, Lookup answer) {
             std::fprintf(streams.out, "%6lld  %-40s  %s\n", static_cast<long long>(line),

@@ -35,8 +35,9 @@ RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
         return outcome;
     }
     const std::string dosForm = DosFileName(context.charset, request.importFileText);
-    const auto importPath =
-        FindImportFile(context.host.resolver(), request.importFileText, dosForm);
+    const std::string& asGiven =
+        request.importFileName.empty() ? request.importFileText : request.importFileName;
+    const auto importPath = FindImportFile(context.host.resolver(), asGiven, dosForm);
     if (!importPath) {
         outcome.stage = RunStage::ImportFileMissing;
         Report(context.boxes, Failure::ImportFileNotFound, dosForm);

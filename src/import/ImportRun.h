@@ -12,11 +12,14 @@ namespace kbl {
 inline constexpr std::size_t kImportFileNameMax = 255;
 
 struct RunRequest {
-    std::string importFileText; // as typed or picked
+    std::string importFileText; // as typed or picked, in the ANSI set like every window text
     std::string fileType;       // text of the file type list
     ImportOptions options;
     bool dryRun = false; // hold the flag, check, look up, write nothing
     AreaLineObserver observer;
+    // The same name in the file system's own bytes, where that differs (a UTF-8 name with
+    // letters outside ASCII); empty means importFileText serves for both.
+    std::string importFileName;
 };
 
 enum class RunStage {

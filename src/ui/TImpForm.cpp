@@ -310,8 +310,10 @@ void TImpForm::StartImport() {
     QtProgressDisplay progress(charset_, this);
     ImportContext context{charset_, host_, dialogs_, progress};
     RunRequest request;
-    // The file name stays in the file system's own encoding, so any picked path is found.
-    request.importFileText = QFile::encodeName(E_ImportFile->text()).toStdString();
+    // The name is found in the file system's own encoding, so any picked path opens; messages
+    // show its DOS form from the ANSI text, like every other window text.
+    request.importFileText = FromWindow(E_ImportFile->text());
+    request.importFileName = QFile::encodeName(E_ImportFile->text()).toStdString();
     request.fileType = FromWindow(C_FileTyp->currentText());
     request.options = ReadOptions();
     ImportRun(context, request);

@@ -177,6 +177,27 @@ TEST_F(KblImportTest, ReadOnlyDatabaseIsRefusedUntouched) {
     EXPECT_EQ(ReadBytes(Db()), test::Database({"OLD"}));
 }
 
+TEST_F(KblImportTest, NonAsciiFileNamesAreFoundAndShownReadably) {
+    test::WriteBytes(Db(), {});
+    const std::string name = dir / "\xC3\xA4reas.txt"; // "äreas.txt" in UTF-8
+    WriteText(name, "a;;;\n");
+    const auto found = Run({"-y", name});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_EQ(ReadBytes(Db()).size(), 2535u);
+
+    const std::string missing = dir / "\xC3\xB6"
+                                      "de.txt"; // "öde.txt"
+    const auto r = Run({"-y", missing});
+    std::string upperDir = dir.str();
+    for (char& ch : upperDir) {
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error: Importfile: " + upperDir +
+                         "/\xC3\x96"
+                         "DE.TXT not found!\n");
+}
+
 TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     test::WriteBytes(Db(), test::Database({"OLD"}));
     const std::vector<std::string> host{"--host-dir", dir.str()};
