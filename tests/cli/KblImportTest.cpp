@@ -203,13 +203,17 @@ TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     const std::vector<std::string> host{"--host-dir", dir.str()};
     auto args = host;
     args.push_back(List("a;;;\nb;;;\n"));
-    const auto no = test::RunOnTerminal(KBL_IMPORT_PROGRAM, args, "n\n");
+    const auto answeredNo = test::RunOnTerminal(KBL_IMPORT_PROGRAM, args, "n\n");
+    if (!answeredNo) {
+        GTEST_SKIP() << "no pseudo-terminal to be had here";
+    }
+    const auto& no = *answeredNo;
     EXPECT_EQ(no.exitCode, 1);
     EXPECT_NE(no.out.find("Question: Start import? [y/N]"), std::string::npos) << no.out;
     EXPECT_EQ(ReadBytes(Db()), test::Database({"OLD"})); // No changes nothing
     EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));
 
-    const auto yes = test::RunOnTerminal(KBL_IMPORT_PROGRAM, args, "y\n");
+    const auto yes = test::RunOnTerminal(KBL_IMPORT_PROGRAM, args, "y\n").value();
     EXPECT_EQ(yes.exitCode, 0);
     EXPECT_NE(yes.out.find("Line: 2"), std::string::npos) << yes.out; // the progress bar
     EXPECT_NE(yes.out.find("Import complete. New areas: 2, existing areas: 0"), std::string::npos);

@@ -112,17 +112,18 @@ int WaitProgram(pid_t pid) {
 
 namespace kbl::test {
 
-ProcessResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& input) {
+std::optional<ProcessResult> RunOnTerminal(const std::string& program,
+                                           const std::vector<std::string>& args,
+                                           const std::string& input) {
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         Exec(program, args);
     }
-    ProcessResult result;
     if (pid < 0) {
-        return result;
+        return std::nullopt;
     }
+    ProcessResult result;
     if (!input.empty()) {
         (void)!::write(master, input.data(), input.size());
     }

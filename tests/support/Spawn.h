@@ -38,8 +38,10 @@ int WaitProgram(pid_t pid);
 namespace kbl::test {
 
 // Runs a program on a pseudo-terminal (stdin, stdout and stderr all on it), typing `input`
-// into it; answers everything the terminal showed.
-ProcessResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& input);
+// into it; answers everything the terminal showed, or nothing when this system has no
+// pseudo-terminals to give (a bare chroot).
+std::optional<ProcessResult> RunOnTerminal(const std::string& program,
+                                           const std::vector<std::string>& args,
+                                           const std::string& input);
 
 } // namespace kbl::test
