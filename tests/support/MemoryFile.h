@@ -18,7 +18,6 @@ public:
         const std::size_t n = std::min({size, chunk_, data_.size() - pos_});
         std::memcpy(buffer, data_.data() + pos_, n);
         pos_ += n;
-        ++reads;
         return static_cast<std::ptrdiff_t>(n);
     }
     std::ptrdiff_t Write(const void*, std::size_t) override { return -1; }
@@ -30,7 +29,6 @@ public:
     bool Truncate(std::uint64_t) override { return false; }
     bool Sync() override { return true; }
     bool Close() override { return true; }
-    int reads = 0;
 
 private:
     std::string data_;

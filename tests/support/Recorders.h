@@ -32,49 +32,29 @@ public:
     }
 };
 
+// Records every call as text, in order, and counts openings and closings.
 class RecordingProgress : public ProgressDisplay {
 public:
     std::vector<std::string> calls;
-    std::vector<int> positions;
     int opened = 0;
     int closed = 0;
-    bool barVisibleWhileShown = false;
-    bool shownNow = false;
-    bool barVisible = false;
-    bool recordPerLine = true;
 
     void Open() override {
         ++opened;
         calls.push_back("Open");
     }
     void SetHeadline(const std::string& t) override { calls.push_back("SetHeadline(" + t + ")"); }
-    void SetLine(const std::string& t) override {
-        if (recordPerLine) {
-            calls.push_back("SetLine(" + t + ")");
-        }
-    }
+    void SetLine(const std::string& t) override { calls.push_back("SetLine(" + t + ")"); }
     void SetBarVisible(bool v) override {
-        barVisible = v;
         calls.push_back(v ? "SetBarVisible(true)" : "SetBarVisible(false)");
     }
     void SetBarPosition(int p) override {
-        positions.push_back(p);
-        if (recordPerLine) {
-            calls.push_back("SetBarPosition(" + std::to_string(p) + ")");
-        }
+        calls.push_back("SetBarPosition(" + std::to_string(p) + ")");
     }
-    void Repaint() override {
-        if (recordPerLine) {
-            calls.push_back("Repaint");
-        }
-    }
-    void Show() override {
-        shownNow = true;
-        calls.push_back("Show");
-    }
+    void Repaint() override { calls.push_back("Repaint"); }
+    void Show() override { calls.push_back("Show"); }
     void Close() override {
         ++closed;
-        shownNow = false;
         calls.push_back("Close");
     }
 };
