@@ -7,10 +7,6 @@
 
 namespace kbl {
 
-namespace {
-const std::string kLinePrefix = "Line: ";
-}
-
 std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string& importPath) {
     auto file = context.host.fs().OpenRead(importPath);
     if (!file) {
@@ -22,7 +18,7 @@ std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string&
     {
         ProgressScope progress(context.progress);
         progress->SetHeadline("Checking Importfile. Do not interrupt!");
-        progress->SetLine(kLinePrefix);
+        progress->SetLine(std::string(kProgressLinePrefix));
         progress->SetBarVisible(false);
         progress->Show();
 
@@ -30,7 +26,7 @@ std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string&
         std::string line;
         while (!reader.AtEnd()) {
             ++lines;
-            progress->SetLine(kLinePrefix + IntToText(lines));
+            progress->SetLine(std::string(kProgressLinePrefix) + IntToText(lines));
             if (!reader.ReadLine(line)) {
                 Report(context.boxes, Failure::CannotReadImportFileCheck);
                 passed = false;

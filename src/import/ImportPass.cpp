@@ -14,8 +14,6 @@ namespace kbl {
 
 namespace {
 
-const std::string kLinePrefix = "Line: ";
-
 enum class LoopEnd { Done, ReadFailed, LineNotCorrect, WriteFailed };
 
 struct Loop {
@@ -33,7 +31,7 @@ struct Loop {
     std::string lineText;
 
     void ShowLine() {
-        lineText.assign(kLinePrefix);
+        lineText.assign(kProgressLinePrefix);
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
         lineText.append(digits, end);
@@ -120,7 +118,7 @@ ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& req
     {
         ProgressScope progress(context.progress);
         progress->SetHeadline("Importing new fileareas. Do not interrupt!");
-        progress->SetLine(kLinePrefix);
+        progress->SetLine(std::string(kProgressLinePrefix));
         progress->SetBarVisible(true);
         progress->SetBarPosition(0);
         progress->Repaint();

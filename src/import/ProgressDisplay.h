@@ -1,8 +1,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kbl {
+
+// The progress window's second line starts with this, then the line number.
+inline constexpr std::string_view kProgressLinePrefix = "Line: ";
 
 // The progress window as the passes drive it. The passes call SetLine and Repaint once per line;
 // an implementation may coalesce the actual redraws, as long as the last state is what shows.

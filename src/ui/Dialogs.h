@@ -29,7 +29,9 @@ QStringList ImportFileFilters();
 
 class QtDialogs : public Dialogs {
 public:
-    QtDialogs(const Charset& charset, QWidget*& parent) : charset_(charset), parent_(parent) {}
+    explicit QtDialogs(const Charset& charset) : charset_(charset) {}
+    // The window message boxes are shown over.
+    void SetParent(QWidget* parent) { parent_ = parent; }
     void Error(const std::string& text) override;
     void Information(const std::string& text) override;
     bool Question(const std::string& text) override;
@@ -39,7 +41,7 @@ public:
 private:
     QString FromCore(const std::string& text) const;
     const Charset& charset_;
-    QWidget*& parent_;
+    QWidget* parent_ = nullptr;
 };
 
 } // namespace kbl::ui

@@ -18,23 +18,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
 
 namespace kbl::ui {
-
-void CentreOnScreen(QWidget* widget) {
-    const QScreen* screen = widget->screen() ? widget->screen() : QApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    QRect frame = widget->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    widget->move(frame.topLeft());
-}
 
 namespace {
 

@@ -39,10 +39,9 @@ int main(int argc, char** argv) {
     }
     PathResolver resolver(SystemFileSystem(), startup.drives);
     HostDirectory host(resolver, startup.hostPath);
-    QWidget* dialogParent = nullptr;
-    ui::QtDialogs dialogs(*charset, dialogParent);
+    ui::QtDialogs dialogs(*charset);
     ui::TImpForm window(*charset, host, dialogs);
-    dialogParent = &window;
+    dialogs.SetParent(&window);
     window.show();
     ui::CentreOnScreen(&window);
     return QApplication::exec();

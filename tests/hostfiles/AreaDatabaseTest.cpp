@@ -89,6 +89,31 @@ TEST_F(AreaDatabaseTest, OpenFailuresAreTold) {
     EXPECT_EQ(unreadable.Open(path()), DbStatus::ReadFailed);
     EXPECT_FALSE(unreadable.isOpen());
     EXPECT_EQ(fs.openFiles, 0);
+
+    fs.faults = {};
+    fs.faults.failSize = true; // the record count cannot be known
+    AreaDatabase sizeless(fs, charset);
+    EXPECT_EQ(sizeless.Open(path()), DbStatus::ReadFailed);
+    EXPECT_EQ(fs.openFiles, 0);
+}
+
+TEST_F(AreaDatabaseTest, CutBackThatFailsStillCountsOnlyWholeRecords) {
+    WriteBytes(path(), Database({"OLD"}));
+    fs.faults.writeBudget = 2535 + 100;
+    fs.faults.failTruncate = true;
+    AreaDatabase db(fs, charset);
+    ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+    for (int i = 0; i < 3; ++i) {
+        db.Append(Tagged("N" + std::to_string(i)));
+    }
+    EXPECT_EQ(db.Close(), DbStatus::WriteFailed);
+    EXPECT_EQ(db.appendedRecords(), 1u);
+    // The partial bytes stay (nothing could cut them), but every record before them is whole;
+    // the next run counts them out and writes over them.
+    const auto after = ReadBytes(path());
+    ASSERT_EQ(after.size(), 2u * 2535 + 100);
+    const auto whole = Database({"OLD", "N0"});
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), after.begin()));
 }
 
 TEST_F(AreaDatabaseTest, FailedWriteLeavesOnlyWholeRecordsAndCountsThem) {

@@ -88,16 +88,10 @@ std::unique_ptr<File> FaultyFileSystem::OpenRead(const std::string& path) {
     if (beforeOpenRead) {
         beforeOpenRead(path);
     }
-    if (Applies(path) && faults.failOpen) {
-        return nullptr;
-    }
     return Wrap(real_.OpenRead(path), path);
 }
 
 std::unique_ptr<File> FaultyFileSystem::OpenReadWrite(const std::string& path) {
-    if (Applies(path) && faults.failOpen) {
-        return nullptr;
-    }
     return Wrap(real_.OpenReadWrite(path), path);
 }
 

@@ -15,7 +15,6 @@ namespace kbl::test {
 
 struct Faults {
     std::string pathContains; // only files whose path holds this; empty = all
-    bool failOpen = false;
     bool failCreate = false;
     std::optional<std::uint64_t> readBudget;  // bytes that read fine, then reads fail
     std::optional<std::uint64_t> writeBudget; // bytes that write fine, then writes fail
