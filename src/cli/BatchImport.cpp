@@ -4,31 +4,52 @@
 #include "hostfiles/AreaDatabase.h"
 #include "hostfiles/HostDirectory.h"
 #include "import/ImportRun.h"
+#include "platform/DisplayWidth.h"
+#include "platform/Messages.h"
 #include "text/ShortText.h"
+
+#include <cinttypes>
 
 namespace kbl::cli {
 
 namespace {
 
+std::string Number(std::int64_t value, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%*" PRId64, width, value);
+    return text;
+}
+
+// One row of --list: index, tag, group, destination, description.
+std::string ListRow(const std::string& index, const std::string& tag, const std::string& group,
+                    const std::string& dest, const std::string& desc) {
+    return PadToWidth(index, 6, Align::Right) + "  " + PadToWidth(tag, 40) + "  " +
+           PadToWidth(group, 5, Align::Right) + "  " + PadToWidth(dest, 30) + "  " + desc + "\n";
+}
+
 int List(const HostDirectory& host, const Charset& charset, const Streams& streams) {
+    TerminalBoxes boxes(charset, true, streams.out, streams.err, streams.in);
     if (host.Find(kBusyFileName)) {
-        std::fprintf(streams.err,
-                     "Warning: KOBRAN.BSY is present; the database may be changing.\n");
+        std::fprintf(streams.err, "%s\n", std::string(kListWhileBusyWarning).c_str());
     }
     const auto path = host.Find(kAreaFileName);
-    std::fprintf(streams.out, "%6s  %-40s  %5s  %-30s  %s\n", "Index", "Tag", "Group",
-                 "Destination", "Description");
+    std::fputs(ListRow("Index", "Tag", "Group", "Destination", "Description").c_str(), streams.out);
     std::int64_t index = 0;
-    const bool ok = path && ReadAreaRecords(host.fs(), *path, [&](const AreaRecord& r) {
-                        std::fprintf(streams.out, "%6lld  %-40s  %5d  %-30s  %s\n",
-                                     static_cast<long long>(index++),
-                                     charset.Utf8FromOem(r.Tag()).c_str(), r.GetU8(record::kGroup),
-                                     charset.Utf8FromOem(r.GetString(record::kDest)).c_str(),
-                                     charset.Utf8FromOem(r.GetString(record::kDesc)).c_str());
-                    });
-    if (!ok) {
-        std::fprintf(streams.err, "Error: %s\n",
-                     path ? "Cannot read areasfile!" : "Cannot open Kobran Fileareas!");
+    const DbStatus status =
+        path ? ReadAreaRecords(host.fs(), *path,
+                               [&](const AreaRecord& r) {
+                                   const std::string row =
+                                       ListRow(Number(index++, 0), charset.DisplayFromOem(r.Tag()),
+                                               Number(r.GetU8(record::kGroup), 0),
+                                               charset.DisplayFromOem(r.GetString(record::kDest)),
+                                               charset.DisplayFromOem(r.GetString(record::kDesc)));
+                                   std::fputs(row.c_str(), streams.out);
+                               })
+             : DbStatus::OpenFailed;
+    if (status != DbStatus::Ok) {
+        std::fflush(streams.out);
+        Report(boxes, status == DbStatus::OpenFailed ? Failure::CannotOpenAreaFile
+                                                     : Failure::CannotReadAreaFile);
         return kExitError;
     }
     return kExitOk;
@@ -47,27 +68,33 @@ int RunBatch(const StartupOptions& startup, const Charset& charset, const CliOpt
         std::fprintf(streams.err, "kbl-import: no terminal to ask \"Start import?\"; give --yes\n");
         return kExitUsage;
     }
-    TerminalBoxes boxes(charset, options.yes, streams.out, streams.err, streams.in);
     TerminalProgress progress(streams.err, streams.errIsTerminal);
+    TerminalBoxes boxes(charset, options.yes, streams.out, streams.err, streams.in, &progress);
     ImportContext context{charset, host, boxes, progress};
-    RunRequest request{charset.AnsiFromUtf8(options.importFile), options.fileType, options.options,
-                       options.dryRun};
-    request.importFileName = options.importFile; // a file name goes to the mapping unconverted
+    RunRequest request;
+    request.importFileAnsi = charset.AnsiFromUtf8(options.importFile);
+    request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
+    request.fileType = options.fileType;
+    request.options = options.options;
+    request.dryRun = options.dryRun;
     if (options.dryRun) {
         request.observer = [&](std::int64_t line, const std::string& tag, Lookup answer) {
-            std::fprintf(streams.out, "%6lld  %-40s  %s\n", static_cast<long long>(line),
-                         charset.Utf8FromOem(tag).c_str(),
-                         answer == Lookup::New ? "new" : "existing");
+            const std::string row = Number(line, 6) + "  " +
+                                    PadToWidth(charset.DisplayFromOem(tag), 40) + "  " +
+                                    (answer == Lookup::New ? "new" : "existing") + "\n";
+            progress.Clear();
+            std::fputs(row.c_str(), streams.out);
+            if (streams.errIsTerminal) {
+                std::fflush(streams.out); // before the bar comes back on the same terminal
+            }
+            progress.Restore(false);
         };
     }
     const RunOutcome outcome = ImportRun(context, request);
-    if (outcome.stage == RunStage::Declined) {
-        return kExitError;
-    }
     if (options.dryRun && outcome.pass.summaryShown) {
         std::fprintf(streams.err, "Dry run: nothing was written.\n");
     }
-    return boxes.summaryShown() && !boxes.errorShown() ? kExitOk : kExitError;
+    return outcome.Succeeded() ? kExitOk : kExitError;
 }
 
 } // namespace kbl::cli

@@ -2,30 +2,44 @@
 
 namespace kbl::cli {
 
+void TerminalBoxes::Say(std::FILE* stream, const char* prefix, const std::string& text) {
+    if (progress_) {
+        progress_->Clear();
+    }
+    std::fprintf(stream, "%s%s\n", prefix, charset_.Utf8FromAnsi(text).c_str());
+    std::fflush(stream);
+    if (progress_) {
+        progress_->Restore(true);
+    }
+}
+
 void TerminalBoxes::Error(const std::string& text) {
-    errorShown_ = true;
-    std::fprintf(err_, "Error: %s\n", charset_.Utf8FromAnsi(text).c_str());
-    std::fflush(err_);
+    Say(err_, "Error: ", text);
 }
 
 void TerminalBoxes::Information(const std::string& text) {
-    summaryShown_ = true;
-    std::fprintf(out_, "%s\n", charset_.Utf8FromAnsi(text).c_str());
-    std::fflush(out_);
+    Say(out_, "", text);
 }
 
 bool TerminalBoxes::Question(const std::string& text) {
     if (answerYes_) {
         return true;
     }
+    if (progress_) {
+        progress_->Clear();
+    }
     std::fprintf(err_, "Question: %s [y/N] ", charset_.Utf8FromAnsi(text).c_str());
     std::fflush(err_);
     char answer[16] = {};
-    if (in_ == nullptr || std::fgets(answer, sizeof answer, in_) == nullptr) {
+    const bool answered = in_ != nullptr && std::fgets(answer, sizeof answer, in_) != nullptr;
+    if (!answered) {
         std::fputc('\n', err_);
-        return false;
+        std::fflush(err_);
     }
-    return answer[0] == 'y' || answer[0] == 'Y';
+    if (progress_) {
+        progress_->Restore(true);
+    }
+    return answered && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
 void TerminalProgress::Draw(bool force) {
@@ -38,14 +52,42 @@ void TerminalProgress::Draw(bool force) {
     }
     last_ = now;
     drawn_ = true;
+    std::string bar;
     if (barVisible_) {
         const int filled = percent_ * 30 / 100;
-        std::fprintf(err_, "\r%-16s [%s%s] %3d%%", line_.c_str(), std::string(filled, '#').c_str(),
-                     std::string(30 - filled, ' ').c_str(), percent_);
+        char text[96];
+        std::snprintf(text, sizeof text, "%-16s [%s%s] %3d%%", line_.c_str(),
+                      std::string(filled, '#').c_str(), std::string(30 - filled, ' ').c_str(),
+                      percent_);
+        bar = text;
     } else {
-        std::fprintf(err_, "\rChecking %-16s", line_.c_str());
+        bar = "Checking " + line_;
+        bar.resize(std::max<std::size_t>(bar.size(), 25), ' ');
     }
+    // Shorter than before: blank out what the last drawing left behind.
+    const std::size_t width = bar.size();
+    if (onScreen_ && width < width_) {
+        bar.append(width_ - width, ' ');
+    }
+    std::fprintf(err_, "\r%s", bar.c_str());
     std::fflush(err_);
+    width_ = bar.size();
+    onScreen_ = true;
+}
+
+void TerminalProgress::Clear() {
+    if (!onScreen_) {
+        return;
+    }
+    std::fprintf(err_, "\r%s\r", std::string(width_, ' ').c_str());
+    std::fflush(err_);
+    onScreen_ = false;
+}
+
+void TerminalProgress::Restore(bool now) {
+    if (drawn_ && !onScreen_) {
+        Draw(now);
+    }
 }
 
 void TerminalProgress::Close() {
@@ -56,6 +98,7 @@ void TerminalProgress::Close() {
     }
     shown_ = false;
     drawn_ = false;
+    onScreen_ = false;
 }
 
 } // namespace kbl::cli

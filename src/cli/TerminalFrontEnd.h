@@ -13,30 +13,6 @@
 
 namespace kbl::cli {
 
-class TerminalBoxes : public MessageBoxes {
-public:
-    // answerYes: questions are answered Yes without asking.
-    TerminalBoxes(const Charset& charset, bool answerYes, std::FILE* out, std::FILE* err,
-                  std::FILE* in)
-        : charset_(charset), answerYes_(answerYes), out_(out), err_(err), in_(in) {}
-
-    void Error(const std::string& text) override;
-    void Information(const std::string& text) override;
-    bool Question(const std::string& text) override;
-
-    bool errorShown() const { return errorShown_; }
-    bool summaryShown() const { return summaryShown_; }
-
-private:
-    const Charset& charset_;
-    bool answerYes_;
-    std::FILE* out_;
-    std::FILE* err_;
-    std::FILE* in_;
-    bool errorShown_ = false;
-    bool summaryShown_ = false;
-};
-
 // Redraws at most ten times a second, so a long import is not slowed by its own progress bar.
 class TerminalProgress : public ProgressDisplay {
 public:
@@ -53,6 +29,12 @@ public:
     }
     void Close() override;
 
+    // Anything else written to the terminal goes between these two, so that it never lands in
+    // the bar's line: Clear empties that line, Restore draws the bar again below what was
+    // written (at once, or at the next redraw when `now` is false).
+    void Clear();
+    void Restore(bool now);
+
 private:
     void Draw(bool force);
 
@@ -60,10 +42,36 @@ private:
     bool enabled_;
     bool shown_ = false;
     bool drawn_ = false;
+    bool onScreen_ = false; // the bar stands in the terminal's current line
+    std::size_t width_ = 0; // of the bar as last drawn
     bool barVisible_ = false;
     int percent_ = 0;
     std::string line_;
     std::chrono::steady_clock::time_point last_{};
+};
+
+class TerminalBoxes : public MessageBoxes {
+public:
+    // answerYes: questions are answered Yes without asking. progress: the bar that shares the
+    // terminal, kept out of the way of every box.
+    TerminalBoxes(const Charset& charset, bool answerYes, std::FILE* out, std::FILE* err,
+                  std::FILE* in, TerminalProgress* progress = nullptr)
+        : charset_(charset), answerYes_(answerYes), out_(out), err_(err), in_(in),
+          progress_(progress) {}
+
+    void Error(const std::string& text) override;
+    void Information(const std::string& text) override;
+    bool Question(const std::string& text) override;
+
+private:
+    void Say(std::FILE* stream, const char* prefix, const std::string& text);
+
+    const Charset& charset_;
+    bool answerYes_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::FILE* in_;
+    TerminalProgress* progress_;
 };
 
 } // namespace kbl::cli

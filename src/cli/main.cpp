@@ -2,6 +2,7 @@
 
 #include "cli/BatchImport.h"
 #include "cli/CliOptions.h"
+#include "platform/Messages.h"
 #include "platform/StartupOptions.h"
 
 #include <clocale>
@@ -23,8 +24,8 @@ int main(int argc, char** argv) {
             return kExitOk;
         }
         if (options.version) {
-            std::printf("kbl-import %s (KOBRAN Advanced Import, Version 0.5a Build 1000)\n",
-                        KBL_VERSION);
+            std::printf("kbl-import %s (%s, %s)\n", KBL_VERSION, std::string(kProductTitle).c_str(),
+                        VersionText().c_str());
             return kExitOk;
         }
         Streams streams;

@@ -7,7 +7,6 @@ namespace kbl {
 namespace {
 
 constexpr std::size_t kRecordsPerRead = 256;
-constexpr std::size_t kRecordsPerWrite = 64;
 
 // Reads exactly size bytes unless the file ends or fails first; the count read, or -1.
 std::ptrdiff_t ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
@@ -58,12 +57,6 @@ template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visi
 
 AreaDatabase::AreaDatabase(FileSystem& fs, const Charset& charset) : fs_(fs), charset_(charset) {}
 
-AreaDatabase::~AreaDatabase() {
-    if (file_) {
-        Close();
-    }
-}
-
 DbStatus AreaDatabase::Open(const std::string& path, Mode mode) {
     file_ = mode == Mode::ReadWrite ? fs_.OpenReadWrite(path) : fs_.OpenRead(path);
     if (!file_) {
@@ -71,8 +64,7 @@ DbStatus AreaDatabase::Open(const std::string& path, Mode mode) {
     }
     const DbStatus status = ReadTags();
     if (status != DbStatus::Ok) {
-        file_->Close();
-        file_.reset();
+        file_.reset(); // nothing was written: closing has nothing to lose
     }
     return status;
 }
@@ -150,8 +142,10 @@ void AreaDatabase::CutBack(std::uint64_t bytesOfFailedWrite) {
     written_ += bytesOfFailedWrite / record::kSize;
     pending_.clear();
     const std::uint64_t whole = (existing_ + written_) * record::kSize;
-    file_->Truncate(whole);
-    // If the cut itself failed, trust what the file says over what we meant to keep.
+    if (file_->Truncate(whole)) {
+        return;
+    }
+    // The cut failed: trust what the file says over what we meant to keep.
     if (const auto size = file_->Size(); size && *size < whole) {
         written_ = *size / record::kSize - std::min(existing_, *size / record::kSize);
     }
@@ -177,19 +171,20 @@ DbStatus AreaDatabase::Close() {
     return status;
 }
 
-bool ReadAreaRecords(FileSystem& fs, const std::string& path,
-                     const std::function<void(const AreaRecord&)>& visit) {
+DbStatus ReadAreaRecords(FileSystem& fs, const std::string& path,
+                         const std::function<void(const AreaRecord&)>& visit) {
     auto file = fs.OpenRead(path);
     if (!file) {
-        return false;
+        return DbStatus::OpenFailed;
     }
     const auto size = file->Size();
     if (!size) {
-        return false;
+        return DbStatus::ReadFailed;
     }
-    return ReadRecords(*file, *size / record::kSize, [&visit](const std::uint8_t* bytes) {
-        visit(AreaRecord::FromBytes(bytes));
+    const bool read = ReadRecords(*file, *size / record::kSize, [&visit](const std::uint8_t* b) {
+        visit(AreaRecord::FromBytes(b));
     });
+    return read ? DbStatus::Ok : DbStatus::ReadFailed;
 }
 
 } // namespace kbl

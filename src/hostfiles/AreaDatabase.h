@@ -19,15 +19,19 @@
 
 namespace kbl {
 
-enum class DbStatus { Ok, OpenFailed, ReadFailed, WriteFailed };
-enum class Lookup { Exists, New };
+enum class [[nodiscard]] DbStatus{Ok, OpenFailed, ReadFailed, WriteFailed};
+enum class [[nodiscard]] Lookup{Exists, New};
 
 class AreaDatabase {
 public:
     enum class Mode { ReadWrite, ReadOnly };
+    // Appended records are written this many at a time.
+    static constexpr std::size_t kRecordsPerWrite = 64;
 
     AreaDatabase(FileSystem& fs, const Charset& charset);
-    ~AreaDatabase();
+    // Releases a file still open without writing what is queued: only Close, whose answer the
+    // owner looks at, may write.
+    ~AreaDatabase() = default;
     AreaDatabase(const AreaDatabase&) = delete;
     AreaDatabase& operator=(const AreaDatabase&) = delete;
 
@@ -71,9 +75,9 @@ private:
     bool failed_ = false;
 };
 
-// Calls visit for each whole record of the file, in order; false when it cannot be opened or
-// read to the end.
-bool ReadAreaRecords(FileSystem& fs, const std::string& path,
-                     const std::function<void(const AreaRecord&)>& visit);
+// Calls visit for each whole record of the file, in order. OpenFailed when the file cannot be
+// opened, ReadFailed when it cannot be read to the end.
+DbStatus ReadAreaRecords(FileSystem& fs, const std::string& path,
+                         const std::function<void(const AreaRecord&)>& visit);
 
 } // namespace kbl

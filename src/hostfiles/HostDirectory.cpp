@@ -33,7 +33,7 @@ std::optional<std::string> HostDirectory::CreateTarget(std::string_view fileName
 BusyFlag::~BusyFlag() {
     // Only reached with the flag held when a run was cut short by an exception.
     if (created_) {
-        host_.fs().Remove(*created_);
+        (void)host_.fs().Remove(*created_); // no one left to tell of a failure
     }
 }
 
@@ -55,7 +55,9 @@ bool BusyFlag::Acquire() {
     const bool written = n == static_cast<std::ptrdiff_t>(kBusyFileContent.size());
     const bool closed = file->Close();
     if (!written || !closed) {
-        fs.Remove(*target); // a stale flag would block every later run
+        // A stale flag would block every later run; if even this fails, the message below
+        // already tells the user that the flag is in doubt.
+        (void)fs.Remove(*target);
         Report(boxes_, Failure::CannotWriteBusyFile);
         return false;
     }

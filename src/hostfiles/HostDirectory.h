@@ -19,7 +19,7 @@ inline constexpr std::string_view kBusyFileContent = "Written by KOBLDR\r\n";
 
 // True when the path names an existing directory; 'C:\KOBRAN\' and 'C:\KOBRAN' answer alike,
 // and a drive alone ('C:') stands for its root.
-bool HostDirectoryExists(const PathResolver& resolver, std::string_view path);
+[[nodiscard]] bool HostDirectoryExists(const PathResolver& resolver, std::string_view path);
 
 class HostDirectory {
 public:
@@ -28,7 +28,7 @@ public:
         : resolver_(resolver), hostPath_(std::move(hostPath)) {}
 
     const std::string& hostPath() const { return hostPath_; }
-    bool Exists() const { return HostDirectoryExists(resolver_, hostPath_); }
+    [[nodiscard]] bool Exists() const { return HostDirectoryExists(resolver_, hostPath_); }
 
     // The host file of that name: the existing entry it matches, else nothing.
     std::optional<std::string> Find(std::string_view fileName) const;
@@ -52,9 +52,8 @@ public:
     BusyFlag& operator=(const BusyFlag&) = delete;
 
     // False (after its message) when the flag exists or cannot be written.
-    bool Acquire();
+    [[nodiscard]] bool Acquire();
     void Release();
-    bool held() const { return created_.has_value(); }
 
 private:
     const HostDirectory& host_;

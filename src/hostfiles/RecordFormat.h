@@ -19,7 +19,9 @@ struct StringField {
 inline constexpr StringField kTag{0, 40};
 inline constexpr StringField kTemplate{41, 12};
 inline constexpr StringField kDesc{54, 55};
-inline constexpr std::size_t kGroup = 110;   // u8
+inline constexpr std::size_t kGroup = 110; // u8
+// Decimal digits of the largest group number (255): what a group field may hold.
+inline constexpr std::size_t kGroupDigits = 3;
 inline constexpr std::size_t kFlags = 111;   // u16
 inline constexpr std::size_t kKeep = 113;    // u8
 inline constexpr std::size_t kConvert = 114; // u8

@@ -1,7 +1,6 @@
 #include "import/AreaLine.h"
 
 #include "text/ShortText.h"
-#include "text/TextConvert.h"
 
 #include <algorithm>
 

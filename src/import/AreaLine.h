@@ -2,6 +2,7 @@
 
 // One area line of the import file, cut into its four fields.
 
+#include "hostfiles/RecordFormat.h"
 #include "platform/CodePage.h"
 
 #include <cstddef>
@@ -11,10 +12,11 @@
 namespace kbl {
 
 inline constexpr std::size_t kAreaLineSeparators = 3;
-inline constexpr std::size_t kLineTagMax = 40;
-inline constexpr std::size_t kLineDescMax = 55;
-inline constexpr std::size_t kLineDestMax = 60;
-inline constexpr std::size_t kLineGroupMax = 3;
+// A field keeps as many characters as the record field it fills can hold.
+inline constexpr std::size_t kLineTagMax = record::kTag.capacity;
+inline constexpr std::size_t kLineDescMax = record::kDesc.capacity;
+inline constexpr std::size_t kLineDestMax = record::kDest.capacity;
+inline constexpr std::size_t kLineGroupMax = record::kGroupDigits;
 
 struct AreaLine {
     std::string tag;   // spaces removed, upper-cased

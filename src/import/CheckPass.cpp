@@ -24,10 +24,14 @@ std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string&
 
         ImportFileReader reader(*file);
         std::string line;
-        while (!reader.AtEnd()) {
+        for (;;) {
+            const ImportFileReader::Next next = reader.Read(line);
+            if (next == ImportFileReader::Next::End) {
+                break;
+            }
             ++lines;
             progress->SetLine(std::string(kProgressLinePrefix) + IntToText(lines));
-            if (!reader.ReadLine(line)) {
+            if (next == ImportFileReader::Next::Failed) {
                 Report(context.boxes, Failure::CannotReadImportFileCheck);
                 passed = false;
                 break;
@@ -42,7 +46,7 @@ std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string&
             }
         }
     }
-    file->Close();
+    (void)file->Close(); // read only: nothing to lose
     if (!passed) {
         return std::nullopt;
     }

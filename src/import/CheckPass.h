@@ -11,6 +11,7 @@ namespace kbl {
 // Reads the whole import file once and rejects it at the first non-blank line that does not
 // hold exactly three semicolons. The line count when it passed, nothing when it was rejected
 // (after its message).
-std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string& importPath);
+[[nodiscard]] std::optional<std::int64_t> CheckPass(ImportContext& context,
+                                                    const std::string& importPath);
 
 } // namespace kbl

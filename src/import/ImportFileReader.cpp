@@ -16,6 +16,9 @@ ImportFileReader::ImportFileReader(File& file, std::size_t bufferSize)
     : file_(file), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
 
 ImportFileReader::Fill ImportFileReader::Refill() {
+    if (failed_) {
+        return Fill::Failed;
+    }
     if (pos_ < len_) {
         return Fill::Data;
     }
@@ -24,6 +27,7 @@ ImportFileReader::Fill ImportFileReader::Refill() {
     }
     const std::ptrdiff_t n = file_.Read(buffer_.data(), buffer_.size());
     if (n < 0) {
+        failed_ = true;
         return Fill::Failed;
     }
     pos_ = 0;
@@ -35,28 +39,29 @@ ImportFileReader::Fill ImportFileReader::Refill() {
     return Fill::Data;
 }
 
-bool ImportFileReader::AtEnd() {
+ImportFileReader::Next ImportFileReader::Read(std::string& line) {
+    line.clear();
     const Fill fill = Refill();
     if (fill == Fill::Failed) {
-        return false;
+        return Next::Failed;
     }
     if (fill == Fill::End || buffer_[pos_] == kCtrlZ) {
         ended_ = true;
         len_ = pos_; // nothing behind a CTRL-Z is read
-        return true;
+        return Next::End;
     }
-    return false;
+    return ReadRest(line);
 }
 
-bool ImportFileReader::ReadLine(std::string& line) {
-    line.clear();
+// The line that starts at pos_, which holds a byte of it.
+ImportFileReader::Next ImportFileReader::ReadRest(std::string& line) {
     for (;;) {
         const Fill fill = Refill();
         if (fill == Fill::Failed) {
-            return false;
+            return Next::Failed;
         }
         if (fill == Fill::End) {
-            return true;
+            return Next::Line;
         }
         const char* begin = buffer_.data() + pos_;
         const char* end = buffer_.data() + len_;
@@ -70,19 +75,19 @@ bool ImportFileReader::ReadLine(std::string& line) {
         if (*stop == kCtrlZ) {
             ended_ = true;
             len_ = pos_;
-            return true;
+            return Next::Line;
         }
         ++pos_;
         if (*stop == '\r') {
             const Fill next = Refill();
             if (next == Fill::Failed) {
-                return false;
+                return Next::Failed;
             }
             if (next == Fill::Data && buffer_[pos_] == '\n') {
                 ++pos_;
             }
         }
-        return true;
+        return Next::Line;
     }
 }
 

@@ -6,6 +6,7 @@
 // skipped. Memory stays at one buffer and one line, whatever the file holds.
 
 #include "platform/FileSystem.h"
+#include "text/ShortText.h"
 
 #include <string>
 #include <vector>
@@ -14,24 +15,28 @@ namespace kbl {
 
 class ImportFileReader {
 public:
-    static constexpr std::size_t kMaxLine = 255;
+    static constexpr std::size_t kMaxLine = kShortTextMax;
+
+    enum class Next { Line, End, Failed };
 
     explicit ImportFileReader(File& file, std::size_t bufferSize = 64 * 1024);
 
-    // True at the end of the file. False when a read fails here: the next ReadLine reports it.
-    bool AtEnd();
-    // Fills line with the next line; false on a read failure.
-    bool ReadLine(std::string& line);
+    // Line: `line` holds the next line. End: the file has no more lines. Failed: a read failed;
+    // every later call answers Failed too, so a failure is never mistaken for the end or
+    // skipped over by reading again.
+    [[nodiscard]] Next Read(std::string& line);
 
 private:
     enum class Fill { Data, End, Failed };
     Fill Refill();
+    Next ReadRest(std::string& line);
 
     File& file_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
+    bool failed_ = false;
 };
 
 } // namespace kbl

@@ -29,6 +29,10 @@ struct Loop {
     AreaLine area;
     std::string tag;
     std::string lineText;
+    // For each record queued and not yet known to be in the file, the existing count when it
+    // was queued: a write that fails part-way sets the counts back to the first lost record.
+    std::vector<std::int64_t> existingWhenQueued;
+    std::uint64_t firstQueued = 0; // ordinal of existingWhenQueued.front() among the appends
 
     void ShowLine() {
         lineText.assign(kProgressLinePrefix);
@@ -40,8 +44,12 @@ struct Loop {
 
     LoopEnd Run() {
         std::string text;
-        while (!reader.AtEnd()) {
-            if (!reader.ReadLine(text)) {
+        for (;;) {
+            const ImportFileReader::Next next = reader.Read(text);
+            if (next == ImportFileReader::Next::End) {
+                return LoopEnd::Done;
+            }
+            if (next == ImportFileReader::Next::Failed) {
                 return LoopEnd::ReadFailed;
             }
             ++line;
@@ -56,14 +64,14 @@ struct Loop {
                 return LoopEnd::LineNotCorrect;
             }
             CutAreaLineInto(text, context.charset, set, area);
-            if (!Area()) {
+            if (!ImportArea()) {
                 return LoopEnd::WriteFailed;
             }
         }
-        return LoopEnd::Done;
     }
 
-    bool Area() {
+    // Looks the line's area up and queues its record when it is new; false when writing failed.
+    bool ImportArea() {
         tag = StoredTag(area, set, context.charset);
         const Lookup answer = database.Find(tag);
         if (request.observer) {
@@ -78,8 +86,32 @@ struct Loop {
             database.Remember(tag);
             return true;
         }
+        existingWhenQueued.push_back(existingCount);
         const AreaRecord record = BuildAreaRecord(area, request.options, set, context.charset);
-        return database.Append(record) == DbStatus::Ok;
+        const DbStatus status = database.Append(record);
+        ForgetWritten();
+        return status == DbStatus::Ok;
+    }
+
+    void ForgetWritten() {
+        const std::uint64_t written = database.appendedRecords();
+        const std::uint64_t known =
+            written > firstQueued
+                ? std::min<std::uint64_t>(written - firstQueued, existingWhenQueued.size())
+                : 0;
+        existingWhenQueued.erase(existingWhenQueued.begin(),
+                                 existingWhenQueued.begin() + static_cast<std::ptrdiff_t>(known));
+        firstQueued += known;
+    }
+
+    // After a failed write: the counts of the lines before the first record that did not get
+    // into the file, as if the pass had stopped there.
+    void CountUpToFirstLostRecord() {
+        ForgetWritten();
+        newCount = static_cast<std::int64_t>(database.appendedRecords());
+        if (!existingWhenQueued.empty()) {
+            existingCount = existingWhenQueued.front();
+        }
     }
 };
 
@@ -108,12 +140,13 @@ ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& req
     if (opened != DbStatus::Ok) {
         Report(context.boxes, opened == DbStatus::ReadFailed ? Failure::CannotReadAreaFile
                                                              : Failure::CannotOpenAreaFile);
-        file->Close();
+        (void)file->Close();
         return result;
     }
 
     ImportFileReader reader(*file);
     Loop loop{context, request, database, reader, FileTypeSet(request.fileType)};
+    loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
     LoopEnd end = LoopEnd::Done;
     {
         ProgressScope progress(context.progress);
@@ -133,7 +166,7 @@ ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& req
             Report(context.boxes, Failure::CannotWriteAreaFile);
         }
     }
-    file->Close();
+    (void)file->Close(); // read only: nothing to lose
     // Records written before any failure stay; closing writes what is still queued and syncs.
     if (database.Close() != DbStatus::Ok && end != LoopEnd::WriteFailed) {
         Report(context.boxes, Failure::CannotWriteAreaFile);
@@ -141,8 +174,10 @@ ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& req
             end = LoopEnd::WriteFailed;
         }
     }
-    result.newCount =
-        request.dryRun ? loop.newCount : static_cast<std::int64_t>(database.appendedRecords());
+    if (end == LoopEnd::WriteFailed) {
+        loop.CountUpToFirstLostRecord();
+    }
+    result.newCount = loop.newCount;
     result.existingCount = loop.existingCount;
     if (end == LoopEnd::Done || end == LoopEnd::WriteFailed) {
         context.boxes.Information(SummaryText(result.newCount, result.existingCount));

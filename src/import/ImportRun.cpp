@@ -3,9 +3,12 @@
 #include "import/CheckPass.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
-#include "text/TextConvert.h"
 
 namespace kbl {
+
+std::string DosFileName(const Charset& charset, std::string_view typed) {
+    return charset.Upper(RemoveSpaces(typed), TextSet::Windows);
+}
 
 namespace {
 
@@ -23,37 +26,26 @@ std::optional<std::string> FindImportFile(const PathResolver& resolver, std::str
     return resolver.Resolve(dosForm);
 }
 
-} // namespace
-
-std::string DosFileName(const Charset& charset, std::string_view typed) {
-    return UpperText(charset, RemoveSpaces(typed), TextSet::Windows);
-}
-
-RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
-    RunOutcome outcome;
+void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& outcome) {
     if (!context.boxes.Question(std::string(kStartQuestion))) {
-        return outcome;
+        return;
     }
-    const std::string dosForm = DosFileName(context.charset, request.importFileText);
-    const std::string& asGiven =
-        request.importFileName.empty() ? request.importFileText : request.importFileName;
-    const auto importPath = FindImportFile(context.host.resolver(), asGiven, dosForm);
+    outcome.stage = RunStage::Stopped;
+    const std::string dosForm = DosFileName(context.charset, request.importFileAnsi);
+    const auto importPath =
+        FindImportFile(context.host.resolver(), request.importFileOnDisk, dosForm);
     if (!importPath) {
-        outcome.stage = RunStage::ImportFileMissing;
         Report(context.boxes, Failure::ImportFileNotFound, dosForm);
-        return outcome;
+        return;
     }
     if (!context.host.Exists()) {
-        outcome.stage = RunStage::HostPathMissing;
         Report(context.boxes, Failure::HostPathNotFound, context.host.hostPath());
-        return outcome;
+        return;
     }
     BusyFlag flag(context.host, context.boxes);
     if (!flag.Acquire()) {
-        outcome.stage = RunStage::NotAcquired;
-        return outcome;
+        return;
     }
-    outcome.stage = RunStage::CheckRejected;
     if (const auto lines = CheckPass(context, *importPath)) {
         outcome.stage = RunStage::Imported;
         ImportPassRequest pass{*importPath,     *lines,         request.fileType,
@@ -64,6 +56,15 @@ RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
         }
     }
     flag.Release();
+}
+
+} // namespace
+
+RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
+    RunOutcome outcome;
+    const int failuresBefore = context.boxes.failuresReported();
+    RunStages(context, request, outcome);
+    outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
     return outcome;
 }
 

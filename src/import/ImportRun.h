@@ -3,37 +3,41 @@
 #include "import/ImportContext.h"
 #include "import/ImportOptions.h"
 #include "import/ImportPass.h"
+#include "text/ShortText.h"
 
 #include <cstdint>
 #include <string>
 
 namespace kbl {
 
-inline constexpr std::size_t kImportFileNameMax = 255;
+inline constexpr std::size_t kImportFileNameMax = kShortTextMax;
 
 struct RunRequest {
-    std::string importFileText; // as typed or picked, in the ANSI set like every window text
-    std::string fileType;       // text of the file type list
+    // The import file name as typed or picked, in the ANSI set like every window text: its DOS
+    // form is what messages show and the name looked for when the file is not found as given.
+    std::string importFileAnsi;
+    // The same name in the file system's own bytes (UTF-8 for letters outside ASCII), looked
+    // for first.
+    std::string importFileOnDisk;
+    std::string fileType; // text of the file type list
     ImportOptions options;
     bool dryRun = false; // hold the flag, check, look up, write nothing
     AreaLineObserver observer;
-    // The same name in the file system's own bytes, where that differs (a UTF-8 name with
-    // letters outside ASCII); empty means importFileText serves for both.
-    std::string importFileName;
 };
 
 enum class RunStage {
     Declined, // "Start import?" not answered Yes
-    ImportFileMissing,
-    HostPathMissing,
-    NotAcquired, // busy, or the flag could not be written
-    CheckRejected,
+    Stopped,  // a failure ended the run before the import pass
     Imported, // the import pass ran; see pass for how it ended
 };
 
 struct RunOutcome {
     RunStage stage = RunStage::Declined;
     ImportPassResult pass;
+    bool failureReported = false; // a failure message was shown during the run
+
+    // Everything asked was done: the summary came and no failure was shown.
+    bool Succeeded() const { return pass.summaryShown && !failureReported; }
 };
 
 // The Start import sequence: ask, find the import file and the host directory, take the busy

@@ -3,7 +3,9 @@
 // Items, start values and the yes/no option table that the main window, the batch command
 // and the record builder share.
 
+#include "hostfiles/RecordFormat.h"
 #include "import/ImportOptions.h"
+#include "text/ShortText.h"
 
 #include <array>
 #include <cstdint>
@@ -50,16 +52,22 @@ struct YesNoOption {
 // The seventeen yes/no options in the window's order (left column, then right).
 const std::array<YesNoOption, 17>& YesNoOptions();
 
-// Field limits and maxima of the window's edit fields.
-inline constexpr int kDescFieldMax = 55;
-inline constexpr int kDestFieldMax = 60;
-inline constexpr int kGroupFieldMax = 3;
-inline constexpr int kTagFieldMax = 40;
-inline constexpr int kMaxFileFieldMax = 5;
-inline constexpr int kImportFileFieldMax = 255;
+// Maxima of the window's number fields.
 inline constexpr int kGroupValueMax = 255;
 inline constexpr int kMaxDaysValueMax = 1825;
 inline constexpr int kMaxSizeValueMax = 65535;
 inline constexpr int kMaxFileValueMax = 16383;
+
+constexpr int DecimalDigits(int value) {
+    return value < 10 ? 1 : 1 + DecimalDigits(value / 10);
+}
+
+// Length limits of the window's edit fields: what the record field behind each can hold.
+inline constexpr int kTagFieldMax = static_cast<int>(record::kTag.capacity);
+inline constexpr int kDescFieldMax = static_cast<int>(record::kDesc.capacity);
+inline constexpr int kDestFieldMax = static_cast<int>(record::kDest.capacity);
+inline constexpr int kGroupFieldMax = static_cast<int>(record::kGroupDigits);
+inline constexpr int kMaxFileFieldChars = DecimalDigits(kMaxFileValueMax);
+inline constexpr int kImportFileFieldMax = static_cast<int>(kShortTextMax);
 
 } // namespace kbl

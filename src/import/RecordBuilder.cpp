@@ -2,7 +2,6 @@
 
 #include "import/OptionLists.h"
 #include "text/ShortText.h"
-#include "text/TextConvert.h"
 
 namespace kbl {
 
@@ -14,7 +13,7 @@ bool IsYes(const std::string& answer) {
 
 // File fields are in the file's set; Windows text goes through ToOem on its way in.
 std::string FromFile(const std::string& text, TextSet fileSet, const Charset& charset) {
-    return fileSet == TextSet::Windows ? ToOem(charset, text) : text;
+    return fileSet == TextSet::Windows ? charset.ToOem(text) : text;
 }
 
 std::string DestWithBackslash(std::string dest) {
@@ -40,8 +39,8 @@ AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet
     using namespace record;
     AreaRecord r;
     r.SetString(kTag, StoredTag(line, fileSet, charset));
-    r.SetString(kTemplate, ToOem(charset, o.E_Template));
-    r.SetString(kDesc, o.CB_OverwriteDesc ? Trim(ToOem(charset, o.E_Desc))
+    r.SetString(kTemplate, charset.ToOem(o.E_Template));
+    r.SetString(kDesc, o.CB_OverwriteDesc ? Trim(charset.ToOem(o.E_Desc))
                                           : FromFile(line.desc, fileSet, charset));
     const std::string group = o.CB_OverwriteGroup ? RemoveSpaces(o.E_Group) : line.group;
     r.SetU8(kGroup, TextToIntDef(group, 0));
@@ -58,14 +57,12 @@ AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet
     r.SetU8(kConvert, o.C_Convert);
 
     const std::string dest =
-        o.CB_OverwriteDest
-            ? ToOem(charset, UpperText(charset, RemoveSpaces(o.E_Dest), TextSet::Windows))
-            : FromFile(line.dest, fileSet, charset);
+        o.CB_OverwriteDest ? charset.ToOem(charset.Upper(RemoveSpaces(o.E_Dest), TextSet::Windows))
+                           : FromFile(line.dest, fileSet, charset);
     r.SetString(kDest, DestWithBackslash(dest));
     r.SetU8(kUseAka, TextToIntDef(RemoveSpaces(CutTo(o.C_UseAKA, 2)), -1));
     r.SetU8(kLongDesc, o.C_LongDesc);
-    r.SetString(kBanner,
-                RemoveSpaces(ToOem(charset, UpperText(charset, o.E_Banner, TextSet::Windows))));
+    r.SetString(kBanner, RemoveSpaces(charset.ToOem(charset.Upper(o.E_Banner, TextSet::Windows))));
     r.SetU16(kFlags2, flags2);
     r.SetU16(kMaxFile, TextToIntDef(o.E_MaxFile, 0));
     r.SetU16(kMaxSize, TextToIntDef(o.E_MaxSize, 0));

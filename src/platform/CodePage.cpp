@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -66,30 +68,114 @@ int EncodeOne(UConverter* c, char32_t ch) {
     return static_cast<std::uint8_t>(out[0]);
 }
 
-// The base letter of a decomposable character (À gives A), or 0.
-char32_t BaseLetter(char32_t ch) {
+// The first character of ch's decomposition by the normalizer, and whether it is the only one;
+// nothing when ch does not decompose. Raw: one step of the mapping, not the full one.
+struct Decomposed {
+    char32_t first = 0;
+    bool single = false;
+};
+
+Decomposed Decompose(const UNormalizer2* (*instance)(UErrorCode*), bool raw, char32_t ch) {
     UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    const UNormalizer2* normalizer = instance(&status);
     if (U_FAILURE(status)) {
-        return 0;
+        return {};
     }
     UChar decomposition[8];
-    const int32_t n =
-        unorm2_getRawDecomposition(nfd, static_cast<UChar32>(ch), decomposition, 8, &status);
+    const auto c = static_cast<UChar32>(ch);
+    const int32_t n = raw ? unorm2_getRawDecomposition(normalizer, c, decomposition, 8, &status)
+                          : unorm2_getDecomposition(normalizer, c, decomposition, 8, &status);
     if (U_FAILURE(status) || n <= 0) {
-        return 0;
+        return {};
     }
     UChar32 first = 0;
     int32_t i = 0;
     U16_NEXT(decomposition, i, n, first);
+    return {static_cast<char32_t>(first), i == n};
+}
+
+// The base letter of a decomposable character (À gives A), or 0.
+char32_t BaseLetter(char32_t ch) {
+    const char32_t first = Decompose(unorm2_getNFDInstance, true, ch).first;
+    if (first == 0) {
+        return 0;
+    }
     // A raw decomposition may itself decompose further (Ǻ → Å + ´ → A + ˚ + ´).
-    const char32_t deeper = BaseLetter(static_cast<char32_t>(first));
-    return deeper != 0 ? deeper : static_cast<char32_t>(first);
+    const char32_t deeper = BaseLetter(first);
+    return deeper != 0 ? deeper : first;
+}
+
+// The compatibility decomposition of a character when it is a single other character (the
+// micro sign gives the Greek mu), or 0.
+char32_t CompatibilityCharacter(char32_t ch) {
+    const Decomposed d = Decompose(unorm2_getNFKDInstance, false, ch);
+    return d.single ? d.first : 0;
+}
+
+// The OEM byte for a Windows character: its own, else its base letter's, else that of its
+// compatibility form, else '?'.
+std::uint8_t OemByteFor(UConverter* oem, char32_t ch) {
+    if (ch == 0) {
+        return '?';
+    }
+    int mapped = EncodeOne(oem, ch);
+    if (mapped < 0) {
+        if (const char32_t base = BaseLetter(ch); base != 0) {
+            mapped = EncodeOne(oem, base);
+        }
+    }
+    if (mapped < 0) {
+        if (const char32_t compatible = CompatibilityCharacter(ch); compatible != 0) {
+            mapped = EncodeOne(oem, compatible);
+        }
+    }
+    return static_cast<std::uint8_t>(mapped < 0 ? '?' : mapped);
+}
+
+// The IBM PC shows the control bytes of its code pages as these glyphs.
+constexpr char32_t kPcGlyphs[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr char32_t kPcGlyphDelete = 0x2302;
+
+bool HasPcGlyphs(int oemPage) {
+    constexpr int pages[] = {437, 737, 775, 850, 852, 855, 857, 858,
+                             860, 861, 862, 863, 865, 866, 869};
+    return std::find(std::begin(pages), std::end(pages), oemPage) != std::end(pages);
+}
+
+std::string Utf8Of(char32_t ch) {
+    char buffer[4];
+    int32_t len = 0;
+    UBool error = false;
+    U8_APPEND(reinterpret_cast<std::uint8_t*>(buffer), len, 4, static_cast<UChar32>(ch), error);
+    return error ? std::string() : std::string(buffer, static_cast<std::size_t>(len));
+}
+
+std::string Escape(std::uint8_t byte) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    return {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
+}
+
+// How a terminal is to show an OEM byte: its character, the PC glyph of a control byte, or a
+// visible escape for what would otherwise be invisible or act on the terminal.
+std::string DisplayOf(std::uint8_t byte, char32_t ch, bool pcGlyphs) {
+    if (pcGlyphs && byte > 0 && byte < 0x20) {
+        return Utf8Of(kPcGlyphs[byte]);
+    }
+    if (pcGlyphs && byte == 0x7F) {
+        return Utf8Of(kPcGlyphDelete);
+    }
+    const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(ch)));
+    const bool visible = ch != 0 && category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
+                         category != U_UNASSIGNED && category != U_SURROGATE;
+    return visible ? Utf8Of(ch) : Escape(byte);
 }
 
 } // namespace
 
-Charset::Charset(CodePagePair pages) : pages_(pages) {
+Charset::Charset(CodePagePair pages) {
     const std::string ansiName = "windows-" + std::to_string(pages.ansi);
     const std::string oemName = "ibm-" + std::to_string(pages.oem);
     Converter ansi = OpenConverter(ansiName, false);
@@ -106,14 +192,11 @@ Charset::Charset(CodePagePair pages) : pages_(pages) {
             ansiToOem_[b] = static_cast<std::uint8_t>(b);
             continue;
         }
-        const char32_t ch = ansiUnicode_[b];
-        int mapped = ch != 0 ? EncodeOne(oemFallback.get(), ch) : -1;
-        if (mapped < 0 && ch != 0) {
-            if (const char32_t base = BaseLetter(ch); base != 0) {
-                mapped = EncodeOne(oemFallback.get(), base);
-            }
-        }
-        ansiToOem_[b] = static_cast<std::uint8_t>(mapped < 0 ? '?' : mapped);
+        ansiToOem_[b] = OemByteFor(oemFallback.get(), ansiUnicode_[b]);
+    }
+    const bool pcGlyphs = HasPcGlyphs(pages.oem);
+    for (int b = 0; b < 256; ++b) {
+        oemDisplay_[b] = DisplayOf(static_cast<std::uint8_t>(b), oemUnicode_[b], pcGlyphs);
     }
     auto buildUpper = [](Table& table, const Unicode& chars, UConverter* conv) {
         for (int b = 0; b < 256; ++b) {
@@ -184,30 +267,26 @@ std::string Charset::AnsiFromUtf8(std::string_view utf8) const {
     return out;
 }
 
-std::string Charset::ToUtf8(std::string_view s, const Unicode& table) {
+std::string Charset::Utf8FromAnsi(std::string_view ansi) const {
     std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        char32_t ch = table[static_cast<std::uint8_t>(c)];
+    out.reserve(ansi.size());
+    for (char c : ansi) {
+        char32_t ch = ansiUnicode_[static_cast<std::uint8_t>(c)];
         if (ch == 0 && c != 0) {
             ch = U'?';
         }
-        char buffer[4];
-        int32_t len = 0;
-        UBool error = false;
-        U8_APPEND(reinterpret_cast<std::uint8_t*>(buffer), len, 4, static_cast<UChar32>(ch), error);
-        (void)error; // four bytes always hold one character
-        out.append(buffer, static_cast<std::size_t>(len));
+        out += Utf8Of(ch);
     }
     return out;
 }
 
-std::string Charset::Utf8FromAnsi(std::string_view ansi) const {
-    return ToUtf8(ansi, ansiUnicode_);
-}
-
-std::string Charset::Utf8FromOem(std::string_view oem) const {
-    return ToUtf8(oem, oemUnicode_);
+std::string Charset::DisplayFromOem(std::string_view oem) const {
+    std::string out;
+    out.reserve(oem.size());
+    for (char c : oem) {
+        out += oemDisplay_[static_cast<std::uint8_t>(c)];
+    }
+    return out;
 }
 
 CodePagePair DefaultCodePagesForLocale(std::string_view localeName) {

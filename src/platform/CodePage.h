@@ -31,33 +31,33 @@ public:
     // Throws CodePageError when ICU has no converter for one of the two code pages.
     explicit Charset(CodePagePair pages);
 
-    CodePagePair pages() const { return pages_; }
-
     // Same length out as in: every byte maps to exactly one byte.
     std::string ToOem(std::string_view ansi) const;
     std::string Upper(std::string_view text, TextSet set) const;
     // The same into a buffer the caller keeps, for hot loops.
     void UpperInto(std::string_view text, TextSet set, std::string& out) const;
 
-    // Between the locale's UTF-8 and the two code pages, for front ends. A character without a
+    // Between the locale's UTF-8 and the ANSI code page, for front ends. A character without a
     // byte in the target code page becomes '?'.
     std::string AnsiFromUtf8(std::string_view utf8) const;
     std::string Utf8FromAnsi(std::string_view ansi) const;
-    std::string Utf8FromOem(std::string_view oem) const;
+    // An OEM text of the host's files as a terminal is to show it, in UTF-8: control bytes as
+    // the IBM PC's glyphs where the code page has them (0x15 is the section sign of 437), and
+    // any byte that would not show (NUL, an undefined byte) as a visible escape such as \x00.
+    std::string DisplayFromOem(std::string_view oem) const;
 
 private:
     using Table = std::array<std::uint8_t, 256>;
     using Unicode = std::array<char32_t, 256>; // 0 = byte has no character
 
     static std::string MapBytes(std::string_view s, const Table& table);
-    static std::string ToUtf8(std::string_view s, const Unicode& table);
 
-    CodePagePair pages_;
     Table ansiToOem_{};
     Table upperAnsi_{};
     Table upperOem_{};
     Unicode ansiUnicode_{};
     Unicode oemUnicode_{};
+    std::array<std::string, 256> oemDisplay_;
 };
 
 // The pair a Windows system of that locale would use (C and en_US: 1252/437, ...).

@@ -38,7 +38,12 @@ std::string FailureText(Failure failure, std::string_view detail) {
 }
 
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail) {
+    ++boxes.failuresReported_;
     boxes.Error(FailureText(failure, detail));
+}
+
+std::string VersionText() {
+    return "Version 0.5a Build " + IntToText(kBuildNumber);
 }
 
 std::string SummaryText(std::int64_t newCount, std::int64_t existingCount) {

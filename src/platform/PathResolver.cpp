@@ -2,6 +2,9 @@
 
 #include "text/ShortText.h"
 
+#include <memory>
+#include <unicode/ucasemap.h>
+#include <unicode/utf8.h>
 #include <vector>
 
 namespace kbl {
@@ -19,6 +22,44 @@ bool HasDrive(std::string_view s) {
 
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool IsUtf8(std::string_view s) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+    const auto length = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 ch = 0;
+        U8_NEXT(bytes, i, length, ch);
+        if (ch < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct CaseMapCloser {
+    void operator()(UCaseMap* map) const { ucasemap_close(map); }
+};
+
+// Full Unicode upper-casing (the root locale's: ß gives SS), or nothing when s is not UTF-8.
+std::optional<std::string> UpperUtf8(std::string_view s) {
+    if (!IsUtf8(s)) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    static const std::unique_ptr<UCaseMap, CaseMapCloser> map(ucasemap_open("", 0, &status));
+    if (!map) {
+        return std::nullopt;
+    }
+    std::string out(s.size() * 3 + 4, '\0');
+    status = U_ZERO_ERROR;
+    const int32_t n = ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()),
+                                           s.data(), static_cast<int32_t>(s.size()), &status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    out.resize(static_cast<std::size_t>(n));
+    return out;
 }
 
 std::vector<std::string_view> Components(std::string_view s) {
@@ -54,6 +95,10 @@ std::string_view TrimSpaces(std::string_view s) {
 
 std::string PathResolver::DosForm(std::string_view component) {
     std::string form = RemoveSpaces(component);
+    if (auto upper = UpperUtf8(form)) {
+        return *std::move(upper);
+    }
+    // Not UTF-8: bytes of some other set, of which only the ASCII letters are known.
     for (char& c : form) {
         c = UpperAscii(c);
     }

@@ -4,7 +4,8 @@
 // files. A name is first taken exactly as given; only when that names nothing do the DOS rules
 // apply: '\' and '/' separate components, a component matches an entry of the same name, or else
 // the first entry (in byte order) whose DOS form (spaces removed, upper-cased) equals its DOS
-// form, and a leading drive letter resolves through the drive table.
+// form, and a leading drive letter resolves through the drive table. Entry names are UTF-8, so
+// a name in UTF-8 is upper-cased by the full Unicode rules: 'ärger.txt' finds 'ÄRGER.TXT'.
 
 #include "platform/FileSystem.h"
 

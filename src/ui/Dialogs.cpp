@@ -1,15 +1,11 @@
 #include "ui/Dialogs.h"
 
-#include "text/ShortText.h"
+#include "platform/Messages.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace kbl::ui {
-
-QString AboutVersion() {
-    return QString::fromStdString("Version 0.5a Build " + IntToText(1000));
-}
 
 QStringList ImportFileFilters() {
     return {QStringLiteral("Textdateien (*.TXT)"), QStringLiteral("ASCII Dateien (*.ASC)"),
@@ -51,9 +47,10 @@ std::optional<QString> QtDialogs::PickImportFile(QWidget* parent) {
 void QtDialogs::ShowAbout(QWidget* parent) {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("LMDAboutDlg1"));
-    box.setWindowTitle(QString::fromLatin1(kAboutTitle));
-    box.setText(QStringLiteral("<b>%1</b>").arg(QString::fromLatin1(kAboutTitle)));
-    box.setInformativeText(AboutVersion() + QStringLiteral("\n") +
+    const QString title = QString::fromLatin1(kProductTitle.data(), kProductTitle.size());
+    box.setWindowTitle(title);
+    box.setText(QStringLiteral("<b>%1</b>").arg(title));
+    box.setInformativeText(QString::fromStdString(VersionText()) + QStringLiteral("\n") +
                            QString::fromLatin1(kAboutMaker));
     box.setIconPixmap(parent ? parent->windowIcon().pixmap(48, 48) : QPixmap());
     box.setStandardButtons(QMessageBox::Ok);

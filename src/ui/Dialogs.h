@@ -20,9 +20,7 @@ public:
     virtual void ShowAbout(QWidget* parent) = 0;
 };
 
-inline const char* const kAboutTitle = "KOBRAN Advanced Import";
 inline const char* const kAboutMaker = "Made by the KBL developers";
-QString AboutVersion(); // "Version 0.5a Build 1000"
 
 // The file dialog's filters; the patterns match in any case.
 QStringList ImportFileFilters();

@@ -202,7 +202,7 @@ QWidget* TImpForm::BuildOptionsPage() {
     Label(other, QStringLiteral("Max size"), 220, 123);
     E_MaxSize = Edit(other, "E_MaxSize", 282, 120, 121);
     Label(other, QStringLiteral("Max file"), 425, 123);
-    E_MaxFile = Edit(other, "E_MaxFile", 480, 120, 121, kMaxFileFieldMax);
+    E_MaxFile = Edit(other, "E_MaxFile", 480, 120, 121, kMaxFileFieldChars);
     connect(E_MaxDays, &QLineEdit::textChanged, this, &TImpForm::E_MaxDaysChange);
     connect(E_MaxSize, &QLineEdit::textChanged, this, &TImpForm::E_MaxSizeChange);
     connect(E_MaxFile, &QLineEdit::textChanged, this, &TImpForm::E_MaxFileChange);
@@ -301,11 +301,11 @@ void TImpForm::StartImport() {
     RunRequest request;
     // The name is found in the file system's own encoding, so any picked path opens; messages
     // show its DOS form from the ANSI text, like every other window text.
-    request.importFileText = FromWindow(E_ImportFile->text());
-    request.importFileName = QFile::encodeName(E_ImportFile->text()).toStdString();
+    request.importFileAnsi = FromWindow(E_ImportFile->text());
+    request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
     request.fileType = FromWindow(C_FileTyp->currentText());
     request.options = ReadOptions();
-    ImportRun(context, request);
+    (void)ImportRun(context, request); // the run has shown all it has to say
     running_ = false;
     if (closeAfterRun_) {
         QTimer::singleShot(0, this, &QWidget::close);

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(out);
     }
     std::uint64_t listed = 0;
-    kbl::ReadAreaRecords(
+    (void)kbl::ReadAreaRecords(
         fs, path, [&listed](const kbl::AreaRecord& r) { listed += r.Tag().size() <= 40 ? 1 : 0; });
     kbl::AreaDatabase db(fs, charset);
     if (db.Open(path) == kbl::DbStatus::Ok) {
@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         kbl::AreaRecord record;
         record.SetString(kbl::record::kTag, "FUZZ");
-        db.Append(record);
-        db.Close();
+        if (db.Append(record) != kbl::DbStatus::Ok || db.Close() != kbl::DbStatus::Ok) {
+            throw std::logic_error("append to a readable database failed");
+        }
         if (db.Find("fuzz") != kbl::Lookup::Exists) {
             throw std::logic_error("appended tag not found");
         }

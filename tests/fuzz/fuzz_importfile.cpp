@@ -44,8 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kbl::ImportFileReader reader(file, 16);
     std::string line;
     std::uint64_t lines = 0;
-    while (!reader.AtEnd()) {
-        if (!reader.ReadLine(line) || line.size() > kbl::ImportFileReader::kMaxLine) {
+    for (;;) {
+        const auto next = reader.Read(line);
+        if (next == kbl::ImportFileReader::Next::End) {
+            break;
+        }
+        if (next != kbl::ImportFileReader::Next::Line ||
+            line.size() > kbl::ImportFileReader::kMaxLine) {
             throw std::logic_error("reader broke its rules");
         }
         if (++lines > size + 1) {

@@ -40,6 +40,7 @@ TEST_F(AreaDatabaseTest, LooksUpEveryRecordFromIndexZeroWhateverTheSize) {
         {{"ABC", "X", "Y"}, "ABC", Lookup::Exists},
         {{"X", "Y", "ABC"}, "ABC", Lookup::Exists},
         {{"abc"}, "ABC", Lookup::Exists}, // the stored tag is upper-cased
+        {{"ABC"}, "abc", Lookup::Exists}, // and so is the one looked up
         {{"ABC"}, "AB", Lookup::New},
         {{"ABC "}, "ABC", Lookup::New}, // equal length and characters
         {{"\x81"
@@ -79,6 +80,17 @@ TEST_F(AreaDatabaseTest, AppendsBehindTheLastWholeRecordAndFindsWhatItAppended) 
     EXPECT_EQ(ReadBytes(path()), Database({"OLD", "NEW"}));
 }
 
+TEST_F(AreaDatabaseTest, OnlyCloseWritesWhatIsQueued) {
+    WriteBytes(path(), Database({"OLD"}));
+    {
+        AreaDatabase db(fs, charset);
+        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        ASSERT_EQ(db.Append(Tagged("NEW")), DbStatus::Ok);
+    } // released unclosed: a write here could fail with no one to tell
+    EXPECT_EQ(ReadBytes(path()), Database({"OLD"}));
+    EXPECT_EQ(fs.openFiles, 0);
+}
+
 TEST_F(AreaDatabaseTest, OpenFailuresAreTold) {
     AreaDatabase missing(fs, charset);
     EXPECT_EQ(missing.Open(dir / "NONE.KBN"), DbStatus::OpenFailed);
@@ -104,7 +116,7 @@ TEST_F(AreaDatabaseTest, CutBackThatFailsStillCountsOnlyWholeRecords) {
     AreaDatabase db(fs, charset);
     ASSERT_EQ(db.Open(path()), DbStatus::Ok);
     for (int i = 0; i < 3; ++i) {
-        db.Append(Tagged("N" + std::to_string(i)));
+        ASSERT_EQ(db.Append(Tagged("N" + std::to_string(i))), DbStatus::Ok); // queued
     }
     EXPECT_EQ(db.Close(), DbStatus::WriteFailed);
     EXPECT_EQ(db.appendedRecords(), 1u);
@@ -173,10 +185,13 @@ TEST_F(AreaDatabaseTest, SyncOrCloseFailureAfterAppendsIsAWriteFailure) {
 TEST_F(AreaDatabaseTest, ReadsRecordsInOrderForListing) {
     WriteBytes(path(), Database({"A", "B", "C"}));
     std::vector<std::string> tags;
-    ASSERT_TRUE(
-        ReadAreaRecords(fs, path(), [&tags](const AreaRecord& r) { tags.push_back(r.Tag()); }));
+    ASSERT_EQ(
+        ReadAreaRecords(fs, path(), [&tags](const AreaRecord& r) { tags.push_back(r.Tag()); }),
+        DbStatus::Ok);
     EXPECT_EQ(tags, (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_FALSE(ReadAreaRecords(fs, dir / "NONE", [](const AreaRecord&) {}));
+    EXPECT_EQ(ReadAreaRecords(fs, dir / "NONE", [](const AreaRecord&) {}), DbStatus::OpenFailed);
+    fs.faults.readBudget = 2535 + 10;
+    EXPECT_EQ(ReadAreaRecords(fs, path(), [](const AreaRecord&) {}), DbStatus::ReadFailed);
 }
 
 } // namespace

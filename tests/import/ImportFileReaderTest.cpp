@@ -15,10 +15,11 @@ Lines ReadAll(const std::string& data, std::size_t bufferSize, std::size_t chunk
     ImportFileReader reader(file, bufferSize);
     Lines lines;
     std::string line;
-    while (!reader.AtEnd()) {
-        EXPECT_TRUE(reader.ReadLine(line));
+    ImportFileReader::Next next;
+    while ((next = reader.Read(line)) == ImportFileReader::Next::Line) {
         lines.push_back(line);
     }
+    EXPECT_EQ(next, ImportFileReader::Next::End);
     return lines;
 }
 
@@ -63,29 +64,38 @@ TEST(ImportFileReader, SplitsLinesByTheTextFileRules) {
     }
 }
 
-class FailingAfter : public test::MemoryFile {
+// Hands out `chunk` bytes per read; the read numbered `failing` (from 1) fails once, like an
+// I/O error injected into that one call, and the reads after it would succeed again.
+class FailingOnce : public test::MemoryFile {
 public:
-    FailingAfter(std::string data, int okReads) : MemoryFile(std::move(data), 4), left_(okReads) {}
+    FailingOnce(std::string data, std::size_t chunk, int failing)
+        : MemoryFile(std::move(data), chunk), failing_(failing) {}
     std::ptrdiff_t Read(void* buffer, std::size_t size) override {
-        return left_-- > 0 ? MemoryFile::Read(buffer, size) : -1;
+        return ++reads_ == failing_ ? -1 : MemoryFile::Read(buffer, size);
     }
 
 private:
-    int left_;
+    int failing_;
+    int reads_ = 0;
 };
 
-TEST(ImportFileReader, ReadFailureIsReportedByTheNextReadLine) {
-    for (int okReads = 0; okReads < 4; ++okReads) {
-        SCOPED_TRACE(okReads);
-        FailingAfter file("abc;\r\ndef;\r\nghi", okReads);
-        ImportFileReader reader(file, 4);
+TEST(ImportFileReader, AFailedReadIsAFailureWhereverItFalls) {
+    // Reads of six bytes end exactly on the line ends: the 2nd read starts the 2nd line, the
+    // 3rd would find the end. A failure there must not pass for the end or be read past.
+    const std::string data = "abc;\r\ndef;\r\n";
+    for (int failing = 1; failing <= 3; ++failing) {
+        SCOPED_TRACE(failing);
+        FailingOnce file(data, 6, failing);
+        ImportFileReader reader(file, 64);
         std::string line;
-        bool failed = false;
-        for (int i = 0; i < 10 && !failed; ++i) {
-            ASSERT_FALSE(reader.AtEnd()); // a failing read is never taken for the end
-            failed = !reader.ReadLine(line);
+        int lines = 0;
+        ImportFileReader::Next next;
+        while ((next = reader.Read(line)) == ImportFileReader::Next::Line) {
+            ++lines;
         }
-        EXPECT_TRUE(failed);
+        EXPECT_EQ(next, ImportFileReader::Next::Failed);
+        EXPECT_EQ(lines, failing - 1);
+        EXPECT_EQ(reader.Read(line), ImportFileReader::Next::Failed); // and it stays failed
     }
 }
 

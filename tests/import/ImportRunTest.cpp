@@ -20,11 +20,7 @@ const std::string kAsk = "Question: Start import?";
 class ImportRunTest : public ::testing::Test {
 public:
     RunOutcome Run(const std::string& name, const std::string& fileType = "DOS ASCII") {
-        RunRequest request;
-        request.importFileText = name;
-        request.fileType = fileType;
-        request.options = options;
-        return ImportRun(f.context, request);
+        return ImportRun(f.context, test::Request(name, fileType, options));
     }
     std::string Import(const std::string& text) {
         WriteText(f.Path("areas.txt"), text);
@@ -73,6 +69,13 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
     EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
     EXPECT_TRUE(FlagGone());
     EXPECT_EQ(f.fs.openFiles, 0);
+    // The new records are on the disk before the index goes, and the index is gone before the
+    // flag lets the host back in.
+    EXPECT_EQ(f.fs.log,
+              (Shown{"create KOBRAN.BSY", "write KOBRAN.BSY", "close KOBRAN.BSY", "open areas.txt",
+                     "close areas.txt", "open areas.txt", "open FAREAS.KBN", "close areas.txt",
+                     "write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN", "remove FAREAS.IDX",
+                     "remove KOBRAN.BSY"}));
 }
 
 TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {
@@ -127,7 +130,7 @@ TEST_F(ImportRunTest, ImportingTheSameFileTwiceAddsNothing) {
         // A duplicate inside the file is caught from its first copy on.
         const auto name = Import(letters.substr(0, 1) + "ber;Desc;c:\\x;1\r\nb;B;c:\\b;2\r\n" +
                                  letters.substr(1, 1) + "BER;again;c:\\y;3\r\n");
-        Run(name, type);
+        EXPECT_TRUE(Run(name, type).Succeeded());
         const auto first = f.DatabaseBytes();
         EXPECT_EQ(first.size(), 2u * 2535);
         f.boxes.shown.clear();
@@ -142,7 +145,7 @@ TEST_F(ImportRunTest, ImportingTheSameFileTwiceAddsNothing) {
 TEST_F(ImportRunTest, WindowsFileIsStoredInTheDosSet) {
     f.WriteDatabase({});
     const auto name = Import("\xE4rger;K\xE4se;c:\\\xE4;1\r\n");
-    Run(name, "WINDOWS ANSI");
+    (void)Run(name, "WINDOWS ANSI");
     EXPECT_EQ(f.Record(0), Area("\x8ERGER", "K\x84se", "C:\\\x8E\\", 1).Bytes());
 }
 
@@ -156,7 +159,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         bool indexRemains;
         bool flagRemains;
     };
-    const std::string db = "FAREAS.KBN";
+    const std::string writeFailed = "Error: Cannot write to Kobran Fileareas!";
     const Case cases[] = {
         {"answer No",
          [](ImportRunTest& t) { return t.Import("a;;;\r\n"); },
@@ -166,15 +169,26 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          true,
          false},
         {"import file missing",
-         [](ImportRunTest& t) { return t.f.Path("nothere.txt"); },
+         [](ImportRunTest&) { return std::string("nothere.txt"); },
          true,
-         {kAsk, "Error: Importfile: " + std::string() + "%DOS%" + " not found!"},
+         {kAsk, "Error: Importfile: NOTHERE.TXT not found!"},
          false,
          true,
          false},
         {"host directory missing",
          [](ImportRunTest& t) {
              t.hostPath = t.f.Path("gone") + "/";
+             return t.Import("a;;;\r\n");
+         },
+         true,
+         {kAsk, "Error: Kobranpath: %HOST% not found!"},
+         false,
+         true,
+         false},
+        {"host directory is a plain file",
+         [](ImportRunTest& t) {
+             WriteText(t.f.Path("plain"), "x");
+             t.hostPath = t.f.Path("plain") + "/";
              return t.Import("a;;;\r\n");
          },
          true,
@@ -199,6 +213,13 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false,
          true,
          false},
+        {"five fields after three good lines",
+         [](ImportRunTest& t) { return t.Import("a;;;\r\nb;;;\r\nc;;;\r\nA;B;C;D;E\r\n"); },
+         true,
+         {kAsk, "Error: Line 4 not correct!"},
+         false,
+         true,
+         false},
         {"tab-only line is not blank",
          [](ImportRunTest& t) { return t.Import("a;;;\r\n\t\r\n"); },
          true,
@@ -210,6 +231,17 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          [](ImportRunTest& t) { return t.Import(std::string(290, 'x') + ";;;\r\n"); },
          true,
          {kAsk, "Error: Line 1 not correct!"},
+         false,
+         true,
+         false},
+        {"import file read fails once at a line boundary in the check pass",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "areas.txt";
+             t.f.fs.faults.failingRead = 2; // the first read got every line
+             return t.Import("a;;;\r\nb;;;\r\n");
+         },
+         true,
+         {kAsk, "Error: Cannot read Importfile!"},
          false,
          true,
          false},
@@ -247,6 +279,19 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          true,
          false,
          false},
+        {"import file read fails once at a line boundary in the import pass",
+         [](ImportRunTest& t) {
+             t.OnSecondOpen([&t] {
+                 t.f.fs.faults.pathContains = "areas.txt";
+                 t.f.fs.faults.failingRead = 2;
+             });
+             return t.Import("a;;;\r\nb;;;\r\n");
+         },
+         true,
+         {kAsk, "Error: Cannot read importfile!"},
+         true,
+         false,
+         false},
         {"file changed between the passes",
          [](ImportRunTest& t) {
              t.OnSecondOpen([&t] { WriteText(t.f.Path("areas.txt"), "a;;;\r\nb;;\r\n"); });
@@ -264,8 +309,19 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
              return t.Import("a;;;\r\nb;;;\r\nc;;;\r\n");
          },
          true,
-         {kAsk, "Error: Cannot write to Kobran Fileareas!",
-          "Information: Import complete. New areas: 1, existing areas: 0"},
+         {kAsk, writeFailed, "Information: Import complete. New areas: 1, existing areas: 0"},
+         true,
+         false,
+         false},
+        {"disk full at the second record: lines after it are not counted",
+         [](ImportRunTest& t) {
+             t.f.WriteDatabase({"X0"});
+             t.f.fs.faults.pathContains = "FAREAS.KBN";
+             t.f.fs.faults.writeBudget = 2535 + 1;
+             return t.Import("t0;;;\r\nt1;;;\r\nx0;;;\r\nx0;;;\r\n");
+         },
+         true,
+         {kAsk, writeFailed, "Information: Import complete. New areas: 1, existing areas: 0"},
          true,
          false,
          false},
@@ -273,11 +329,10 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "FAREAS.KBN";
              t.f.fs.faults.failSync = true;
-             return t.Import("a;;;\r\n");
+             return t.Import("a;;;\r\nold;;;\r\n");
          },
          true,
-         {kAsk, "Error: Cannot write to Kobran Fileareas!",
-          "Information: Import complete. New areas: 1, existing areas: 0"},
+         {kAsk, writeFailed, "Information: Import complete. New areas: 1, existing areas: 1"},
          true,
          false,
          false},
@@ -293,27 +348,26 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         WriteText(f.Path("FAREAS.IDX"), "index");
         f.boxes.answers = {c.answer};
         hostPath = f.host.hostPath();
-        const auto before = f.DatabaseBytes();
         std::string name = c.prepare(*this);
+        const auto before = f.DatabaseBytes();
         Shown expected = c.shown;
         for (auto& line : expected) {
-            if (auto at = line.find("%DOS%"); at != std::string::npos) {
-                line.replace(at, 5, DosFileName(f.charset, name));
-            }
             if (auto at = line.find("%HOST%"); at != std::string::npos) {
                 line.replace(at, 6, hostPath);
             }
         }
         HostDirectory host(f.resolver, hostPath);
         ImportContext context{f.charset, host, f.boxes, f.progress};
-        ImportRun(context, RunRequest{name, "DOS ASCII", options});
+        const RunOutcome outcome = ImportRun(context, test::Request(name, "DOS ASCII", options));
         EXPECT_EQ(f.boxes.shown, expected);
+        EXPECT_TRUE(outcome.failureReported || !c.answer);
+        EXPECT_FALSE(outcome.Succeeded());
         const auto after = f.DatabaseBytes();
         if (c.databaseChanged) {
             EXPECT_NE(after, before);
             EXPECT_EQ(after.size() % 2535, 0u);
             EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
-        } else if (std::string(c.why) != "database missing") {
+        } else {
             EXPECT_EQ(after, before);
         }
         EXPECT_EQ(Exists(f.Path("FAREAS.IDX")), c.indexRemains);
@@ -326,8 +380,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
 TEST_F(ImportRunTest, EmptyHostPathIsReportedWithTwoSpaces) {
     HostDirectory none(f.resolver, "");
     ImportContext context{f.charset, none, f.boxes, f.progress};
-    RunRequest request{Import("a;;;\r\n"), "DOS ASCII", options};
-    ImportRun(context, request);
+    (void)ImportRun(context, test::Request(Import("a;;;\r\n"), "DOS ASCII", options));
     EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Kobranpath:  not found!"}));
 }
 
@@ -337,18 +390,30 @@ TEST_F(ImportRunTest, ImportFileIsFoundAsTypedOrByItsDosForm) {
     std::filesystem::create_directories(f.dir.path() / "in");
     WriteText(f.dir / "in/my areas.txt", "a;;;\r\n");
     mapped.WriteDatabase({});
-    RunRequest request{" c:\\in\\my areas.txt ", "DOS ASCII", options};
     PathResolver resolver(f.fs, {{'C', f.dir.str()}});
     HostDirectory host(resolver, mapped.dir.hostPath());
     ImportContext context{f.charset, host, f.boxes, f.progress};
-    EXPECT_EQ(ImportRun(context, request).stage, RunStage::Imported);
+    EXPECT_EQ(ImportRun(context, test::Request(" c:\\in\\my areas.txt ")).stage,
+              RunStage::Imported);
     EXPECT_EQ(mapped.RecordCount(), 1u);
 
     f.boxes.shown.clear();
-    request.importFileText = "c:\\in\\" + std::string(260, 'x');
-    ImportRun(context, request);
+    (void)ImportRun(context, test::Request("c:\\in\\" + std::string(260, 'x')));
     EXPECT_EQ(f.boxes.shown.back(),
               "Error: Importfile: C:\\IN\\" + std::string(260, 'X') + " not found!");
+}
+
+TEST_F(ImportRunTest, ImportFileNameOfTheFieldsFullLengthIsFound) {
+    f.WriteDatabase({});
+    const std::string prefix = f.dir.str() + "/";
+    ASSERT_LT(prefix.size(), 200u);
+    const std::string longest = prefix + std::string(255 - prefix.size(), 'n');
+    WriteText(longest, "a;;;\r\n");
+    WriteText(longest + "n", "b;;;\r\n");
+    EXPECT_EQ(Run(longest).stage, RunStage::Imported);
+    EXPECT_EQ(f.RecordCount(), 1u);
+    EXPECT_EQ(Run(longest + "n").stage, RunStage::Stopped); // one past the field: not found
+    EXPECT_EQ(f.RecordCount(), 1u);
 }
 
 TEST_F(ImportRunTest, OverwriteOptionsReplaceTheFileFields) {
@@ -366,14 +431,15 @@ TEST_F(ImportRunTest, DryRunReportsWithoutWriting) {
     f.WriteDatabase({"OLD"});
     WriteText(f.Path("FAREAS.IDX"), "index");
     const auto before = f.DatabaseBytes();
-    RunRequest request{Import("old;;;\r\nnew;;;\r\nNEW;;;\r\n"), "DOS ASCII", options};
+    RunRequest request =
+        test::Request(Import("old;;;\r\nnew;;;\r\nNEW;;;\r\n"), "DOS ASCII", options);
     request.dryRun = true;
     std::vector<std::string> seen;
     request.observer = [&seen](std::int64_t line, const std::string& tag, Lookup answer) {
         seen.push_back(std::to_string(line) + " " + tag +
                        (answer == Lookup::New ? " new" : " existing"));
     };
-    ImportRun(f.context, request);
+    EXPECT_TRUE(ImportRun(f.context, request).Succeeded());
     EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW existing"}));
     EXPECT_EQ(f.boxes.shown.back(),
               "Information: Import complete. New areas: 1, existing areas: 2");

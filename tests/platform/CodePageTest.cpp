@@ -49,6 +49,11 @@ TEST(CodePage, ToOemMapsByCharacter) {
         {{1251, 866}, 0xFF, 0xEF, "Cyrillic ya"},
         {{1250, 852}, 0xB9, 0xA5, "a ogonek"},
         {{1252, 437}, 0x80, '?', "euro sign has no DOS byte"},
+        {{1252, 437}, 0xB5, 0xE6, "micro sign by its compatibility form, the Greek mu"},
+        {{1252, 850}, 0xB5, 0xE6, "micro sign by its compatibility form, the Greek mu"},
+        {{1252, 437}, 0xB2, 0xFD, "superscript two exists in 437"},
+        {{1252, 437}, 0xB9, '1', "superscript one by its compatibility form"},
+        {{1252, 437}, 0xBE, '?', "three quarters: its compatibility form is three characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -88,7 +93,35 @@ TEST(CodePage, Utf8ConversionsForFrontEnds) {
     const Charset cs({1252, 437});
     EXPECT_EQ(cs.AnsiFromUtf8("K\xC3\xA4se \xE2\x82\xAC \xE4\xB8\xAD"), "K\xE4se \x80 ?");
     EXPECT_EQ(cs.Utf8FromAnsi("K\xE4se"), "K\xC3\xA4se");
-    EXPECT_EQ(cs.Utf8FromOem("K\x84se"), "K\xC3\xA4se");
+}
+
+TEST(CodePage, OemTextIsShownWithPcGlyphsAndVisibleEscapes) {
+    using namespace std::string_literals;
+    struct Case {
+        int oem;
+        std::string stored;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {437, "K\x84se", "K\xC3\xA4se"},
+        {437, "\x15", "\xC2\xA7"},                                     // section sign
+        {437, "\x14", "\xC2\xB6"},                                     // pilcrow
+        {437, "\x01\x07\x1B", "\xE2\x98\xBA\xE2\x80\xA2\xE2\x86\x90"}, // smiley bullet arrow
+        {437, "\x0A\x0D\x1F", "\xE2\x97\x99\xE2\x99\xAA\xE2\x96\xBC"},
+        {437, "\x7F", "\xE2\x8C\x82"}, // house
+        {437, "a\0b"s, "a\\x00b"},
+        {850, "\x15\x7F", "\xC2\xA7\xE2\x8C\x82"},
+        {866, "\x03\x80", "\xE2\x99\xA5\xD0\x90"}, // heart, Cyrillic A
+        {852, "\x06", "\xE2\x99\xA0"},
+        {874, "\x07\x1B\x7F", "\\x07\\x1B\\x7F"}, // a page without the PC glyphs
+        {874, "\x81", "\\x81"},                   // a byte 874 leaves undefined
+        {857, "\xD5", "\\xD5"},                   // and one 857 leaves undefined
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oem);
+        const Charset cs({1252, c.oem});
+        EXPECT_EQ(cs.DisplayFromOem(c.stored), c.shown);
+    }
 }
 
 TEST(CodePage, UnknownCodePageIsAnError) {

@@ -22,6 +22,14 @@ protected:
         WriteText(dir / "in/Both.TXT", "");
         WriteText(dir / "in/BOTH.txt", "");
         WriteText(dir / "in/both.txt", "");
+        WriteText(dir / "in/\xC3\x84RGER.TXT", ""); // "ÄRGER.TXT" in UTF-8
+        WriteText(dir / "in/\xC3\xB6"
+                        "de.txt",
+                  ""); // "öde.txt"
+        WriteText(dir / "in/stra\xC3\x9F"
+                        "e.txt",
+                  "");                         // "straße.txt"
+        WriteText(dir / "in/caf\xE9.txt", ""); // not UTF-8: a name in Latin-1
     }
     TempDir dir;
     PathResolver resolver{SystemFileSystem(), {{'C', dir.str()}}};
@@ -49,6 +57,16 @@ TEST_F(PathResolverTest, FindsEntriesExactlyOrByTheirDosForm) {
         {"C:\\", ""},
         {"D:\\IN\\AREAS.TXT", std::nullopt}, // unmapped drive
         {"C:\\IN\\MISSING.TXT", std::nullopt},
+        // Letters outside ASCII, upper-cased by the Unicode rules on both sides.
+        {"C:\\in\\\xC3\xA4rger.txt", "in/\xC3\x84RGER.TXT"}, // typed "ärger.txt"
+        {"C:\\IN\\\xC3\x96"
+         "DE.TXT",
+         "in/\xC3\xB6"
+         "de.txt"}, // typed "ÖDE.TXT"
+        {"C:\\IN\\STRASSE.TXT", "in/stra\xC3\x9F"
+                                "e.txt"},                     // ß is SS in capitals
+        {"C:\\IN\\\xC3\x84 RGER.TXT", "in/\xC3\x84RGER.TXT"}, // spaces still go
+        {"C:\\IN\\CAF\xE9.TXT", "in/caf\xE9.txt"},            // other bytes: ASCII rules
         {"", std::nullopt},
         {"   ", std::nullopt},
     };

@@ -6,10 +6,16 @@ namespace kbl::test {
 
 namespace {
 
+std::string LastComponent(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
 class FaultyFile : public File {
 public:
-    FaultyFile(std::unique_ptr<File> inner, Faults faults, int& openFiles)
-        : inner_(std::move(inner)), faults_(std::move(faults)), openFiles_(openFiles) {
+    FaultyFile(std::unique_ptr<File> inner, Faults faults, int& openFiles,
+               std::vector<std::string>& log, std::string name)
+        : inner_(std::move(inner)), faults_(std::move(faults)), openFiles_(openFiles), log_(log),
+          name_(std::move(name)) {
         ++openFiles_;
     }
     ~FaultyFile() override {
@@ -19,6 +25,9 @@ public:
     }
 
     std::ptrdiff_t Read(void* buffer, std::size_t size) override {
+        if (faults_.failingRead && --*faults_.failingRead == 0) {
+            return -1;
+        }
         if (faults_.readBudget) {
             if (*faults_.readBudget == 0) {
                 return -1;
@@ -33,6 +42,7 @@ public:
     }
 
     std::ptrdiff_t Write(const void* data, std::size_t size) override {
+        log_.push_back("write " + name_);
         if (faults_.writeBudget) {
             if (*faults_.writeBudget == 0) {
                 return -1;
@@ -53,8 +63,12 @@ public:
     bool Truncate(std::uint64_t size) override {
         return !faults_.failTruncate && inner_->Truncate(size);
     }
-    bool Sync() override { return !faults_.failSync && inner_->Sync(); }
+    bool Sync() override {
+        log_.push_back("sync " + name_);
+        return !faults_.failSync && inner_->Sync();
+    }
     bool Close() override {
+        log_.push_back("close " + name_);
         if (open_) {
             open_ = false;
             --openFiles_;
@@ -67,6 +81,8 @@ private:
     std::unique_ptr<File> inner_;
     Faults faults_;
     int& openFiles_;
+    std::vector<std::string>& log_;
+    std::string name_;
     bool open_ = true;
 };
 
@@ -81,21 +97,24 @@ std::unique_ptr<File> FaultyFileSystem::Wrap(std::unique_ptr<File> file, const s
         return nullptr;
     }
     return std::make_unique<FaultyFile>(std::move(file), Applies(path) ? faults : Faults{},
-                                        openFiles);
+                                        openFiles, log, LastComponent(path));
 }
 
 std::unique_ptr<File> FaultyFileSystem::OpenRead(const std::string& path) {
     if (beforeOpenRead) {
         beforeOpenRead(path);
     }
+    log.push_back("open " + LastComponent(path));
     return Wrap(real_.OpenRead(path), path);
 }
 
 std::unique_ptr<File> FaultyFileSystem::OpenReadWrite(const std::string& path) {
+    log.push_back("open " + LastComponent(path));
     return Wrap(real_.OpenReadWrite(path), path);
 }
 
 std::unique_ptr<File> FaultyFileSystem::CreateExclusive(const std::string& path) {
+    log.push_back("create " + LastComponent(path));
     if (Applies(path) && faults.failCreate) {
         return nullptr;
     }
@@ -103,6 +122,7 @@ std::unique_ptr<File> FaultyFileSystem::CreateExclusive(const std::string& path)
 }
 
 bool FaultyFileSystem::Remove(const std::string& path) {
+    log.push_back("remove " + LastComponent(path));
     if (Applies(path) && faults.failRemove) {
         return false;
     }

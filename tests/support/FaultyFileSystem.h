@@ -1,8 +1,9 @@
 #pragma once
 
 // A file system that passes everything to the real one, but fails on command: opening, reading
-// after a byte budget, writing after a byte budget (with a short write first, like a full disk),
-// syncing and closing. Lets tests cause each I/O failure deterministically.
+// after a byte budget or in one given call, writing after a byte budget (with a short write
+// first, like a full disk), syncing and closing. Lets tests cause each I/O failure
+// deterministically, and logs the calls that change files so tests can check their order.
 
 #include "platform/FileSystem.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kbl::test {
 
@@ -17,6 +19,7 @@ struct Faults {
     std::string pathContains; // only files whose path holds this; empty = all
     bool failCreate = false;
     std::optional<std::uint64_t> readBudget;  // bytes that read fine, then reads fail
+    std::optional<int> failingRead;           // this read of a file (from 1) fails, once
     std::optional<std::uint64_t> writeBudget; // bytes that write fine, then writes fail
     bool failSync = false;
     bool failClose = false;
@@ -30,6 +33,9 @@ public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
     Faults faults;
     int openFiles = 0; // files handed out and not yet closed
+    // "open NAME", "create NAME", "write NAME", "sync NAME", "close NAME", "remove NAME" for
+    // every such call, successful or not, NAME being the last component of the path.
+    std::vector<std::string> log;
     // Called before each open for reading, e.g. to change a file between two passes.
     std::function<void(const std::string& path)> beforeOpenRead;
 

@@ -5,6 +5,7 @@
 
 #include "hostfiles/HostDirectory.h"
 #include "import/ImportContext.h"
+#include "import/ImportRun.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 #include "support/FaultyFileSystem.h"
@@ -16,6 +17,17 @@
 #include <vector>
 
 namespace kbl::test {
+
+// A run of the named import file (an ASCII name: the same in the window and on disk).
+inline RunRequest Request(const std::string& name, const std::string& fileType = "DOS ASCII",
+                          const ImportOptions& options = ImportOptions::StartValues()) {
+    RunRequest request;
+    request.importFileAnsi = name;
+    request.importFileOnDisk = name;
+    request.fileType = fileType;
+    request.options = options;
+    return request;
+}
 
 class HostFixture {
 public:

@@ -2,6 +2,7 @@
 
 #include "hostfiles/HostDirectory.h"
 #include "import/OptionLists.h"
+#include "platform/Messages.h"
 #include "support/ExpectedRecord.h"
 #include "support/TempDir.h"
 #include "ui/QtProgressDisplay.h"
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(form->E_ImportFile->text(), QString("/some/where/areas.txt"));
         form->Info1->trigger();
         QCOMPARE(dialogs->abouts, 1);
-        QCOMPARE(AboutVersion(), QString("Version 0.5a Build 1000"));
+        QCOMPARE(QString::fromStdString(VersionText()), QString("Version 0.5a Build 1000"));
     }
 
     void everyControlReachesItsOption() {
