@@ -54,6 +54,15 @@ TEST(CliOptions, EachOptionSetsItsControl) {
     EXPECT_EQ(c.importFile, "my areas.txt");
 }
 
+TEST(CliOptions, TextsUpToTheirFieldsLengthAreTaken) {
+    // Counted in characters of the window's set: a letter of two UTF-8 bytes is one.
+    const std::string desc = std::string(54, 'd') + "\xC3\xA4";
+    const std::string dest = std::string(60, 'p');
+    const auto c = ParseCliOptions({"--desc", desc, "--dest", dest, "f"}, kCharset);
+    EXPECT_EQ(c.options.E_Desc, std::string(54, 'd') + "\xE4");
+    EXPECT_EQ(c.options.E_Dest, dest);
+}
+
 TEST(CliOptions, BadValuesAreUsageErrorsNamingTheOption) {
     const std::vector<std::vector<std::string>> bad{
         {"--keep", "2", "f"},
@@ -81,7 +90,7 @@ TEST(CliOptions, BadValuesAreUsageErrorsNamingTheOption) {
     for (const auto& args : bad) {
         SCOPED_TRACE(args.empty() ? "(none)" : args.front());
         try {
-            ParseCliOptions(args, kCharset);
+            (void)ParseCliOptions(args, kCharset);
             ADD_FAILURE() << "accepted";
         } catch (const UsageError& e) {
             if (!args.empty() && args.front().rfind("--", 0) == 0 && args.size() > 2) {

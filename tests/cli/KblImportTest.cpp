@@ -3,7 +3,9 @@
 #include "support/ExpectedRecord.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "support/TerminalScreen.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,6 +18,9 @@ using test::Exists;
 using test::ReadBytes;
 using test::RunProgram;
 using test::WriteText;
+
+const std::string kListHeader = " Index  Tag                                       Group  "
+                                "Destination                     Description\n";
 
 class KblImportTest : public ::testing::Test {
 public:
@@ -68,6 +73,52 @@ TEST_F(KblImportTest, ImportsReportsAndLists) {
     EXPECT_TRUE(Exists(dir / "KOBRAN.BSY"));
 }
 
+TEST_F(KblImportTest, ListingAndDryRunShowEveryByteVisiblyAndKeepTheirColumns) {
+    using namespace std::string_literals;
+    const auto record = [](const std::string& tag, const std::string& dest,
+                           const std::string& desc) {
+        test::ExpectedRecord e;
+        e.tag = tag;
+        e.dest = dest;
+        e.desc = desc;
+        e.group = 7;
+        return e.Bytes();
+    };
+    std::vector<std::uint8_t> db;
+    for (const auto& r : {record("A\x15"
+                                 "B",
+                                 "C:\\\x8E"
+                                 "RGER\\",
+                                 "K\x84se"),
+                          record("BEL\x07\x1B", "C:\\", "\x7F"), record("N\0L"s, "", "")}) {
+        db.insert(db.end(), r.begin(), r.end());
+    }
+    test::WriteBytes(Db(), db);
+    const auto listed = Run({"--list"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, kListHeader +
+                              // A, section sign, B: three columns, padded to forty.
+                              "     0  A\xC2\xA7"
+                              "B" +
+                              std::string(37, ' ') +
+                              "      7  C:\\\xC3\x84"
+                              "RGER\\" +
+                              std::string(21, ' ') + "  K\xC3\xA4se\n" +
+                              // bell and escape as the PC shows them, never raw; DEL as the house
+                              "     1  BEL\xE2\x80\xA2\xE2\x86\x90" + std::string(35, ' ') +
+                              "      7  C:\\" + std::string(27, ' ') + "  \xE2\x8C\x82\n" +
+                              // NUL inside a tag: shown, and the tag not cut short there
+                              "     2  N\\x00L" + std::string(34, ' ') + "      7  " +
+                              std::string(30, ' ') + "  \n");
+
+    test::WriteBytes(Db(), {});
+    const auto dry = Run({"-y", "--dry-run", List("x\x15;;;\nn\0l;;;\n"s)});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, "     1  X\xC2\xA7" + std::string(38, ' ') + "  new\n" + "     2  N\\x00L" +
+                           std::string(34, ' ') + "  new\n" +
+                           "Import complete. New areas: 2, existing areas: 0\n");
+}
+
 TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
     struct Case {
         const char* why;
@@ -76,6 +127,8 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
         std::string out;
         std::string err;
         bool databaseChanged;
+        bool flagRemains = false;
+        bool needsUnprivileged = false; // root opens read-only files for writing
     };
     const Case cases[] = {
         {"import file missing",
@@ -88,7 +141,7 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              WriteText(t.dir / "KOBRAN.BSY", "x");
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", false},
+         1, "", "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", false, true},
         {"check rejects",
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", t.List("a;;;\nb;\n")};
@@ -100,6 +153,24 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
          1, "", "Error: Cannot open Kobran Fileareas!\n", false},
+        {"database read-only",
+         [](KblImportTest& t) {
+             ::chmod(t.Db().c_str(), 0444);
+             return std::vector<std::string>{"-y", t.List("a;;;\n")};
+         },
+         1, "", "Error: Cannot open Kobran Fileareas!\n", false, false, true},
+        {"database unreadable for --list",
+         [](KblImportTest& t) {
+             ::chmod(t.Db().c_str(), 0);
+             return std::vector<std::string>{"--list"};
+         },
+         1, kListHeader, "Error: Cannot open Kobran Fileareas!\n", false, false, true},
+        {"database missing for --list",
+         [](KblImportTest& t) {
+             std::filesystem::remove(t.Db());
+             return std::vector<std::string>{"--list"};
+         },
+         1, kListHeader, "Error: Cannot open Kobran Fileareas!\n", false},
         {"database is a directory",
          [](KblImportTest& t) {
              std::filesystem::remove(t.Db());
@@ -137,6 +208,9 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
+        if (c.needsUnprivileged && ::geteuid() == 0) {
+            continue;
+        }
         std::filesystem::remove_all(dir / "KOBRAN.BSY");
         std::filesystem::remove_all(Db());
         test::WriteBytes(Db(), test::Database({"OLD"}));
@@ -158,23 +232,11 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, err);
         if (std::filesystem::is_regular_file(Db())) {
+            ::chmod(Db().c_str(), 0644);
             EXPECT_EQ(ReadBytes(Db()) != before, c.databaseChanged);
         }
-        const bool flagWasThere = std::string(c.why) == "busy";
-        EXPECT_EQ(Exists(dir / "KOBRAN.BSY"), flagWasThere);
+        EXPECT_EQ(Exists(dir / "KOBRAN.BSY"), c.flagRemains);
     }
-}
-
-TEST_F(KblImportTest, ReadOnlyDatabaseIsRefusedUntouched) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root opens read-only files for writing";
-    }
-    test::WriteBytes(Db(), test::Database({"OLD"}));
-    ::chmod(Db().c_str(), 0444);
-    const auto r = Run({"-y", List("a;;;\n")});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Error: Cannot open Kobran Fileareas!\n");
-    EXPECT_EQ(ReadBytes(Db()), test::Database({"OLD"}));
 }
 
 TEST_F(KblImportTest, NonAsciiFileNamesAreFoundAndShownReadably) {
@@ -218,6 +280,15 @@ TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     EXPECT_NE(yes.out.find("Line: 2"), std::string::npos) << yes.out; // the progress bar
     EXPECT_NE(yes.out.find("Import complete. New areas: 2, existing areas: 0"), std::string::npos);
     EXPECT_EQ(ReadBytes(Db()).size(), 3u * 2535);
+
+    // A message while the bar is up gets a line of its own.
+    args.back() = List("a;;;\nb;\n");
+    args.insert(args.begin(), "-y"); // no question sharing the first line
+    const auto rejected = test::RunOnTerminal(KBL_IMPORT_PROGRAM, args, "").value();
+    EXPECT_EQ(rejected.exitCode, 1);
+    const auto screen = test::TerminalScreen(rejected.out);
+    EXPECT_NE(std::find(screen.begin(), screen.end(), "Error: Line 2 not correct!"), screen.end())
+        << ::testing::PrintToString(rejected.out);
 }
 
 TEST_F(KblImportTest, HelpVersionAndStartupErrors) {

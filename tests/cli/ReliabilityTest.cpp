@@ -74,6 +74,26 @@ TEST_F(ReliabilityTest, FileSizeLimitWhileAppendingKeepsWholeRecordsAndTellsTheT
     }
 }
 
+TEST_F(ReliabilityTest, FileSizeLimitAtTheSecondNewRecordCountsOnlyTheLinesBeforeIt) {
+    // One record in the database and room for one more: the second new area fails, and the
+    // two existing areas behind it were never reached.
+    test::WriteBytes(dir / "FAREAS.KBN", test::Database({"X0"}));
+    WriteText(dir / "areas.txt", "t0;;;\r\nt1;;;\r\nx0;;;\r\nx0;;;\r\n");
+    const int code = WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"),
+                                              {dir / "out", dir / "err", 5071}));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(Slurp(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
+    EXPECT_EQ(Slurp(dir / "out"), "Import complete. New areas: 1, existing areas: 0\n");
+    test::ExpectedRecord t0;
+    t0.tag = "T0";
+    t0.dest = "\\";
+    auto expected = test::Database({"X0"});
+    const auto record = t0.Bytes();
+    expected.insert(expected.end(), record.begin(), record.end());
+    EXPECT_EQ(ReadBytes(dir / "FAREAS.KBN"), expected);
+    EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));
+}
+
 TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {
     WriteText(dir / "areas.txt", AreaList(300));
     test::WriteBytes(dir / "FAREAS.KBN", test::Database({"OLD"}));

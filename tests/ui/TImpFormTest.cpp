@@ -54,6 +54,33 @@ public:
     void ShowAbout(QWidget*) override { ++abouts; }
 };
 
+// Notes what a label and a progress bar showed each time they were painted.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QLabel* label, QProgressBar* bar) : label_(label), bar_(bar) {
+        label->installEventFilter(this);
+        bar->installEventFilter(this);
+    }
+    QString labelPainted;
+    int barPainted = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (watched == label_) {
+                labelPainted = label_->text();
+            } else if (watched == bar_) {
+                barPainted = bar_->value();
+            }
+        }
+        return false;
+    }
+
+private:
+    QLabel* label_;
+    QProgressBar* bar_;
+};
+
 } // namespace
 
 class TImpFormTest : public QObject {
@@ -283,19 +310,23 @@ private slots:
         progress.SetHeadline("Importing new fileareas. Do not interrupt!");
         progress.SetBarVisible(true);
         progress.Show();
+        TFlowForm* flow = progress.form();
+        PaintSpy spy(flow->Label2, flow->LMDProgress1);
         for (int line = 1; line <= 5000; ++line) {
             progress.SetBarPosition(line * 100 / 5001);
             progress.SetLine("Line: " + std::to_string(line));
             progress.Repaint();
         }
         QVERIFY(progress.repaints() < 1000); // coalesced
-        TFlowForm* flow = progress.form();
         QVERIFY(flow->isVisible());
         QCOMPARE(flow->size(), QSize(393, 94));
         flow->close(); // the user cannot close it
         QVERIFY(flow->isVisible());
         progress.Close();
         QVERIFY(!progress.form());
+        // Whatever was skipped on the way, the window's last picture was the last line.
+        QCOMPARE(spy.labelPainted, QString("Line: 5000"));
+        QCOMPARE(spy.barPainted, 99);
     }
 
     void screenshots() {

@@ -1,0 +1,78 @@
+#include "cli/TerminalFrontEnd.h"
+
+#include "support/TerminalScreen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace kbl::cli {
+namespace {
+
+using Screen = std::vector<std::string>;
+
+// One stream for both outputs, as when stdout and stderr are the same terminal.
+class TerminalFrontEndTest : public ::testing::Test {
+public:
+    TerminalFrontEndTest() : terminal_(open_memstream(&bytes_, &size_)) {}
+    ~TerminalFrontEndTest() override {
+        std::fclose(terminal_);
+        std::free(bytes_);
+    }
+    Screen Shown() {
+        std::fflush(terminal_);
+        return test::TerminalScreen(std::string(bytes_, size_));
+    }
+
+    const Charset charset{{1252, 437}};
+
+private:
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+
+protected:
+    std::FILE* terminal_;
+};
+
+TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) {
+    TerminalProgress progress(terminal_, true);
+    TerminalBoxes boxes(charset, true, terminal_, terminal_, nullptr, &progress);
+    progress.Open();
+    progress.SetBarVisible(false);
+    progress.Show();
+    progress.SetLine("Line: 1");
+    progress.SetLine("Line: 2");
+    progress.Repaint();
+    boxes.Error("Line 2 not correct!");
+    progress.Close();
+    EXPECT_EQ(Shown(), (Screen{"Error: Line 2 not correct!", "Checking Line: 2", ""}));
+
+    progress.Open();
+    progress.SetBarVisible(true);
+    progress.SetBarPosition(50);
+    progress.SetLine("Line: 1000");
+    progress.Show();
+    boxes.Error("Cannot write to Kobran Fileareas!");
+    progress.Close();
+    boxes.Information("Import complete. New areas: 1, existing areas: 0");
+    EXPECT_EQ(Shown(), (Screen{"Error: Line 2 not correct!", "Checking Line: 2",
+                               "Error: Cannot write to Kobran Fileareas!",
+                               "Line: 1000       [###############               ]  50%",
+                               "Import complete. New areas: 1, existing areas: 0", ""}));
+}
+
+TEST_F(TerminalFrontEndTest, WithoutATerminalNothingButTheMessagesIsWritten) {
+    TerminalProgress progress(terminal_, false);
+    TerminalBoxes boxes(charset, true, terminal_, terminal_, nullptr, &progress);
+    progress.Open();
+    progress.SetBarVisible(true);
+    progress.Show();
+    progress.Clear();
+    boxes.Error("Cannot read importfile!");
+    progress.Restore(true);
+    progress.Close();
+    EXPECT_EQ(Shown(), (Screen{"Error: Cannot read importfile!", ""}));
+}
+
+} // namespace
+} // namespace kbl::cli
