@@ -215,10 +215,8 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
         std::filesystem::remove_all(Db());
         test::WriteBytes(Db(), test::Database({"OLD"}));
         WriteText(dir / "FAREAS.IDX", "i");
+        const auto before = ReadBytes(Db());
         const auto args = c.prepare(*this);
-        const auto before = Exists(Db()) && std::filesystem::is_regular_file(Db())
-                                ? ReadBytes(Db())
-                                : std::vector<std::uint8_t>{};
         const auto r = Run(args);
         std::string err = c.err;
         if (const auto at = err.find("%UPPER%"); at != std::string::npos) {
