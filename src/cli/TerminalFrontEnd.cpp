@@ -1,5 +1,7 @@
 #include "cli/TerminalFrontEnd.h"
 
+#include <algorithm>
+
 namespace kbl::cli {
 
 void TerminalBoxes::Say(std::FILE* stream, const char* prefix, const std::string& text) {

@@ -19,8 +19,12 @@
 
 namespace kbl {
 
-enum class [[nodiscard]] DbStatus{Ok, OpenFailed, ReadFailed, WriteFailed};
-enum class [[nodiscard]] Lookup{Exists, New};
+// Dropping either answer unread is a bug, so the compiler says so. (clang-format takes the
+// attribute for a type name and would glue the braces on.)
+// clang-format off
+enum class [[nodiscard]] DbStatus { Ok, OpenFailed, ReadFailed, WriteFailed };
+enum class [[nodiscard]] Lookup { Exists, New };
+// clang-format on
 
 class AreaDatabase {
 public:
