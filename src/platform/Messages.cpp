@@ -51,4 +51,130 @@ std::string SummaryText(std::int64_t newCount, std::int64_t existingCount) {
            ", existing areas: " + IntToText(existingCount);
 }
 
+namespace {
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::string Count(std::size_t n) {
+    return IntToText(static_cast<std::int64_t>(n));
+}
+
+} // namespace
+
+std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given) {
+    return std::string(name) + " takes a number from " + IntToText(low) + " to " + IntToText(high) +
+           ", not " + Quoted(given);
+}
+
+std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
+                                 std::string_view given) {
+    return std::string(name) + " takes a number from " + IntToText(low) + " to " + IntToText(high) +
+           " of at most " + Count(maxChars) + " characters, not " + Quoted(given);
+}
+
+std::string TakesChoiceText(std::string_view name, std::string_view choices,
+                            std::string_view given) {
+    return std::string(name) + " takes " + std::string(choices) + ", not " + Quoted(given);
+}
+
+std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length) {
+    return std::string(name) + " takes a text of at most " + Count(maxChars) +
+           " characters, not one of " + Count(length);
+}
+
+std::string TakesDriveText(std::string_view name, std::string_view given) {
+    return std::string(name) + " takes X=DIR, a drive letter and a directory, not " + Quoted(given);
+}
+
+std::string TakesHostDirText(std::string_view name, std::size_t maxChars, std::size_t length) {
+    return std::string(name) + " takes a directory of at most " + Count(maxChars) +
+           " characters, not one of " + Count(length);
+}
+
+std::string TakesCodePageText(std::string_view name, std::string_view given) {
+    return std::string(name) + " takes a code page number, not " + Quoted(given);
+}
+
+std::string CodePageUnfitText(std::string_view name, std::string_view problem) {
+    return std::string(name) + " takes a single-byte code page that keeps ASCII; " +
+           std::string(problem);
+}
+
+std::string CodePageUnknownText(int page) {
+    return "code page " + IntToText(page) + " is unknown";
+}
+
+std::string CodePageMultiByteText(int page, int maxBytes) {
+    return "code page " + IntToText(page) + " uses up to " + IntToText(maxBytes) +
+           " bytes per character";
+}
+
+std::string CodePageNotAsciiText(int page) {
+    return "code page " + IntToText(page) + " does not keep ASCII in the bytes 0x20 to 0x7E";
+}
+
+std::string NeedsValueText(std::string_view name, std::string_view takes) {
+    return std::string(name) + " needs a value (" + std::string(takes) + ")";
+}
+
+std::string OptionAsValueText(std::string_view name, std::string_view takes,
+                              std::string_view option) {
+    return NeedsValueText(name, takes) + ", not the option " + std::string(option) + "; write " +
+           std::string(name) + "=" + std::string(option) + " to mean that value";
+}
+
+std::string TakesNoValueText(std::string_view name, std::string_view given) {
+    return std::string(name) + " takes no value, not " + Quoted(given);
+}
+
+std::string UnknownOptionText(std::string_view argument) {
+    return "unknown option " + Quoted(argument);
+}
+
+std::string UnexpectedArgumentText(std::string_view argument) {
+    return "unexpected argument " + Quoted(argument);
+}
+
+std::string InSettingsFileText(std::string_view path, int line, std::string_view text) {
+    return std::string(path) + " line " + IntToText(line) + ": " + std::string(text);
+}
+
+std::string SettingsFileUnreadableText(std::string_view path) {
+    return std::string(path) + ": the settings file cannot be read";
+}
+
+std::string SettingsFileNotAFileText(std::string_view path) {
+    return std::string(path) + ": the settings file is not a file";
+}
+
+std::string UnknownSettingText(std::string_view key) {
+    return "unknown setting " + Quoted(key) +
+           "; the settings are host-dir, drive, ansi-codepage and oem-codepage";
+}
+
+std::string SettingTwiceText(std::string_view key, int firstLine) {
+    return std::string(key) + " is set twice, first on line " + IntToText(firstLine);
+}
+
+std::string DriveTwiceText(char drive, int firstLine) {
+    return "drive " + std::string(1, drive) + " is set twice, first on line " +
+           IntToText(firstLine);
+}
+
+std::string NotSavedText(std::string_view problem) {
+    return std::string(problem) + "; the host directory is not saved.";
+}
+
+std::string SettingsNotReadBackText(std::string_view path) {
+    return NotSavedText("The host directory would not read back the same from " +
+                        std::string(path));
+}
+
+std::string SettingsWriteFailedText(std::string_view path, std::string_view reason) {
+    return NotSavedText("Cannot write the settings file " + std::string(path) + ": " +
+                        std::string(reason));
+}
+
 } // namespace kbl

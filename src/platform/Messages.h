@@ -45,4 +45,58 @@ inline constexpr std::string_view kListWhileBusyWarning =
 
 std::string SummaryText(std::int64_t newCount, std::int64_t existingCount);
 
+// Start-up settings and options, on the command line and in the settings file. `name` is the
+// option ("--group") or the setting ("host-dir") as the user wrote it; `given` the value.
+std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given);
+std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
+                                 std::string_view given);
+std::string TakesChoiceText(std::string_view name, std::string_view choices,
+                            std::string_view given);
+std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length);
+std::string TakesDriveText(std::string_view name, std::string_view given);
+std::string TakesHostDirText(std::string_view name, std::size_t maxChars, std::size_t length);
+std::string TakesCodePageText(std::string_view name, std::string_view given);
+std::string CodePageUnfitText(std::string_view name, std::string_view problem);
+std::string CodePageUnknownText(int page);
+std::string CodePageMultiByteText(int page, int maxBytes);
+std::string CodePageNotAsciiText(int page);
+
+// The command line.
+std::string NeedsValueText(std::string_view name, std::string_view takes);
+std::string OptionAsValueText(std::string_view name, std::string_view takes,
+                              std::string_view option);
+std::string TakesNoValueText(std::string_view name, std::string_view given);
+std::string UnknownOptionText(std::string_view argument);
+std::string UnexpectedArgumentText(std::string_view argument);
+inline constexpr std::string_view kNoImportFile = "no import file given";
+inline constexpr std::string_view kSeveralImportFiles = "more than one import file given";
+inline constexpr std::string_view kListTakesNoFile = "--list takes no import file";
+
+// The settings file.
+std::string InSettingsFileText(std::string_view path, int line, std::string_view text);
+std::string SettingsFileUnreadableText(std::string_view path);
+std::string SettingsFileNotAFileText(std::string_view path);
+std::string UnknownSettingText(std::string_view key);
+std::string SettingTwiceText(std::string_view key, int firstLine);
+std::string DriveTwiceText(char drive, int firstLine);
+inline constexpr std::string_view kIniNotKeyValue = "expected a line 'name = value'";
+inline constexpr std::string_view kIniSection =
+    "sections are not used; write the settings without [section] lines";
+inline constexpr std::string_view kIniUnbalancedQuote = "the value's quote is not closed";
+inline constexpr std::string_view kIniTextAfterQuote = "text after the value's closing quote";
+inline constexpr std::string_view kIniMustQuote =
+    "a value holding spaces, quotes, ';' or '#' must be in quotes";
+
+// Saving the host directory to the settings file.
+inline constexpr std::string_view kSettingsFileHeader =
+    "# Start-up settings of kbl and kbl-import: host-dir, drive, ansi-codepage, oem-codepage\n";
+inline constexpr std::string_view kSettingsDisabled =
+    "No settings file is in use (--no-config); the host directory is not saved.";
+inline constexpr std::string_view kSettingsNowhere =
+    "No settings file: neither XDG_CONFIG_HOME nor HOME is set; the host directory is not "
+    "saved.";
+std::string NotSavedText(std::string_view problem);
+std::string SettingsNotReadBackText(std::string_view path);
+std::string SettingsWriteFailedText(std::string_view path, std::string_view reason);
+
 } // namespace kbl

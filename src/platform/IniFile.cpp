@@ -1,0 +1,87 @@
+#include "platform/IniFile.h"
+
+#include "platform/Messages.h"
+
+namespace kbl {
+
+namespace {
+
+constexpr std::string_view kBlank = " \t\r";
+
+std::string_view Trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(kBlank);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(kBlank) - first + 1);
+}
+
+bool IsCommentStart(char c) {
+    return c == ';' || c == '#';
+}
+
+// A quoted value and what follows it: nothing, or a comment.
+void ReadQuoted(std::string_view rest, int line, IniEntry& entry) {
+    const char quote = rest.front();
+    const auto close = rest.find(quote, 1);
+    if (close == std::string_view::npos) {
+        throw IniSyntaxError(line, kIniUnbalancedQuote);
+    }
+    entry.value = rest.substr(1, close - 1);
+    const std::string_view after = Trimmed(rest.substr(close + 1));
+    if (!after.empty() && !IsCommentStart(after.front())) {
+        throw IniSyntaxError(line, kIniTextAfterQuote);
+    }
+    entry.comment = after;
+}
+
+// A bare value is the rest of the line. Whatever could be read two ways must be quoted:
+// spaces (CLI11 splits there), ';' and '#' (a comment, or part of the value?), quotes.
+void ReadBare(std::string_view rest, int line, IniEntry& entry) {
+    if (rest.find_first_of(" \t;#\"'") != std::string_view::npos) {
+        throw IniSyntaxError(line, kIniMustQuote);
+    }
+    entry.value = rest;
+}
+
+} // namespace
+
+std::vector<IniEntry> ParseIni(std::string_view text) {
+    std::vector<IniEntry> entries;
+    int line = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const auto newline = text.find('\n', start);
+        const auto end = newline == std::string_view::npos ? text.size() : newline;
+        const std::string_view content = Trimmed(text.substr(start, end - start));
+        start = end + 1;
+        ++line;
+        if (content.empty() || IsCommentStart(content.front())) {
+            continue;
+        }
+        if (content.front() == '[') {
+            throw IniSyntaxError(line, kIniSection);
+        }
+        const auto eq = content.find('=');
+        if (eq == std::string_view::npos || Trimmed(content.substr(0, eq)).empty()) {
+            throw IniSyntaxError(line, kIniNotKeyValue);
+        }
+        IniEntry entry;
+        entry.key = Trimmed(content.substr(0, eq));
+        entry.line = line;
+        const std::string_view rest = Trimmed(content.substr(eq + 1));
+        if (!rest.empty() && (rest.front() == '"' || rest.front() == '\'')) {
+            ReadQuoted(rest, line, entry);
+        } else {
+            ReadBare(rest, line, entry);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::string QuoteIniValue(std::string_view value) {
+    const char quote = value.find('"') == std::string_view::npos ? '"' : '\'';
+    return quote + std::string(value) + quote;
+}
+
+} // namespace kbl
