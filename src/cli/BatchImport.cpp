@@ -27,8 +27,9 @@ std::string ListRow(const std::string& index, const std::string& tag, const std:
            PadToWidth(group, 5, Align::Right) + "  " + PadToWidth(dest, 30) + "  " + desc + "\n";
 }
 
-int List(const HostDirectory& host, const Charset& charset, const Streams& streams) {
-    TerminalBoxes boxes(charset, true, streams.out, streams.err, streams.in);
+int List(const HostDirectory& host, const Charset& charset, const TerminalText& text,
+         const Streams& streams) {
+    TerminalBoxes boxes(text, true, streams.out, streams.err, streams.in);
     if (host.Find(kBusyFileName)) {
         std::fprintf(streams.err, "%s\n", std::string(kListWhileBusyWarning).c_str());
     }
@@ -43,7 +44,7 @@ int List(const HostDirectory& host, const Charset& charset, const Streams& strea
                                                Number(r.GetU8(record::kGroup), 0),
                                                charset.DisplayFromOem(r.GetString(record::kDest)),
                                                charset.DisplayFromOem(r.GetString(record::kDesc)));
-                                   std::fputs(row.c_str(), streams.out);
+                                   std::fputs(text.FromUtf8(row).c_str(), streams.out);
                                })
              : DbStatus::OpenFailed;
     if (status != DbStatus::Ok) {
@@ -57,25 +58,26 @@ int List(const HostDirectory& host, const Charset& charset, const Streams& strea
 
 } // namespace
 
-int RunBatch(const StartupOptions& startup, const Charset& charset, const CliOptions& options,
+int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText& locale,
              const Streams& streams) {
-    PathResolver resolver(SystemFileSystem(), startup.drives);
-    HostDirectory host(resolver, startup.hostPath);
+    PathResolver resolver(SystemFileSystem(), options.startup.drives);
+    HostDirectory host(resolver, options.startup.hostPath);
+    const TerminalText text(charset, locale);
     if (options.list) {
-        return List(host, charset, streams);
+        return List(host, charset, text, streams);
     }
     if (!options.yes && !streams.inIsTerminal) {
         std::fprintf(streams.err, "kbl-import: no terminal to ask \"Start import?\"; give --yes\n");
         return kExitUsage;
     }
     TerminalProgress progress(streams.err, streams.errIsTerminal);
-    TerminalBoxes boxes(charset, options.yes, streams.out, streams.err, streams.in, &progress);
+    TerminalBoxes boxes(text, options.yes, streams.out, streams.err, streams.in, &progress);
     ImportContext context{charset, host, boxes, progress};
     RunRequest request;
-    request.importFileAnsi = charset.AnsiFromUtf8(options.importFile);
+    request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
     request.fileType = options.fileType;
-    request.options = options.options;
+    request.options = InWindowCodePage(options.options, charset);
     request.dryRun = options.dryRun;
     if (options.dryRun) {
         request.observer = [&](std::int64_t line, const std::string& tag, Lookup answer) {
@@ -83,7 +85,7 @@ int RunBatch(const StartupOptions& startup, const Charset& charset, const CliOpt
                                     PadToWidth(charset.DisplayFromOem(tag), 40) + "  " +
                                     (answer == Lookup::New ? "new" : "existing") + "\n";
             progress.Clear();
-            std::fputs(row.c_str(), streams.out);
+            std::fputs(text.FromUtf8(row).c_str(), streams.out);
             if (streams.errIsTerminal) {
                 std::fflush(streams.out); // before the bar comes back on the same terminal
             }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cli/CliOptions.h"
-#include "platform/StartupOptions.h"
 
 #include <cstdio>
 
@@ -19,8 +18,9 @@ struct Streams {
     bool errIsTerminal = false;
 };
 
-// Runs the import (or the dry run, or the listing) and answers the exit status.
-int RunBatch(const StartupOptions& startup, const Charset& charset, const CliOptions& options,
+// Runs the import (or the dry run, or the listing) and answers the exit status. Output is in
+// the locale's character set.
+int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText& locale,
              const Streams& streams);
 
 } // namespace kbl::cli

@@ -1,204 +1,237 @@
 #include "cli/CliOptions.h"
 
 #include "import/OptionLists.h"
-#include "platform/StartupOptions.h"
+#include "platform/Messages.h"
+#include "text/ParseDecimal.h"
 #include "text/ShortText.h"
 
-#include <functional>
-#include <map>
+#include <CLI/CLI.hpp>
 
 namespace kbl::cli {
 
 namespace {
 
-int Number(const std::string& option, const std::string& value, int low, int high) {
-    const auto n = TextToInt(value);
-    const bool plain =
-        !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
-    if (!plain || !n || *n < low || *n > high) {
-        throw UsageError("--" + option + " takes a number from " + IntToText(low) + " to " +
-                         IntToText(high) + ", not '" + value + "'");
-    }
-    return *n;
+constexpr const char* kImportFileGroup = "Import file";
+constexpr const char* kOptionsPage = "Options page";
+constexpr const char* kAdvancedPage = "Advanced page";
+constexpr const char* kActions = "Actions";
+
+constexpr const char* kUsage = "Usage: kbl-import [START-UP SETTINGS] [OPTIONS] FILE\n"
+                               "       kbl-import --list [START-UP SETTINGS]\n";
+constexpr const char* kDescription =
+    "Adds one KOBRAN file area per line of FILE (tag;description;destination;group) whose\n"
+    "tag the area database does not hold yet, while holding the busy flag.";
+constexpr const char* kClosing =
+    "Start-up settings come from the command line, else from the settings file\n"
+    "$XDG_CONFIG_HOME/kbl/kbl.ini (~/.config/kbl/kbl.ini), else from the locale.\n"
+    "Write -- before a FILE whose name starts with '-'.\n"
+    "\n"
+    "Exit status: 0 imported, 1 an error was shown, 2 usage error.\n";
+
+std::string Range(int low, int high) {
+    return IntToText(low) + ".." + IntToText(high);
 }
 
-std::string Text(const std::string& option, const std::string& utf8, const Charset& charset,
-                 std::size_t max) {
-    std::string ansi = charset.AnsiFromUtf8(utf8);
-    if (ansi.size() > max) {
-        throw UsageError("--" + option + " takes at most " + IntToText(static_cast<int>(max)) +
-                         " characters");
+// The window's number fields: a number in range, and no longer than the field where it has a
+// limit (0 for none).
+int Number(const std::string& name, const std::string& value, int low, int high,
+           std::size_t maxChars = 0) {
+    const auto number = ParseDecimal(value, low, high);
+    if (maxChars != 0 && (value.size() > maxChars || !number)) {
+        throw UsageError(TakesShortNumberText(name, low, high, maxChars, value));
     }
-    return ansi;
+    if (!number) {
+        throw UsageError(TakesNumberText(name, low, high, value));
+    }
+    return *number;
 }
 
-std::string YesNo(const std::string& option, const std::string& value) {
-    if (value == "yes") {
-        return std::string(kYes);
-    }
-    if (value == "no") {
-        return std::string(kNo);
-    }
-    throw UsageError("--" + option + " takes yes or no, not '" + value + "'");
-}
+// Adds the options of the window's controls; what they store outlives this helper.
+class Definition {
+public:
+    Definition(CLI::App& app, CliOptions& c, const LocaleText& locale)
+        : app_(app), c_(c), locale_(locale) {}
 
-using Setter = std::function<void(CliOptions&, const std::string&)>;
+    // A number option; `set` stores the checked number.
+    template <class Set>
+    void AddNumber(const std::string& name, int low, int high, std::size_t maxChars,
+                   const std::string& description, Set set, const char* group = kOptionsPage) {
+        app_.add_option_function<std::string>(
+                name,
+                [&c = c_, name, low, high, maxChars, set](const std::string& v) {
+                    set(c.options, Number(name, v, low, high, maxChars));
+                },
+                description)
+            ->type_name(Range(low, high))
+            ->group(group);
+    }
 
-std::map<std::string, Setter> ValueOptions(const Charset& cs) {
-    std::map<std::string, Setter> s;
-    s["filetype"] = [](CliOptions& c, const std::string& v) {
-        if (v != "dos" && v != "windows") {
-            throw UsageError("--filetype takes dos or windows, not '" + v + "'");
-        }
-        c.fileType = std::string(v == "dos" ? kFileTypeDos : kFileTypeWindows);
-    };
-    s["keep"] = [](CliOptions& c, const std::string& v) {
-        c.options.C_Keep = KeepItems()[static_cast<std::size_t>(Number("keep", v, 0, 1))];
-    };
-    s["use-aka"] = [](CliOptions& c, const std::string& v) {
-        c.options.C_UseAKA = UseAkaItem(Number("use-aka", v, kUseAkaMin, kUseAkaMax));
-    };
-    s["long-desc"] = [](CliOptions& c, const std::string& v) {
-        c.options.C_LongDesc = Number("long-desc", v, 0, 5);
-    };
-    s["convert"] = [](CliOptions& c, const std::string& v) {
-        c.options.C_Convert = Number("convert", v, 0, kPackers);
-    };
-    s["template"] = [&cs](CliOptions& c, const std::string& v) {
-        c.options.E_Template = Text("template", v, cs, kShortTextMax);
-    };
-    s["banner"] = [&cs](CliOptions& c, const std::string& v) {
-        c.options.E_Banner = Text("banner", v, cs, kShortTextMax);
-    };
-    s["max-days"] = [](CliOptions& c, const std::string& v) {
-        c.options.E_MaxDays = IntToText(Number("max-days", v, 0, kMaxDaysValueMax));
-    };
-    s["max-size"] = [](CliOptions& c, const std::string& v) {
-        c.options.E_MaxSize = IntToText(Number("max-size", v, 0, kMaxSizeValueMax));
-    };
-    s["max-file"] = [](CliOptions& c, const std::string& v) {
-        c.options.E_MaxFile = IntToText(Number("max-file", v, 0, kMaxFileValueMax));
-    };
-    s["desc"] = [&cs](CliOptions& c, const std::string& v) {
-        c.options.E_Desc = Text("desc", v, cs, kDescFieldMax);
-        c.options.CB_OverwriteDesc = true;
-    };
-    s["dest"] = [&cs](CliOptions& c, const std::string& v) {
-        c.options.E_Dest = Text("dest", v, cs, kDestFieldMax);
-        c.options.CB_OverwriteDest = true;
-    };
-    s["group"] = [](CliOptions& c, const std::string& v) {
-        c.options.E_Group = IntToText(Number("group", v, 0, kGroupValueMax));
-        c.options.CB_OverwriteGroup = true;
-    };
-    for (const auto& option : YesNoOptions()) {
-        const std::string name(option.cliName);
+    // A text option in the locale's character set, at most maxChars characters.
+    void AddText(const std::string& name, std::string ImportOptions::*member, std::size_t maxChars,
+                 bool ImportOptions::*overwrite, const std::string& description) {
+        app_.add_option_function<std::string>(
+                name,
+                [&c = c_, &locale = locale_, name, member, maxChars,
+                 overwrite](const std::string& v) {
+                    std::string utf8 = locale.ToUtf8(v);
+                    if (const std::size_t n = CharacterCount(utf8); n > maxChars) {
+                        throw UsageError(TakesTextText(name, maxChars, n));
+                    }
+                    c.options.*member = std::move(utf8);
+                    if (overwrite != nullptr) {
+                        c.options.*overwrite = true;
+                    }
+                },
+                description)
+            ->type_name("TEXT")
+            ->group(kOptionsPage);
+    }
+
+    void AddYesNo(const YesNoOption& option) {
+        const std::string name = "--" + std::string(option.cliName);
         auto member = option.member;
-        s[name] = [name, member](CliOptions& c, const std::string& v) {
-            c.options.*member = YesNo(name, v);
-        };
+        app_.add_option_function<std::string>(
+                name,
+                [&c = c_, name, member](const std::string& v) {
+                    if (v != "yes" && v != "no") {
+                        throw UsageError(TakesChoiceText(name, "yes or no", v));
+                    }
+                    c.options.*member = std::string(v == "yes" ? kYes : kNo);
+                },
+                std::string(option.label) + (option.startYes ? " (yes)" : " (no)"))
+            ->type_name("yes|no")
+            ->group(kAdvancedPage);
     }
-    return s;
+
+    void AddFileType() {
+        app_.add_option_function<std::string>(
+                "--filetype",
+                [&c = c_](const std::string& v) {
+                    if (v != "dos" && v != "windows") {
+                        throw UsageError(TakesChoiceText("--filetype", "dos or windows", v));
+                    }
+                    c.fileType = std::string(v == "dos" ? kFileTypeDos : kFileTypeWindows);
+                },
+                "character set of FILE: DOS ASCII or WINDOWS ANSI (dos)")
+            ->type_name("dos|windows")
+            ->group(kImportFileGroup);
+    }
+
+private:
+    CLI::App& app_;
+    CliOptions& c_;
+    const LocaleText& locale_;
+};
+
+void DefineOptionsPage(Definition& d) {
+    using O = ImportOptions;
+    auto atMost = [](int chars) { return " (at most " + IntToText(chars) + " characters)"; };
+    d.AddText("--desc", &O::E_Desc, kDescFieldMax, &O::CB_OverwriteDesc,
+              "description for every area" + atMost(kDescFieldMax));
+    d.AddText("--dest", &O::E_Dest, kDestFieldMax, &O::CB_OverwriteDest,
+              "destination for every area" + atMost(kDestFieldMax));
+    d.AddNumber("--group", 0, kGroupValueMax, kGroupFieldMax, "group for every area",
+                [](O& o, int n) {
+                    o.E_Group = IntToText(n);
+                    o.CB_OverwriteGroup = true;
+                });
+    d.AddNumber("--keep", 0, 1, 0, "0 - Keep all files, 1 - Keep all files, no sort (0)",
+                [](O& o, int n) { o.C_Keep = KeepItems()[static_cast<std::size_t>(n)]; });
+    d.AddText("--template", &O::E_Template, kShortTextMax, nullptr, "template name");
+    d.AddText("--banner", &O::E_Banner, kShortTextMax, nullptr, "banner name");
+    d.AddNumber("--max-days", 0, kMaxDaysValueMax, 0, "maximum days (0)",
+                [](O& o, int n) { o.E_MaxDays = IntToText(n); });
+    d.AddNumber("--use-aka", kUseAkaMin, kUseAkaMax, 0,
+                "-1 match, 0 main address, 1..40 AKA number (-1)",
+                [](O& o, int n) { o.C_UseAKA = UseAkaItem(n); });
+    d.AddNumber("--long-desc", 0, 5, 0, "long-description mode (0)",
+                [](O& o, int n) { o.C_LongDesc = n; });
+    d.AddNumber("--max-size", 0, kMaxSizeValueMax, 0, "maximum size (0)",
+                [](O& o, int n) { o.E_MaxSize = IntToText(n); });
+    d.AddNumber("--max-file", 0, kMaxFileValueMax, kMaxFileFieldChars, "maximum files (0)",
+                [](O& o, int n) { o.E_MaxFile = IntToText(n); });
+}
+
+void DefineAdvancedPage(Definition& d) {
+    d.AddNumber(
+        "--convert", 0, kPackers, 0, "0 none, 1..10 packer number (0)",
+        [](ImportOptions& o, int n) { o.C_Convert = n; }, kAdvancedPage);
+    for (const auto& option : YesNoOptions()) {
+        d.AddYesNo(option);
+    }
+}
+
+void DefineActions(CLI::App& app, CliOptions& c) {
+    app.add_flag("-y,--yes", c.yes, "answer \"Start import?\" with Yes")->group(kActions);
+    app.add_flag("--dry-run", c.dryRun, "check and report what would be imported, write nothing")
+        ->group(kActions);
+    app.add_flag("--list", c.list, "print the area database")->group(kActions);
+    app.add_flag("--version", c.version, "the version")->group(kActions);
+    app.set_help_flag("-h,--help", "this text")->group(kActions);
+}
+
+// The whole command line, bound to c, startup and files.
+void Define(CLI::App& app, CliOptions& c, StartupArgs& startup, std::vector<std::string>& files,
+            const LocaleText& locale) {
+    app.set_help_flag(); // added again last, so its group comes last
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    AddStartupOptions(app, startup);
+    app.add_option("FILE", files, "the list: one area per line, tag;description;destination;group")
+        ->group(kImportFileGroup);
+    Definition definition(app, c, locale);
+    definition.AddFileType();
+    DefineOptionsPage(definition);
+    DefineAdvancedPage(definition);
+    DefineActions(app, c);
+    SetHelpLayout(app, kUsage, kClosing);
 }
 
 } // namespace
 
-CliOptions ParseCliOptions(const std::vector<std::string>& args, const Charset& charset) {
+CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContext& context) {
     CliOptions c;
     c.fileType = std::string(kFileTypeDos);
     c.options = ImportOptions::StartValues();
-    const auto setters = ValueOptions(charset);
+    CLI::App app(kDescription, "kbl-import");
+    StartupArgs startup;
     std::vector<std::string> files;
-    bool onlyFiles = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "-h" || arg == "--help") {
-            c.help = true;
-        } else if (arg == "--version") {
-            c.version = true;
-        } else if (arg == "--list") {
-            c.list = true;
-        } else if (arg == "-y" || arg == "--yes") {
-            c.yes = true;
-        } else if (arg == "--dry-run") {
-            c.dryRun = true;
-        } else {
-            std::string name = arg.rfind("--", 0) == 0 ? arg.substr(2) : arg;
-            std::string value;
-            const auto eq = name.find('=');
-            const auto setter = setters.find(name.substr(0, eq));
-            if (arg.rfind("--", 0) != 0 || setter == setters.end()) {
-                throw UsageError("unknown option '" + arg + "'");
-            }
-            if (eq != std::string::npos) {
-                value = name.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                throw UsageError(arg + " needs a value");
-            }
-            setter->second(c, value);
-        }
-    }
-    if (c.help || c.version) {
+    Define(app, c, startup, files, context.locale);
+    if (!ParseCommandLine(app, args)) {
+        c.help = true;
         return c;
     }
-    if (c.list) {
-        if (!files.empty()) {
-            throw UsageError("--list takes no import file");
-        }
+    if (c.version) {
         return c;
     }
-    if (files.size() != 1) {
-        throw UsageError(files.empty() ? "no import file given"
-                                       : "more than one import file given");
+    if (c.list && !files.empty()) {
+        throw UsageError(std::string(kListTakesNoFile));
     }
-    c.importFile = files.front();
+    if (!c.list && files.size() != 1) {
+        throw UsageError(std::string(files.empty() ? kNoImportFile : kSeveralImportFiles));
+    }
+    if (!c.list) {
+        c.importFile = files.front();
+    }
+    c.startup = ResolveStartupOptions(startup, context.env, context.fs);
     return c;
 }
 
-std::string UsageText() {
-    std::string text =
-        "Usage: kbl-import [START-UP OPTIONS] [IMPORT OPTIONS] FILE\n"
-        "       kbl-import --list [START-UP OPTIONS]\n"
-        "\n"
-        "Adds one KOBRAN file area per line of FILE (tag;description;destination;group) whose\n"
-        "tag the area database does not hold yet, while holding the busy flag.\n"
-        "\n"
-        "Start-up options:\n" +
-        StartupOptionsHelp() +
-        "\n"
-        "Import options (defaults as in the window):\n"
-        "  --filetype dos|windows  character set of FILE (dos)\n"
-        "  --keep 0|1              0 - Keep all files, 1 - Keep all files, no sort (0)\n"
-        "  --use-aka -1..40        -1 match, 0 main address, 1..40 AKA number (-1)\n"
-        "  --long-desc 0..5        long-description mode (0)\n"
-        "  --convert 0..10         0 none, 1..10 packer number (0)\n"
-        "  --template TEXT         template name\n"
-        "  --banner TEXT           banner name\n"
-        "  --max-days 0..1825      --max-size 0..65535      --max-file 0..16383   (0)\n"
-        "  --desc TEXT             description for every area (at most 55 characters)\n"
-        "  --dest TEXT             destination for every area (at most 60 characters)\n"
-        "  --group 0..255          group for every area\n";
-    for (const auto& option : YesNoOptions()) {
-        std::string line = "  --" + std::string(option.cliName) + " yes|no";
-        line.resize(27, ' ');
-        text += line + std::string(option.label) + " (" + (option.startYes ? "yes" : "no") + ")\n";
+ImportOptions InWindowCodePage(ImportOptions options, const Charset& charset) {
+    for (auto member : {&ImportOptions::E_Template, &ImportOptions::E_Banner,
+                        &ImportOptions::E_Desc, &ImportOptions::E_Dest}) {
+        options.*member = charset.AnsiFromUtf8(options.*member);
     }
-    text += "\n"
-            "  -y, --yes               answer \"Start import?\" with Yes\n"
-            "  --dry-run               check and report what would be imported, write nothing\n"
-            "  --list                  print the area database\n"
-            "  -h, --help              this text;  --version  the version\n"
-            "\n"
-            "Exit status: 0 imported, 1 an error was shown, 2 usage error.\n";
-    return text;
+    return options;
+}
+
+std::string UsageText() {
+    CLI::App app(kDescription, "kbl-import");
+    CliOptions c;
+    StartupArgs startup;
+    std::vector<std::string> files;
+    const LocaleText utf8("UTF-8");
+    Define(app, c, startup, files, utf8);
+    return app.help();
 }
 
 } // namespace kbl::cli

@@ -1,21 +1,21 @@
 #pragma once
 
-// The batch command's own options, each mapped onto the main window control it stands for, so
-// the engine's one conversion path fills the record.
+// The batch command's command line: the start-up options, the import file and one option per
+// main window control, each mapped onto the control it stands for, so the engine's one
+// conversion path fills the record.
 
 #include "import/ImportOptions.h"
 #include "platform/CodePage.h"
+#include "platform/CommandLine.h"
+#include "platform/LocaleText.h"
+#include "platform/StartupOptions.h"
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace kbl::cli {
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using kbl::UsageError;
 
 struct CliOptions {
     bool help = false;
@@ -23,13 +23,27 @@ struct CliOptions {
     bool list = false;
     bool yes = false;
     bool dryRun = false;
+    StartupOptions startup; // not read for --help and --version
     std::string fileType;   // text of the file type list
-    ImportOptions options;  // in the ANSI code page, like the window's texts
+    // The window's controls. Its four texts (template, banner, desc, dest) are UTF-8 here;
+    // InWindowCodePage gives them as the window holds them.
+    ImportOptions options;
     std::string importFile; // as given: a file name, not converted
 };
 
-// args without the program name and without the start-up options. Throws UsageError.
-CliOptions ParseCliOptions(const std::vector<std::string>& args, const Charset& charset);
+// What start-up reads besides the arguments.
+struct CliContext {
+    const Environment& env;
+    FileSystem& fs;
+    const LocaleText& locale; // the arguments' character set
+};
+
+// args without the program name. Throws UsageError, or StartupError for a settings file or a
+// code page the command cannot start with.
+CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContext& context);
+
+// The options with their texts in the ANSI code page, like the window's texts.
+ImportOptions InWindowCodePage(ImportOptions options, const Charset& charset);
 
 std::string UsageText();
 

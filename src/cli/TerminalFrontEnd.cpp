@@ -8,7 +8,7 @@ void TerminalBoxes::Say(std::FILE* stream, const char* prefix, const std::string
     if (progress_) {
         progress_->Clear();
     }
-    std::fprintf(stream, "%s%s\n", prefix, charset_.Utf8FromAnsi(text).c_str());
+    std::fprintf(stream, "%s%s\n", prefix, text_.FromAnsi(text).c_str());
     std::fflush(stream);
     if (progress_) {
         progress_->Restore(true);
@@ -30,7 +30,7 @@ bool TerminalBoxes::Question(const std::string& text) {
     if (progress_) {
         progress_->Clear();
     }
-    std::fprintf(err_, "Question: %s [y/N] ", charset_.Utf8FromAnsi(text).c_str());
+    std::fprintf(err_, "Question: %s [y/N] ", text_.FromAnsi(text).c_str());
     std::fflush(err_);
     char answer[16] = {};
     const bool answered = in_ != nullptr && std::fgets(answer, sizeof answer, in_) != nullptr;

@@ -5,6 +5,7 @@
 
 #include "import/ProgressDisplay.h"
 #include "platform/CodePage.h"
+#include "platform/LocaleText.h"
 #include "platform/MessageBoxes.h"
 
 #include <chrono>
@@ -12,6 +13,23 @@
 #include <string>
 
 namespace kbl::cli {
+
+// What the terminal is shown, in the locale's character set.
+class TerminalText {
+public:
+    TerminalText(const Charset& charset, const LocaleText& locale)
+        : charset_(charset), locale_(locale) {}
+    // A window text, in the ANSI code page.
+    std::string FromAnsi(std::string_view ansi) const {
+        return locale_.FromUtf8(charset_.Utf8FromAnsi(ansi));
+    }
+    // A text made in UTF-8, such as a listing row.
+    std::string FromUtf8(std::string_view utf8) const { return locale_.FromUtf8(utf8); }
+
+private:
+    const Charset& charset_;
+    const LocaleText& locale_;
+};
 
 // Redraws at most ten times a second, so a long import is not slowed by its own progress bar.
 class TerminalProgress : public ProgressDisplay {
@@ -54,10 +72,9 @@ class TerminalBoxes : public MessageBoxes {
 public:
     // answerYes: questions are answered Yes without asking. progress: the bar that shares the
     // terminal, kept out of the way of every box.
-    TerminalBoxes(const Charset& charset, bool answerYes, std::FILE* out, std::FILE* err,
+    TerminalBoxes(const TerminalText& text, bool answerYes, std::FILE* out, std::FILE* err,
                   std::FILE* in, TerminalProgress* progress = nullptr)
-        : charset_(charset), answerYes_(answerYes), out_(out), err_(err), in_(in),
-          progress_(progress) {}
+        : text_(text), answerYes_(answerYes), out_(out), err_(err), in_(in), progress_(progress) {}
 
     void Error(const std::string& text) override;
     void Information(const std::string& text) override;
@@ -66,7 +83,7 @@ public:
 private:
     void Say(std::FILE* stream, const char* prefix, const std::string& text);
 
-    const Charset& charset_;
+    const TerminalText& text_;
     bool answerYes_;
     std::FILE* out_;
     std::FILE* err_;

@@ -5,7 +5,6 @@
 #include "platform/Messages.h"
 #include "platform/StartupOptions.h"
 
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <unistd.h>
@@ -13,12 +12,11 @@
 int main(int argc, char** argv) {
     using namespace kbl;
     using namespace kbl::cli;
-    const char* locale = std::setlocale(LC_CTYPE, "");
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const Environment env = Environment::OfProcess();
+    const LocaleText locale = LocaleText::ForProcess(env);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        const StartupOptions startup = ParseStartupOptions(args, locale ? locale : "C");
-        const Charset charset(startup.codePages);
-        const CliOptions options = ParseCliOptions(args, charset);
+        const CliOptions options = ParseCliOptions(args, {env, SystemFileSystem(), locale});
         if (options.help) {
             std::fputs(UsageText().c_str(), stdout);
             return kExitOk;
@@ -28,10 +26,11 @@ int main(int argc, char** argv) {
                         VersionText().c_str());
             return kExitOk;
         }
+        const Charset charset(options.startup.codePages);
         Streams streams;
         streams.inIsTerminal = ::isatty(STDIN_FILENO) == 1;
         streams.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
-        return RunBatch(startup, charset, options, streams);
+        return RunBatch(options, charset, locale, streams);
     } catch (const StartupError& e) {
         std::fprintf(stderr, "kbl-import: %s\n", e.what());
     } catch (const CodePageError& e) {

@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/Messages.h"
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -17,12 +19,14 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-Converter OpenConverter(const std::string& name, bool fallback) {
+std::string ConverterName(CodePageRole role, int page) {
+    return (role == CodePageRole::Ansi ? "windows-" : "ibm-") + std::to_string(page);
+}
+
+// For a code page without a CodePageProblem.
+Converter OpenConverter(CodePageRole role, int page, bool fallback) {
     UErrorCode status = U_ZERO_ERROR;
-    Converter c(ucnv_open(name.c_str(), &status));
-    if (U_FAILURE(status) || !c) {
-        throw CodePageError("unknown code page: " + name.substr(name.find('-') + 1));
-    }
+    Converter c(ucnv_open(ConverterName(role, page).c_str(), &status));
     ucnv_setFallback(c.get(), fallback ? 1 : 0);
     // Report unmappable characters instead of substituting, so the caller decides.
     ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -175,12 +179,39 @@ std::string DisplayOf(std::uint8_t byte, char32_t ch, bool pcGlyphs) {
 
 } // namespace
 
+std::optional<std::string> CodePageProblem(CodePageRole role, int page) {
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter c(ucnv_open(ConverterName(role, page).c_str(), &status));
+    if (U_FAILURE(status) || !c) {
+        return CodePageUnknownText(page);
+    }
+    const int most = ucnv_getMaxCharSize(c.get());
+    if (ucnv_getMinCharSize(c.get()) != 1 || most != 1) {
+        return CodePageMultiByteText(page, most);
+    }
+    for (int byte = 0x20; byte <= 0x7E; ++byte) {
+        ucnv_reset(c.get());
+        const char in = static_cast<char>(byte);
+        UChar out[4];
+        status = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(c.get(), out, 4, &in, 1, &status);
+        if (U_FAILURE(status) || n != 1 || out[0] != byte) {
+            return CodePageNotAsciiText(page);
+        }
+    }
+    return std::nullopt;
+}
+
 Charset::Charset(CodePagePair pages) {
-    const std::string ansiName = "windows-" + std::to_string(pages.ansi);
-    const std::string oemName = "ibm-" + std::to_string(pages.oem);
-    Converter ansi = OpenConverter(ansiName, false);
-    Converter oem = OpenConverter(oemName, false);
-    Converter oemFallback = OpenConverter(oemName, true);
+    for (const auto& [role, page] :
+         {std::pair{CodePageRole::Ansi, pages.ansi}, std::pair{CodePageRole::Oem, pages.oem}}) {
+        if (const auto problem = CodePageProblem(role, page)) {
+            throw CodePageError(*problem);
+        }
+    }
+    Converter ansi = OpenConverter(CodePageRole::Ansi, pages.ansi, false);
+    Converter oem = OpenConverter(CodePageRole::Oem, pages.oem, false);
+    Converter oemFallback = OpenConverter(CodePageRole::Oem, pages.oem, true);
 
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,9 +27,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Which of the pair a code page serves as; ICU knows them as "windows-N" and "ibm-N".
+enum class CodePageRole { Ansi, Oem };
+
+// Why ICU's code page of that number cannot serve in that role: it is unknown, uses more than
+// one byte for a character, or does not keep ASCII in the bytes 0x20 to 0x7E (EBCDIC). Nothing
+// when it can.
+std::optional<std::string> CodePageProblem(CodePageRole role, int page);
+
 class Charset {
 public:
-    // Throws CodePageError when ICU has no converter for one of the two code pages.
+    // Throws CodePageError when one of the two code pages has a CodePageProblem.
     explicit Charset(CodePagePair pages);
 
     // Same length out as in: every byte maps to exactly one byte.

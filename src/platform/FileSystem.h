@@ -37,6 +37,10 @@ public:
     // Creates a new file; fails when anything, a dangling link included, has that name.
     [[nodiscard]] virtual std::unique_ptr<File> CreateExclusive(const std::string& path) = 0;
     [[nodiscard]] virtual bool Remove(const std::string& path) = 0;
+    // Puts `from` in the place of `to` in one step (both on one file system).
+    [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // A new folder that only its owner may enter, as folders for settings should be.
+    [[nodiscard]] virtual bool MakeDirectory(const std::string& path) = 0;
     // What the name stands for, following links; a dangling link is Other.
     [[nodiscard]] virtual EntryKind Kind(const std::string& path) = 0;
     // The entry names of a directory, without "." and "..", in byte order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,6 +88,12 @@ public:
         return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
     }
     bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+    bool Rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    bool MakeDirectory(const std::string& path) override {
+        return ::mkdir(path.c_str(), 0700) == 0;
+    }
 
     EntryKind Kind(const std::string& path) override {
         struct stat st {};

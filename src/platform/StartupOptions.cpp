@@ -1,91 +1,127 @@
 #include "platform/StartupOptions.h"
 
-#include "text/ShortText.h"
+#include "platform/CommandLine.h"
+#include "platform/LocaleText.h"
+#include "platform/Messages.h"
+
+#include <CLI/CLI.hpp>
 
 namespace kbl {
 
 namespace {
 
-int ParseCodePage(const std::string& option, const std::string& value) {
-    const auto number = TextToInt(value);
-    if (!number || *number <= 0 || value.find_first_not_of("0123456789") != std::string::npos) {
-        throw StartupError(option + " takes a code page number, not '" + value + "'");
+constexpr const char* kStartupGroup = "Start-up settings";
+
+// A value check's complaint about the command line is a usage error.
+template <class Check> auto Checked(Check check) {
+    try {
+        return check();
+    } catch (const SettingError& e) {
+        throw UsageError(e.what());
     }
-    return *number;
 }
 
-void AddDrive(DriveMap& drives, const std::string& value) {
-    const bool letter =
-        value.size() >= 3 && value[1] == '=' &&
-        ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'));
-    if (!letter) {
-        throw StartupError("--drive takes X=DIR, a drive letter and a directory, not '" + value +
-                           "'");
-    }
-    const char drive = static_cast<char>(value[0] & ~0x20);
-    drives[drive] = value.substr(2);
+void AddCodePageOption(CLI::App& app, const std::string& name, CodePageRole role,
+                       std::optional<int>& page, const std::string& description) {
+    app.add_option_function<std::string>(
+           name,
+           [name, role, &page](const std::string& value) {
+               const int number = Checked([&] { return CodePageFromValue(name, value); });
+               try {
+                   CheckCodePageFits(name, role, number);
+               } catch (const SettingError& e) {
+                   throw StartupError(e.what());
+               }
+               page = number;
+           },
+           description)
+        ->type_name("N")
+        ->group(kStartupGroup);
 }
 
 } // namespace
 
-std::string WithTrailingSeparator(std::string directory) {
-    if (directory.empty() || directory.back() == '\\' || directory.back() == '/') {
-        return directory;
-    }
-    const bool dosStyle =
-        directory.find('\\') != std::string::npos && directory.find('/') == std::string::npos;
-    directory.push_back(dosStyle ? '\\' : '/');
-    return directory;
+void AddStartupOptions(CLI::App& app, StartupArgs& args) {
+    StartupValues& values = args.values;
+    app.add_option_function<std::string>(
+           "--host-dir",
+           [&values](const std::string& v) {
+               values.hostPath = Checked([&] { return HostPathFromValue("--host-dir", v); });
+           },
+           "the KOBRAN directory, holding FAREAS.KBN (up to 240 characters)")
+        ->type_name("DIR")
+        ->group(kStartupGroup);
+    app.add_option("--drive")
+        ->each([&values](const std::string& v) {
+            auto [letter, directory] = Checked([&] { return DriveFromValue("--drive", v); });
+            values.drives[letter] = std::move(directory);
+        })
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->description("let the DOS drive X: stand for DIR (repeatable)")
+        ->type_name("X=DIR")
+        ->group(kStartupGroup);
+    AddCodePageOption(app, "--ansi-codepage", CodePageRole::Ansi, values.ansiCodePage,
+                      "Windows code page of window texts and \"WINDOWS ANSI\" lists");
+    AddCodePageOption(app, "--oem-codepage", CodePageRole::Oem, values.oemCodePage,
+                      "DOS code page of the host's files and \"DOS ASCII\" lists");
+    CLI::Option* config = app.add_option_function<std::string>(
+                                 "--config",
+                                 [&args](const std::string& v) {
+                                     if (v.empty()) {
+                                         throw UsageError(NeedsValueText("--config", "FILE"));
+                                     }
+                                     args.configFile = v;
+                                 },
+                                 "read the settings file FILE instead of the usual one")
+                              ->type_name("FILE")
+                              ->group(kStartupGroup);
+    app.add_flag("--no-config", args.noConfig, "read no settings file")
+        ->excludes(config)
+        ->group(kStartupGroup);
 }
 
-StartupOptions ParseStartupOptions(std::vector<std::string>& args, std::string_view localeName) {
+StartupOptions ResolveStartupOptions(const StartupArgs& args, const Environment& env,
+                                     FileSystem& fs) {
     StartupOptions options;
-    options.codePages = DefaultCodePagesForLocale(localeName);
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            inlineValue = true;
-        }
-        const bool known = name == "--host-dir" || name == "--drive" || name == "--ansi-codepage" ||
-                           name == "--oem-codepage";
-        if (!known) {
-            rest.push_back(args[i]);
-            continue;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                throw StartupError(name + " needs a value");
-            }
-            value = args[++i];
-        }
-        if (name == "--host-dir") {
-            options.hostPath = WithTrailingSeparator(value);
-            if (options.hostPath.size() > kHostPathMax) {
-                throw StartupError("--host-dir is longer than " + IntToText(kHostPathMax) +
-                                   " characters");
-            }
-        } else if (name == "--drive") {
-            AddDrive(options.drives, value);
-        } else if (name == "--ansi-codepage") {
-            options.codePages.ansi = ParseCodePage(name, value);
-        } else {
-            options.codePages.oem = ParseCodePage(name, value);
-        }
+    if (args.configFile) {
+        options.settings = {SettingsSource::CommandLine, *args.configFile};
+    } else if (!args.noConfig) {
+        options.settings = DefaultSettingsLocation(env);
     }
-    args = std::move(rest);
+    const StartupValues file = options.settings.path.empty()
+                                   ? StartupValues{}
+                                   : ReadSettingsFile(fs, options.settings.path);
+    const StartupValues& given = args.values;
+    options.hostPath = given.hostPath.value_or(file.hostPath.value_or(""));
+    options.drives = file.drives;
+    for (const auto& [letter, directory] : given.drives) {
+        options.drives[letter] = directory;
+    }
+    const CodePagePair locale = DefaultCodePagesForLocale(CtypeLocaleName(env));
+    options.codePages.ansi = given.ansiCodePage.value_or(file.ansiCodePage.value_or(locale.ansi));
+    options.codePages.oem = given.oemCodePage.value_or(file.oemCodePage.value_or(locale.oem));
     return options;
 }
 
-std::string StartupOptionsHelp() {
-    return "  --host-dir DIR       the host directory holding FAREAS.KBN and KOBRAN.BSY\n"
-           "  --drive X=DIR        let the DOS drive X: stand for DIR (repeatable)\n"
-           "  --ansi-codepage N    Windows code page of window and Windows texts\n"
-           "  --oem-codepage N     DOS code page of the host's files\n";
+StartupCommandLine ParseStartupCommandLine(const std::string& program,
+                                           const std::vector<std::string>& args,
+                                           const Environment& env, FileSystem& fs) {
+    CLI::App app("Adds KOBRAN file areas in bulk from a list, in a window.", program);
+    app.set_help_flag();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    StartupArgs given;
+    AddStartupOptions(app, given);
+    app.set_help_flag("-h,--help", "this text")->group("Actions");
+    SetHelpLayout(app, "Usage: " + program + " [START-UP SETTINGS]\n", "");
+    StartupCommandLine line;
+    if (!ParseCommandLine(app, args)) {
+        line.help = true;
+        line.helpText = app.help();
+        return line;
+    }
+    line.startup = ResolveStartupOptions(given, env, fs);
+    return line;
 }
 
 } // namespace kbl

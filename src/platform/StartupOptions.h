@@ -1,38 +1,62 @@
 #pragma once
 
-// The start-up settings every program of the project shares: host directory, drive table and
-// the code-page pair.
+// The start-up settings every program of the project shares: host directory, drive table, the
+// code-page pair, and the settings file they may come from. Each is taken from the command
+// line, else from the settings file, else from the locale.
 
 #include "platform/CodePage.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
 #include "platform/PathResolver.h"
+#include "platform/SettingValues.h"
+#include "platform/SettingsFile.h"
 
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace kbl {
-
-inline constexpr std::size_t kHostPathMax = 240;
-
-class StartupError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct StartupOptions {
     std::string hostPath; // ends with a separator when not empty
     DriveMap drives;
     CodePagePair codePages;
+    // The settings file read at start; the window saves a chosen host directory there.
+    SettingsLocation settings;
 };
 
-// Takes the start-up options out of args (the program name excluded) and leaves the rest, in
-// order, for the caller. Throws StartupError on a malformed or out-of-range value.
-StartupOptions ParseStartupOptions(std::vector<std::string>& args, std::string_view localeName);
+// What the command line says about them.
+struct StartupArgs {
+    StartupValues values;
+    std::optional<std::string> configFile;
+    bool noConfig = false;
+};
 
-// The help lines for the options above, for --help texts.
-std::string StartupOptionsHelp();
+// Defines --host-dir, --drive, --ansi-codepage, --oem-codepage, --config and --no-config on a
+// program's command line, in the help group "Start-up settings". A malformed value ends the parse
+// with UsageError, a code page that cannot serve with StartupError.
+void AddStartupOptions(CLI::App& app, StartupArgs& args);
 
-// Makes sure a non-empty directory name ends with a separator, in the name's own style.
-std::string WithTrailingSeparator(std::string directory);
+// The command line's settings, then the settings file's, then the locale's code pages (of the
+// locale named by LC_ALL, LC_CTYPE or LANG, whether or not it is installed). Throws
+// StartupError when the settings file cannot be taken.
+StartupOptions ResolveStartupOptions(const StartupArgs& args, const Environment& env,
+                                     FileSystem& fs);
+
+// The command line of a program that takes nothing but the start-up options (the window).
+struct StartupCommandLine {
+    bool help = false;
+    std::string helpText;
+    StartupOptions startup; // when not help
+};
+
+// Throws UsageError or StartupError.
+StartupCommandLine ParseStartupCommandLine(const std::string& program,
+                                           const std::vector<std::string>& args,
+                                           const Environment& env, FileSystem& fs);
 
 } // namespace kbl

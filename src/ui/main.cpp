@@ -1,6 +1,7 @@
 // kbl: the file-area import window.
 
 #include "hostfiles/HostDirectory.h"
+#include "platform/CommandLine.h"
 #include "platform/StartupOptions.h"
 #include "ui/Dialogs.h"
 #include "ui/TImpForm.h"
@@ -12,20 +13,22 @@
 
 int main(int argc, char** argv) {
     using namespace kbl;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (const auto& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::printf("Usage: kbl [START-UP OPTIONS]\n\nStart-up options:\n%s",
-                        StartupOptionsHelp().c_str());
-            return 0;
-        }
-    }
-    const char* locale = std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_CTYPE, "");
     StartupOptions startup;
     std::unique_ptr<Charset> charset;
     try {
-        startup = ParseStartupOptions(args, locale ? locale : "C");
+        const StartupCommandLine line =
+            ParseStartupCommandLine("kbl", std::vector<std::string>(argv + 1, argv + argc),
+                                    Environment::OfProcess(), SystemFileSystem());
+        if (line.help) {
+            std::fputs(line.helpText.c_str(), stdout);
+            return 0;
+        }
+        startup = line.startup;
         charset = std::make_unique<Charset>(startup.codePages);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "kbl: %s\nTry 'kbl --help'.\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kbl: %s\n", e.what());
         return 2;
@@ -33,10 +36,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KBL"));
     QApplication::setApplicationDisplayName(QStringLiteral("KBL"));
-    if (!args.empty()) {
-        std::fprintf(stderr, "kbl: unknown option '%s'; see kbl --help\n", args.front().c_str());
-        return 2;
-    }
     PathResolver resolver(SystemFileSystem(), startup.drives);
     HostDirectory host(resolver, startup.hostPath);
     ui::QtDialogs dialogs(*charset);

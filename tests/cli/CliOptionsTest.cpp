@@ -1,33 +1,52 @@
 #include "cli/CliOptions.h"
 
 #include "import/OptionLists.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace kbl::cli {
 namespace {
 
-const Charset kCharset({1252, 437});
+class CliOptionsTest : public ::testing::Test {
+public:
+    CliOptions Parse(const std::vector<std::string>& args, const char* codeset = "UTF-8") const {
+        const LocaleText locale(codeset);
+        return ParseCliOptions(args, {env, SystemFileSystem(), locale});
+    }
+    // The usage error's text, or "accepted".
+    std::string Refusal(const std::vector<std::string>& args) const {
+        try {
+            Parse(args);
+        } catch (const UsageError& e) {
+            return e.what();
+        }
+        return "accepted";
+    }
+    test::TempDir dir;
+    Environment env{{{"XDG_CONFIG_HOME", dir / "config"}}};
+};
 
-TEST(CliOptions, DefaultsAreTheWindowsStartValues) {
-    const auto c = ParseCliOptions({"areas.txt"}, kCharset);
+TEST_F(CliOptionsTest, DefaultsAreTheWindowsStartValues) {
+    const auto c = Parse({"areas.txt"});
     EXPECT_EQ(c.options, ImportOptions::StartValues());
     EXPECT_EQ(c.fileType, "DOS ASCII");
     EXPECT_EQ(c.importFile, "areas.txt");
     EXPECT_FALSE(c.yes);
+    EXPECT_EQ(c.startup.hostPath, "");
+    EXPECT_EQ(c.startup.settings.path, dir / "config/kbl/kbl.ini");
 }
 
-TEST(CliOptions, EachOptionSetsItsControl) {
-    const auto c = ParseCliOptions({"--filetype",  "windows",       "--keep=1", "--use-aka",
-                                    "12",          "--long-desc",   "5",        "--convert",
-                                    "10",          "--template",    "T",        "--banner",
-                                    "B",           "--max-days",    "1825",     "--max-size",
-                                    "65535",       "--max-file",    "16383",    "--desc",
-                                    "K\xC3\xA4se", "--dest",        "c:\\x",    "--group",
-                                    "255",         "--convert-all", "yes",      "--dupe-check",
-                                    "no",          "--touch-av",    "yes",      "-y",
-                                    "--dry-run",   "my areas.txt"},
-                                   kCharset);
+TEST_F(CliOptionsTest, EachOptionSetsItsControl) {
+    const auto c = Parse({"--filetype",  "windows",       "--keep=1", "--use-aka",
+                          "12",          "--long-desc",   "5",        "--convert",
+                          "10",          "--template",    "T",        "--banner",
+                          "B",           "--max-days",    "1825",     "--max-size",
+                          "65535",       "--max-file",    "16383",    "--desc",
+                          "K\xC3\xA4se", "--dest",        "c:\\x",    "--group",
+                          "255",         "--convert-all", "yes",      "--dupe-check",
+                          "no",          "--touch-av",    "yes",      "-y",
+                          "--dry-run",   "my areas.txt"});
     ImportOptions e = ImportOptions::StartValues();
     e.C_Keep = "1 - Keep all files, no sort";
     e.C_UseAKA = "12 - AKA 12";
@@ -38,7 +57,7 @@ TEST(CliOptions, EachOptionSetsItsControl) {
     e.E_MaxDays = "1825";
     e.E_MaxSize = "65535";
     e.E_MaxFile = "16383";
-    e.E_Desc = "K\xE4se"; // in the ANSI code page, like a window text
+    e.E_Desc = "K\xC3\xA4se";
     e.CB_OverwriteDesc = true;
     e.E_Dest = "c:\\x";
     e.CB_OverwriteDest = true;
@@ -52,51 +71,175 @@ TEST(CliOptions, EachOptionSetsItsControl) {
     EXPECT_TRUE(c.yes);
     EXPECT_TRUE(c.dryRun);
     EXPECT_EQ(c.importFile, "my areas.txt");
+    // As the window holds its texts: in the ANSI code page.
+    EXPECT_EQ(InWindowCodePage(c.options, Charset({1252, 437})).E_Desc, "K\xE4se");
 }
 
-TEST(CliOptions, TextsUpToTheirFieldsLengthAreTaken) {
-    // Counted in characters of the window's set: a letter of two UTF-8 bytes is one.
-    const std::string desc = std::string(54, 'd') + "\xC3\xA4";
-    const std::string dest = std::string(60, 'p');
-    const auto c = ParseCliOptions({"--desc", desc, "--dest", dest, "f"}, kCharset);
-    EXPECT_EQ(c.options.E_Desc, std::string(54, 'd') + "\xE4");
-    EXPECT_EQ(c.options.E_Dest, dest);
-}
-
-TEST(CliOptions, BadValuesAreUsageErrorsNamingTheOption) {
-    const std::vector<std::vector<std::string>> bad{
-        {"--keep", "2", "f"},
-        {"--use-aka", "41", "f"},
-        {"--use-aka", "-2", "f"},
-        {"--long-desc", "6", "f"},
-        {"--convert", "11", "f"},
-        {"--max-days", "1826", "f"},
-        {"--max-size", "65536", "f"},
-        {"--max-file", "16384", "f"},
-        {"--group", "256", "f"},
-        {"--group", "-1", "f"},
-        {"--group", "abc", "f"},
-        {"--group", "$10", "f"},
-        {"--filetype", "mac", "f"},
-        {"--visible", "maybe", "f"},
-        {"--desc", std::string(56, 'd'), "f"},
-        {"--dest", std::string(61, 'd'), "f"},
-        {"--bogus", "f"},
-        {"--keep"},
-        {},
-        {"a", "b"},
-        {"--list", "f"},
+TEST_F(CliOptionsTest, ValuesThatLookLikeOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string importFile;
+        std::string desc;
+        std::string useAka;
     };
-    for (const auto& args : bad) {
-        SCOPED_TRACE(args.empty() ? "(none)" : args.front());
-        try {
-            (void)ParseCliOptions(args, kCharset);
-            ADD_FAILURE() << "accepted";
-        } catch (const UsageError& e) {
-            if (!args.empty() && args.front().rfind("--", 0) == 0 && args.size() > 2) {
-                EXPECT_NE(std::string(e.what()).find(args.front()), std::string::npos) << e.what();
-            }
+    const std::string start(kOutOfImportFile);
+    const Case cases[] = {
+        {{"-y", "--", "--drive"}, "--drive", start, "-1 - Match"},
+        {{"--", "-y"}, "-y", start, "-1 - Match"},
+        {{"--use-aka", "-1", "a"}, "a", start, "-1 - Match"},
+        {{"--use-aka", "0", "a"}, "a", start, "0 - Main"},
+        {{"--desc=--x", "a"}, "a", "--x", "-1 - Match"},
+        {{"--desc", "-", "a"}, "a", "-", "-1 - Match"},
+        {{"--desc", "-x", "a"}, "a", "-x", "-1 - Match"},
+        {{"--desc=", "a"}, "a", "", "-1 - Match"},
+        {{"--desc", "first", "--desc", "last", "a"}, "a", "last", "-1 - Match"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        const auto parsed = Parse(c.args);
+        EXPECT_EQ(parsed.importFile, c.importFile);
+        EXPECT_EQ(parsed.options.E_Desc, c.desc);
+        EXPECT_EQ(parsed.options.C_UseAKA, c.useAka);
+    }
+}
+
+TEST_F(CliOptionsTest, BoundsAndLengthsOfEachValue) {
+    const std::string ae55 = [] {
+        std::string s;
+        for (int i = 0; i < 55; ++i) {
+            s += "\xC3\xA4";
         }
+        return s;
+    }();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--keep", "1"}, "accepted"},
+        {{"--keep", "2"}, "--keep takes a number from 0 to 1, not '2'"},
+        {{"--use-aka", "40"}, "accepted"},
+        {{"--use-aka", "41"}, "--use-aka takes a number from -1 to 40, not '41'"},
+        {{"--use-aka", "-2"}, "--use-aka takes a number from -1 to 40, not '-2'"},
+        {{"--long-desc", "6"}, "--long-desc takes a number from 0 to 5, not '6'"},
+        {{"--convert", "11"}, "--convert takes a number from 0 to 10, not '11'"},
+        {{"--max-days", "01825"}, "accepted"},
+        {{"--max-days", "1826"}, "--max-days takes a number from 0 to 1825, not '1826'"},
+        {{"--max-size", "65536"}, "--max-size takes a number from 0 to 65535, not '65536'"},
+        {{"--max-size", "4294967296"},
+         "--max-size takes a number from 0 to 65535, not '4294967296'"},
+        {{"--max-file", "00001"}, "accepted"},
+        {{"--max-file", "000001"},
+         "--max-file takes a number from 0 to 16383 of at most 5 characters, not '000001'"},
+        {{"--max-file", "16384"},
+         "--max-file takes a number from 0 to 16383 of at most 5 characters, not '16384'"},
+        {{"--group", "010"}, "accepted"},
+        {{"--group", "0010"},
+         "--group takes a number from 0 to 255 of at most 3 characters, not '0010'"},
+        {{"--group", "256"},
+         "--group takes a number from 0 to 255 of at most 3 characters, not '256'"},
+        {{"--group", "-1"},
+         "--group takes a number from 0 to 255 of at most 3 characters, not '-1'"},
+        {{"--group", "+5"},
+         "--group takes a number from 0 to 255 of at most 3 characters, not '+5'"},
+        {{"--group", "$10"},
+         "--group takes a number from 0 to 255 of at most 3 characters, not '$10'"},
+        {{"--filetype", "mac"}, "--filetype takes dos or windows, not 'mac'"},
+        {{"--visible", "maybe"}, "--visible takes yes or no, not 'maybe'"},
+        {{"--desc", std::string(55, 'd')}, "accepted"},
+        {{"--desc", ae55}, "accepted"}, // characters, not bytes
+        {{"--desc", std::string(56, 'd')},
+         "--desc takes a text of at most 55 characters, not one of 56"},
+        {{"--dest", std::string(60, 'd')}, "accepted"},
+        {{"--dest", std::string(61, 'd')},
+         "--dest takes a text of at most 60 characters, not one of 61"},
+        {{"--template", std::string(256, 't')},
+         "--template takes a text of at most 255 characters, not one of 256"},
+    };
+    for (auto [args, text] : cases) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        args.push_back("areas.txt");
+        EXPECT_EQ(Refusal(args), text);
+    }
+}
+
+TEST_F(CliOptionsTest, MalformedCommandLines) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--yes", "--desc", "--host-dir", "--host-dir", "H", "areas.txt"},
+         "--desc needs a value (TEXT), not the option --host-dir; write --desc=--host-dir to "
+         "mean that value"},
+        {{"--desc", "-y", "areas.txt"},
+         "--desc needs a value (TEXT), not the option -y; write --desc=-y to mean that value"},
+        {{"areas.txt", "--keep"}, "--keep needs a value (0..1)"},
+        {{"--yes=maybe", "areas.txt"}, "--yes takes no value, not 'maybe'"},
+        {{"--bogus", "areas.txt"}, "unknown option '--bogus'"},
+        {{"-x", "areas.txt"}, "unknown option '-x'"},
+        {{}, "no import file given"},
+        {{"a", "b"}, "more than one import file given"},
+        {{"--", "a", "--bogus"}, "more than one import file given"},
+        {{"--list", "f"}, "--list takes no import file"},
+    };
+    for (const auto& [args, text] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Refusal(args), text);
+    }
+}
+
+TEST_F(CliOptionsTest, TextsAreDecodedFromTheLocaleFileNamesStayBytes) {
+    const auto c = Parse({"--desc", "K\xE4se", "--dest", "c:\\\xE4", "\xE4reas.txt"}, "ISO-8859-1");
+    EXPECT_EQ(c.options.E_Desc, "K\xC3\xA4se");
+    EXPECT_EQ(c.options.E_Dest, "c:\\\xC3\xA4");
+    EXPECT_EQ(c.importFile, "\xE4reas.txt");
+}
+
+TEST_F(CliOptionsTest, StartupSettingsComeThroughTheSameCommandLine) {
+    test::WriteText(dir / "kbl.ini", "host-dir = \"/srv/kobran #2\"\noem-codepage = 850\n");
+    const auto c = Parse({"--config", dir / "kbl.ini", "--ansi-codepage", "1250", "areas.txt"});
+    EXPECT_EQ(c.startup.hostPath, "/srv/kobran #2/");
+    EXPECT_EQ(c.startup.codePages, (CodePagePair{1250, 850}));
+    test::WriteText(dir / "kbl.ini", "host-dir = /srv/kobran #2\n");
+    EXPECT_THROW(Parse({"--config", dir / "kbl.ini", "areas.txt"}), StartupError);
+    // --help and --version need no settings, and --help wins over a mistake.
+    EXPECT_TRUE(Parse({"--config", dir / "kbl.ini", "--help"}).help);
+    EXPECT_TRUE(Parse({"--group", "999", "--desc", "-h"}).help);
+    EXPECT_TRUE(Parse({"--config", dir / "kbl.ini", "--version"}).version);
+}
+
+TEST_F(CliOptionsTest, HelpIsGroupedAndListsEveryOption) {
+    const std::string help = UsageText();
+    std::size_t at = 0;
+    for (const char* group : {"\nStart-up settings:\n", "\nImport file:\n", "\nOptions page:\n",
+                              "\nAdvanced page:\n", "\nActions:\n"}) {
+        const auto found = help.find(group, at);
+        ASSERT_NE(found, std::string::npos) << group << help;
+        at = found;
+    }
+    std::vector<std::string> options{"--host-dir DIR",
+                                     "--drive X=DIR",
+                                     "--ansi-codepage N",
+                                     "--oem-codepage N",
+                                     "--config FILE",
+                                     "--no-config",
+                                     "FILE",
+                                     "--filetype dos|windows",
+                                     "--desc TEXT",
+                                     "--dest TEXT",
+                                     "--group 0..255",
+                                     "--keep 0..1",
+                                     "--template TEXT",
+                                     "--banner TEXT",
+                                     "--max-days 0..1825",
+                                     "--use-aka -1..40",
+                                     "--long-desc 0..5",
+                                     "--max-size 0..65535",
+                                     "--max-file 0..16383",
+                                     "--convert 0..10",
+                                     "-y,--yes",
+                                     "--dry-run",
+                                     "--list",
+                                     "--version",
+                                     "-h,--help"};
+    for (const auto& option : YesNoOptions()) {
+        options.push_back("--" + std::string(option.cliName) + " yes|no");
+    }
+    for (const auto& option : options) {
+        EXPECT_NE(help.find("  " + option + " "), std::string::npos) << option;
     }
 }
 

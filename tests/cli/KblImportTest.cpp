@@ -192,7 +192,8 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              return std::vector<std::string>{"--group", "300", t.List("a;;;\n")};
          },
          2, "",
-         "kbl-import: --group takes a number from 0 to 255, not '300'\nTry 'kbl-import --help'.\n",
+         "kbl-import: --group takes a number from 0 to 255 of at most 3 characters, not '300'\n"
+         "Try 'kbl-import --help'.\n",
          false},
         {"dry run",
          [](KblImportTest& t) {
@@ -296,10 +297,73 @@ TEST_F(KblImportTest, HelpVersionAndStartupErrors) {
     EXPECT_NE(version.out.find("Version 0.5a Build 1000"), std::string::npos);
     const auto codePage = RunProgram(KBL_IMPORT_PROGRAM, {"--oem-codepage", "9999", "--list"});
     EXPECT_EQ(codePage.exitCode, 2);
-    EXPECT_EQ(codePage.err, "kbl-import: unknown code page: 9999\n");
+    EXPECT_EQ(codePage.err, "kbl-import: --oem-codepage takes a single-byte code page that keeps "
+                            "ASCII; code page 9999 is unknown\n");
     const auto noHost = RunProgram(KBL_IMPORT_PROGRAM, {"-y", List("a;;;\n")});
     EXPECT_EQ(noHost.exitCode, 1);
     EXPECT_EQ(noHost.err, "Error: Kobranpath:  not found!\n");
+}
+
+TEST_F(KblImportTest, ReadsTheSettingsFile) {
+    test::WriteBytes(Db(), {});
+    std::filesystem::create_directories(dir / "config/kbl");
+    WriteText(dir / "config/kbl/kbl.ini",
+              "# the box\nhost-dir = \"" + dir.str() + "\"\noem-codepage = 850\n");
+    const auto r = RunProgram(KBL_IMPORT_PROGRAM, {"-y", "--desc", "\xC3\x98l", List("a;;;\n")},
+                              {"XDG_CONFIG_HOME=" + (dir / "config")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    test::ExpectedRecord e;
+    e.tag = "A";
+    e.dest = "\\";
+    e.desc = "\x9Dl"; // Ø in 850, which 437 lacks
+    EXPECT_EQ(ReadBytes(Db()), e.Bytes());
+
+    WriteText(dir / "config/kbl/kbl.ini", "host-dir = " + dir.str() + "\nhostdir = typo\n");
+    const auto typo =
+        RunProgram(KBL_IMPORT_PROGRAM, {"--list"}, {"XDG_CONFIG_HOME=" + (dir / "config")});
+    EXPECT_EQ(typo.exitCode, 2);
+    EXPECT_EQ(typo.err, "kbl-import: " + (dir / "config/kbl/kbl.ini") +
+                            " line 2: unknown setting 'hostdir'; the settings are host-dir, "
+                            "drive, ansi-codepage and oem-codepage\n");
+}
+
+TEST_F(KblImportTest, AFileNamedLikeAnOptionAfterDoubleDash) {
+    test::WriteBytes(Db(), {});
+    WriteText(dir / "--drive", "a;;;\n");
+    const auto r = RunProgram(KBL_IMPORT_PROGRAM,
+                              {"--host-dir", dir.str(), "--yes", "--", "--drive"}, {}, dir.str());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Import complete. New areas: 1, existing areas: 0\n");
+}
+
+TEST_F(KblImportTest, LocaleNamedButNotInstalledGivesCodePagesAndCharacterSet) {
+    test::WriteBytes(Db(), {});
+    // de_DE locales are not installed on a bare machine; where they are, the answer is alike.
+    const auto german = RunProgram(
+        KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "-y", "--desc", "\xC3\x98l", List("a;;;\n")},
+        {"LC_ALL=", "LC_CTYPE=", "LANG=de_DE.UTF-8"});
+    EXPECT_EQ(german.exitCode, 0) << german.err;
+    test::ExpectedRecord e;
+    e.tag = "A";
+    e.dest = "\\";
+    e.desc = "\x9Dl"; // 1252/850, not the 1252/437 of the C locale
+    EXPECT_EQ(ReadBytes(Db()), e.Bytes());
+
+    test::WriteBytes(Db(), {});
+    const test::EnvChanges latin1{"LC_ALL=", "LC_CTYPE=", "LANG=de_DE.ISO-8859-1"};
+    const auto typed =
+        RunProgram(KBL_IMPORT_PROGRAM,
+                   {"--host-dir", dir.str(), "-y", "--desc", "K\xE4se", List("b;;;\n")}, latin1);
+    EXPECT_EQ(typed.exitCode, 0) << typed.err;
+    e.tag = "B";
+    e.desc = "K\x84se";
+    EXPECT_EQ(ReadBytes(Db()), e.Bytes());
+    const auto listed = RunProgram(KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "--list"}, latin1);
+    EXPECT_NE(listed.out.find("  K\xE4se\n"), std::string::npos) << listed.out;
+    // A file name is bytes to open, and shown in the locale's set.
+    const auto missing =
+        RunProgram(KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "-y", "/n\xE4"}, latin1);
+    EXPECT_EQ(missing.err, "Error: Importfile: /N\xC4 not found!\n");
 }
 
 } // namespace

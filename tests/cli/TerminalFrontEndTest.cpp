@@ -25,6 +25,8 @@ public:
     }
 
     const Charset charset{{1252, 437}};
+    const LocaleText utf8{"UTF-8"};
+    const TerminalText text{charset, utf8};
 
 private:
     char* bytes_ = nullptr;
@@ -36,7 +38,7 @@ protected:
 
 TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) {
     TerminalProgress progress(terminal_, true);
-    TerminalBoxes boxes(charset, true, terminal_, terminal_, nullptr, &progress);
+    TerminalBoxes boxes(text, true, terminal_, terminal_, nullptr, &progress);
     progress.Open();
     progress.SetBarVisible(false);
     progress.Show();
@@ -63,7 +65,7 @@ TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) 
 
 TEST_F(TerminalFrontEndTest, WithoutATerminalNothingButTheMessagesIsWritten) {
     TerminalProgress progress(terminal_, false);
-    TerminalBoxes boxes(charset, true, terminal_, terminal_, nullptr, &progress);
+    TerminalBoxes boxes(text, true, terminal_, terminal_, nullptr, &progress);
     progress.Open();
     progress.SetBarVisible(true);
     progress.Show();

@@ -124,9 +124,36 @@ TEST(CodePage, OemTextIsShownWithPcGlyphsAndVisibleEscapes) {
     }
 }
 
-TEST(CodePage, UnknownCodePageIsAnError) {
+TEST(CodePage, OnlySingleByteAsciiCompatiblePagesServe) {
+    struct Case {
+        CodePageRole role;
+        int page;
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {CodePageRole::Oem, 437, std::nullopt},
+        {CodePageRole::Oem, 850, std::nullopt},
+        {CodePageRole::Oem, 852, std::nullopt},
+        {CodePageRole::Oem, 866, std::nullopt},
+        {CodePageRole::Ansi, 1250, std::nullopt},
+        {CodePageRole::Ansi, 1251, std::nullopt},
+        {CodePageRole::Ansi, 1252, std::nullopt},
+        {CodePageRole::Oem, 9999, "code page 9999 is unknown"},
+        {CodePageRole::Ansi, 9999, "code page 9999 is unknown"},
+        {CodePageRole::Oem, 1208, "code page 1208 uses up to 3 bytes per character"}, // UTF-8
+        {CodePageRole::Oem, 1200, "code page 1200 uses up to 2 bytes per character"}, // UTF-16
+        {CodePageRole::Oem, 932, "code page 932 uses up to 2 bytes per character"},
+        {CodePageRole::Ansi, 65001, "code page 65001 uses up to 3 bytes per character"},
+        {CodePageRole::Oem, 37, "code page 37 does not keep ASCII in the bytes 0x20 to 0x7E"},
+        {CodePageRole::Oem, 500, "code page 500 does not keep ASCII in the bytes 0x20 to 0x7E"},
+        {CodePageRole::Oem, 1047, "code page 1047 does not keep ASCII in the bytes 0x20 to 0x7E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(CodePageProblem(c.role, c.page), c.problem);
+    }
     EXPECT_THROW(Charset({9999, 437}), CodePageError);
-    EXPECT_THROW(Charset({1252, 9999}), CodePageError);
+    EXPECT_THROW(Charset({1252, 1208}), CodePageError);
 }
 
 TEST(CodePage, DefaultsFollowTheLocale) {

@@ -129,4 +129,17 @@ bool FaultyFileSystem::Remove(const std::string& path) {
     return real_.Remove(path);
 }
 
+bool FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+    log.push_back("rename " + LastComponent(to));
+    if (Applies(to) && faults.failRename) {
+        return false;
+    }
+    return real_.Rename(from, to);
+}
+
+bool FaultyFileSystem::MakeDirectory(const std::string& path) {
+    log.push_back("mkdir " + LastComponent(path));
+    return real_.MakeDirectory(path);
+}
+
 } // namespace kbl::test

@@ -25,6 +25,7 @@ struct Faults {
     bool failClose = false;
     bool failTruncate = false;
     bool failRemove = false;
+    bool failRename = false; // applies to the name renamed to
     bool failSize = false;
 };
 
@@ -33,8 +34,9 @@ public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
     Faults faults;
     int openFiles = 0; // files handed out and not yet closed
-    // "open NAME", "create NAME", "write NAME", "sync NAME", "close NAME", "remove NAME" for
-    // every such call, successful or not, NAME being the last component of the path.
+    // "open NAME", "create NAME", "write NAME", "sync NAME", "close NAME", "remove NAME",
+    // "rename NAME" (the name renamed to), "mkdir NAME" for every such call, successful or not,
+    // NAME being the last component of the path.
     std::vector<std::string> log;
     // Called before each open for reading, e.g. to change a file between two passes.
     std::function<void(const std::string& path)> beforeOpenRead;
@@ -43,6 +45,8 @@ public:
     std::unique_ptr<File> OpenReadWrite(const std::string& path) override;
     std::unique_ptr<File> CreateExclusive(const std::string& path) override;
     bool Remove(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool MakeDirectory(const std::string& path) override;
     EntryKind Kind(const std::string& path) override { return real_.Kind(path); }
     std::vector<std::string> List(const std::string& dir) override { return real_.List(dir); }
 

@@ -1,6 +1,7 @@
 #include "support/Spawn.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -11,7 +12,13 @@ namespace kbl::test {
 namespace {
 
 // In the child: becomes the program, or exits 127.
-[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args) {
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args,
+                       const EnvChanges& env = {}) {
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent/kbl-tests", 1);
+    for (const auto& change : env) {
+        const auto eq = change.find('=');
+        ::setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -23,7 +30,8 @@ namespace {
 
 } // namespace
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const EnvChanges& env, const std::string& cwd) {
     int out[2];
     int err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) {
@@ -37,7 +45,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
-        Exec(program, args);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) {
+            ::_exit(127);
+        }
+        Exec(program, args, env);
     }
     ::close(out[1]);
     ::close(err[1]);

@@ -12,8 +12,15 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program with standard input from /dev/null and collects what it prints.
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+// Changes to the environment a program starts with, "NAME=VALUE" each. Unless they name it,
+// XDG_CONFIG_HOME points nowhere, so the settings file of whoever runs the tests cannot change
+// what the programs do.
+using EnvChanges = std::vector<std::string>;
+
+// Runs a program with standard input from /dev/null and collects what it prints; in the
+// folder `cwd` when one is given.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const EnvChanges& env = {}, const std::string& cwd = {});
 
 } // namespace kbl::test
 

@@ -3,6 +3,7 @@
 #include "hostfiles/HostDirectory.h"
 #include "import/OptionLists.h"
 #include "platform/Messages.h"
+#include "platform/StartupOptions.h"
 #include "support/ExpectedRecord.h"
 #include "support/TempDir.h"
 #include "ui/QtProgressDisplay.h"
@@ -284,6 +285,28 @@ private slots:
         e.group = 3;
         QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), e.Bytes());
         QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
+    }
+
+    // The window's start-up reads the settings file the batch command reads: here its host
+    // directory, given through a drive of its own.
+    void startsFromTheSettingsFile() {
+        test::TempDir host;
+        test::WriteBytes(host.str() + "/FAREAS.KBN", {});
+        test::WriteText(host.str() + "/areas.txt", "a;;;\r\n");
+        test::WriteText(dir->str() + "/kbl.ini",
+                        "host-dir = \"K:\\\"\ndrive = K=" + host.str() + "\n");
+        const StartupCommandLine line = ParseStartupCommandLine(
+            "kbl", {"--config", dir->str() + "/kbl.ini"}, Environment(), SystemFileSystem());
+        QCOMPARE(line.startup.hostPath, std::string("K:\\"));
+        PathResolver fromFile(SystemFileSystem(), line.startup.drives);
+        HostDirectory fileHost(fromFile, line.startup.hostPath);
+        TImpForm window(*charset, fileHost, *dialogs);
+        window.E_ImportFile->setText(QString::fromStdString(host.str() + "/areas.txt"));
+        dialogs->answers = {true};
+        window.Datenimportieren1->trigger();
+        QCOMPARE(dialogs->shown.back(),
+                 QString("Information: Import complete. New areas: 1, existing areas: 0"));
+        QCOMPARE(test::ReadBytes(host.str() + "/FAREAS.KBN").size(), std::size_t{2535});
     }
 
     void closeRequestDuringARunWaitsForItsEnd() {

@@ -1,0 +1,56 @@
+#include "platform/SettingValues.h"
+
+#include "platform/Messages.h"
+#include "text/ParseDecimal.h"
+
+namespace kbl {
+
+namespace {
+
+// Code pages are Windows code page numbers, which are 16-bit.
+constexpr int kCodePageMax = 65535;
+
+} // namespace
+
+std::string WithTrailingSeparator(std::string directory) {
+    if (directory.empty() || directory.back() == '\\' || directory.back() == '/') {
+        return directory;
+    }
+    const bool dosStyle =
+        directory.find('\\') != std::string::npos && directory.find('/') == std::string::npos;
+    directory.push_back(dosStyle ? '\\' : '/');
+    return directory;
+}
+
+std::string HostPathFromValue(std::string_view name, std::string_view value) {
+    if (value.size() > kHostPathMax) {
+        throw SettingError(TakesHostDirText(name, kHostPathMax, value.size()));
+    }
+    return WithTrailingSeparator(std::string(value));
+}
+
+std::pair<char, std::string> DriveFromValue(std::string_view name, std::string_view value) {
+    const bool letter =
+        value.size() >= 3 && value[1] == '=' &&
+        ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'));
+    if (!letter) {
+        throw SettingError(TakesDriveText(name, value));
+    }
+    return {static_cast<char>(value[0] & ~0x20), std::string(value.substr(2))};
+}
+
+int CodePageFromValue(std::string_view name, std::string_view value) {
+    const auto page = ParseDecimal(value, 1, kCodePageMax);
+    if (!page) {
+        throw SettingError(TakesCodePageText(name, value));
+    }
+    return *page;
+}
+
+void CheckCodePageFits(std::string_view name, CodePageRole role, int page) {
+    if (const auto problem = CodePageProblem(role, page)) {
+        throw SettingError(CodePageUnfitText(name, *problem));
+    }
+}
+
+} // namespace kbl

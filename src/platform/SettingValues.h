@@ -1,0 +1,50 @@
+#pragma once
+
+// The start-up settings' values and their checks, shared by the command line and the settings
+// file so both take exactly the same values and say the same about a wrong one.
+
+#include "platform/CodePage.h"
+#include "platform/PathResolver.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kbl {
+
+// The longest host directory a user may give (as given, before a separator is added).
+inline constexpr std::size_t kHostPathMax = 240;
+
+// A start-up setting the programs cannot start with (exit status 2); the text says which.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value a setting does not take; the text names the setting and says what it takes.
+class SettingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What one source (the command line or the settings file) says; nothing where it is silent.
+struct StartupValues {
+    std::optional<std::string> hostPath; // ends with a separator when not empty
+    DriveMap drives;
+    std::optional<int> ansiCodePage;
+    std::optional<int> oemCodePage;
+};
+
+// Makes sure a non-empty directory name ends with a separator, in the name's own style.
+std::string WithTrailingSeparator(std::string directory);
+
+// Each check takes the setting's name as the user wrote it ("--host-dir", "host-dir") for its
+// message, and throws SettingError.
+std::string HostPathFromValue(std::string_view name, std::string_view value);
+std::pair<char, std::string> DriveFromValue(std::string_view name, std::string_view value);
+int CodePageFromValue(std::string_view name, std::string_view value);
+void CheckCodePageFits(std::string_view name, CodePageRole role, int page);
+
+} // namespace kbl

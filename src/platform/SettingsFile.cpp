@@ -1,0 +1,293 @@
+#include "platform/SettingsFile.h"
+
+#include "platform/IniFile.h"
+#include "platform/Messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace kbl {
+
+namespace {
+
+constexpr std::string_view kHostDirKey = "host-dir";
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadAll(FileSystem& fs, const std::string& path) {
+    const auto file = fs.OpenRead(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const std::ptrdiff_t n = file->Read(buffer, sizeof buffer);
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// The settings file's text; empty for a missing file. Throws StartupError.
+std::string ReadText(FileSystem& fs, const std::string& path) {
+    switch (fs.Kind(path)) {
+    case EntryKind::None:
+        return {};
+    case EntryKind::File:
+        break;
+    default:
+        throw StartupError(SettingsFileNotAFileText(path));
+    }
+    auto text = ReadAll(fs, path);
+    if (!text) {
+        throw StartupError(SettingsFileUnreadableText(path));
+    }
+    return std::move(*text);
+}
+
+void TakeEntry(const IniEntry& entry, StartupValues& values, std::map<std::string, int>& seen) {
+    const std::string& key = entry.key;
+    if (key == "drive") {
+        auto [letter, directory] = DriveFromValue(key, entry.value);
+        const auto [first, added] = seen.emplace("drive " + std::string(1, letter), entry.line);
+        if (!added) {
+            throw SettingError(DriveTwiceText(letter, first->second));
+        }
+        values.drives[letter] = std::move(directory);
+        return;
+    }
+    if (key != kHostDirKey && key != "ansi-codepage" && key != "oem-codepage") {
+        throw SettingError(UnknownSettingText(key));
+    }
+    if (const auto [first, added] = seen.emplace(key, entry.line); !added) {
+        throw SettingError(SettingTwiceText(key, first->second));
+    }
+    if (key == kHostDirKey) {
+        values.hostPath = HostPathFromValue(key, entry.value);
+        return;
+    }
+    const bool ansi = key == "ansi-codepage";
+    const int page = CodePageFromValue(key, entry.value);
+    CheckCodePageFits(key, ansi ? CodePageRole::Ansi : CodePageRole::Oem, page);
+    (ansi ? values.ansiCodePage : values.oemCodePage) = page;
+}
+
+// The checked settings of a file's text, and its entries. Throws StartupError.
+StartupValues ValuesFromText(const std::string& path, std::string_view text,
+                             std::vector<IniEntry>* entriesOut = nullptr) {
+    std::vector<IniEntry> entries;
+    try {
+        entries = ParseIni(text);
+    } catch (const IniSyntaxError& e) {
+        throw StartupError(InSettingsFileText(path, e.line(), e.what()));
+    }
+    StartupValues values;
+    std::map<std::string, int> seen;
+    for (const IniEntry& entry : entries) {
+        try {
+            TakeEntry(entry, values, seen);
+        } catch (const SettingError& e) {
+            throw StartupError(InSettingsFileText(path, entry.line, e.what()));
+        }
+    }
+    if (entriesOut != nullptr) {
+        *entriesOut = std::move(entries);
+    }
+    return values;
+}
+
+const IniEntry* HostDirEntry(const std::vector<IniEntry>& entries) {
+    for (const IniEntry& entry : entries) {
+        if (entry.key == kHostDirKey) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// The text with its line `number` (from 1) replaced; a CR ending the old line ends the new one.
+std::string ReplaceLine(std::string_view text, int number, std::string_view line) {
+    std::size_t begin = 0;
+    for (int i = 1; i < number; ++i) {
+        begin = text.find('\n', begin) + 1;
+    }
+    std::size_t end = std::min(text.find('\n', begin), text.size());
+    const bool crlf = end > begin && text[end - 1] == '\r';
+    return std::string(text.substr(0, begin)) + std::string(line) + (crlf ? "\r" : "") +
+           std::string(text.substr(end));
+}
+
+std::string WithHostDir(std::string_view text, const std::vector<IniEntry>& entries,
+                        std::string_view directory) {
+    std::string line = std::string(kHostDirKey) + " = " + QuoteIniValue(directory);
+    if (const IniEntry* old = HostDirEntry(entries)) {
+        if (!old->comment.empty()) {
+            line += " " + old->comment;
+        }
+        return ReplaceLine(text, old->line, line);
+    }
+    std::string out(text.empty() ? kSettingsFileHeader : text);
+    if (out.back() != '\n') {
+        out.push_back('\n');
+    }
+    return out + line + "\n";
+}
+
+// True when the text is a good settings file whose host-dir is exactly the directory.
+bool ReadsBackAs(const std::string& path, std::string_view text, std::string_view directory) {
+    std::vector<IniEntry> entries;
+    try {
+        ValuesFromText(path, text, &entries);
+    } catch (const StartupError&) {
+        return false;
+    }
+    const IniEntry* entry = HostDirEntry(entries);
+    return entry != nullptr && entry->value == directory;
+}
+
+std::string LastErrorText() {
+    return errno != 0 ? std::strerror(errno) : "the file system refused";
+}
+
+// The folder and those above it, as far as they are missing.
+bool MakeDirectories(FileSystem& fs, const std::string& directory) {
+    if (directory.empty() || fs.Kind(directory) == EntryKind::Directory) {
+        return true;
+    }
+    const auto slash = directory.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 &&
+        !MakeDirectories(fs, directory.substr(0, slash))) {
+        return false;
+    }
+    return fs.MakeDirectory(directory);
+}
+
+std::string ParentOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a save replaces: the one a symbolic link points at, so the link stays.
+std::string SaveTarget(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        const auto target = std::filesystem::weakly_canonical(path, error);
+        if (!error) {
+            return target.string();
+        }
+    }
+    return path;
+}
+
+SaveOutcome WriteFailed(const std::string& path, const std::string& reason) {
+    return {false, SettingsWriteFailedText(path, reason)};
+}
+
+// Writes the text to a new file beside the target, checks it reads back, then renames it over
+// the target: a reader sees the old file or the new one, never a part.
+SaveOutcome WriteAndReplace(FileSystem& fs, const std::string& target, const std::string& text,
+                            std::string_view directory) {
+    const std::string temporary = target + ".new-" + std::to_string(::getpid());
+    (void)fs.Remove(temporary); // left by an earlier process of the same number, if at all
+    errno = 0;
+    auto file = fs.CreateExclusive(temporary);
+    if (!file) {
+        return WriteFailed(target, LastErrorText());
+    }
+    // The new file keeps the old one's permissions (a sysop may have made it private).
+    std::error_code error;
+    if (const auto old = std::filesystem::status(target, error);
+        !error && std::filesystem::exists(old)) {
+        std::filesystem::permissions(temporary, old.permissions(), error);
+    }
+    auto discard = [&](SaveOutcome outcome) {
+        file.reset();
+        (void)fs.Remove(temporary);
+        return outcome;
+    };
+    auto fail = [&] { return discard(WriteFailed(target, LastErrorText())); };
+    for (std::size_t done = 0; done < text.size();) {
+        errno = 0;
+        const std::ptrdiff_t n = file->Write(text.data() + done, text.size() - done);
+        if (n <= 0) {
+            return fail();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    errno = 0;
+    if (!file->Sync() || !file->Close()) {
+        return fail();
+    }
+    const auto back = ReadAll(fs, temporary);
+    if (!back || !ReadsBackAs(target, *back, directory)) {
+        return discard({false, SettingsNotReadBackText(target)});
+    }
+    errno = 0;
+    if (!fs.Rename(temporary, target)) {
+        return fail();
+    }
+    // Makes the rename itself durable; some file systems cannot sync a folder, and the new
+    // file is in place either way.
+    if (auto folder = fs.OpenRead(ParentOf(target))) {
+        [[maybe_unused]] const bool synced = folder->Sync();
+    }
+    return {true, {}};
+}
+
+} // namespace
+
+SettingsLocation DefaultSettingsLocation(const Environment& env) {
+    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
+    if (const auto config = env.Get("XDG_CONFIG_HOME"); config && config->front() == '/') {
+        return {SettingsSource::DefaultFile, *config + "/kbl/kbl.ini"};
+    }
+    if (const auto home = env.Get("HOME")) {
+        return {SettingsSource::DefaultFile, *home + "/.config/kbl/kbl.ini"};
+    }
+    return {SettingsSource::DefaultFile, ""};
+}
+
+StartupValues ReadSettingsFile(FileSystem& fs, const std::string& path) {
+    return ValuesFromText(path, ReadText(fs, path));
+}
+
+SaveOutcome SaveHostDir(const SettingsLocation& location, std::string_view directory,
+                        FileSystem& fs) {
+    if (location.source == SettingsSource::None) {
+        return {false, std::string(kSettingsDisabled)};
+    }
+    if (location.path.empty()) {
+        return {false, std::string(kSettingsNowhere)};
+    }
+    try {
+        HostPathFromValue(kHostDirKey, directory);
+    } catch (const SettingError& e) {
+        return {false, NotSavedText(e.what())};
+    }
+    const std::string target = SaveTarget(location.path);
+    std::string text;
+    std::vector<IniEntry> entries;
+    try {
+        text = ReadText(fs, target);
+        ValuesFromText(target, text, &entries);
+    } catch (const StartupError& e) {
+        return {false, NotSavedText(e.what())};
+    }
+    errno = 0;
+    if (location.source == SettingsSource::DefaultFile && !MakeDirectories(fs, ParentOf(target))) {
+        return WriteFailed(target, LastErrorText());
+    }
+    return WriteAndReplace(fs, target, WithHostDir(text, entries, directory), directory);
+}
+
+} // namespace kbl

@@ -1,0 +1,71 @@
+#pragma once
+
+// The settings file both programs read at start-up: $XDG_CONFIG_HOME/kbl/kbl.ini
+// (~/.config/kbl/kbl.ini when that is unset), or the file --config names, or none under
+// --no-config. It holds the start-up settings only, one a line:
+//
+//     # the KOBRAN directory
+//     host-dir = "/srv/kobran #2"
+//     drive = C=/srv/dos/c
+//     drive = D=/mnt/cdrom
+//     oem-codepage = 850
+//
+// For the window, saving a host directory the user chose:
+//
+//     const SaveOutcome saved = SaveHostDir(startup.settings, chosenDirectory);
+//     if (!saved) {
+//         ShowError(saved.message); // English, ready to show as it is
+//     }
+//
+// `startup.settings` is the SettingsLocation that start-up settled on (in StartupOptions), so
+// the directory goes to the file the programs read. The directory is bytes as the file system
+// names it (QFile::encodeName of a chosen QString), as given: no separator needs adding. The
+// caller decides what the running window uses; SaveHostDir only writes the file.
+
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "platform/SettingValues.h"
+
+#include <string>
+#include <string_view>
+
+namespace kbl {
+
+enum class SettingsSource {
+    None,        // --no-config
+    DefaultFile, // $XDG_CONFIG_HOME/kbl/kbl.ini or ~/.config/kbl/kbl.ini
+    CommandLine, // --config FILE
+};
+
+struct SettingsLocation {
+    SettingsSource source = SettingsSource::None;
+    // Empty for None, and for DefaultFile when neither XDG_CONFIG_HOME nor HOME is set.
+    std::string path;
+
+    bool operator==(const SettingsLocation&) const = default;
+};
+
+// Where the default file is for this environment.
+SettingsLocation DefaultSettingsLocation(const Environment& env);
+
+// The settings the file holds, checked as the command line checks them; a missing file holds
+// none. Throws StartupError naming the file (and the line) for anything it cannot take: a
+// malformed line, an unknown or repeated setting, a wrong value, a file it cannot read.
+StartupValues ReadSettingsFile(FileSystem& fs, const std::string& path);
+
+struct SaveOutcome {
+    bool saved = false;
+    std::string message; // why not, when not saved
+
+    explicit operator bool() const { return saved; }
+};
+
+// Sets host-dir in the settings file of that location, keeping every other line and comment;
+// creates the file (and for the default location its folder) when missing. Writes a new file
+// beside it, syncs it, reads it back through the same reader and only then puts it in place,
+// so the file is never half-written and a directory that would not come back identical is not
+// saved. Follows a symbolic link to the file it points at.
+SaveOutcome SaveHostDir(const SettingsLocation& location, std::string_view directory,
+                        FileSystem& fs = SystemFileSystem());
+
+} // namespace kbl
