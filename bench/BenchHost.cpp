@@ -17,9 +17,11 @@ namespace {
 
 class Silent : public MessageBoxes {
 public:
-    void Error(const std::string& text) override { throw std::runtime_error(text); }
-    void Information(const std::string&) override {}
-    bool Question(const std::string&) override { return true; }
+    void Error(const std::string& text, const std::string& = {}) override {
+        throw std::runtime_error(text);
+    }
+    void Information(const std::string&, const std::string& = {}) override {}
+    bool Question(const std::string&, const std::string& = {}) override { return true; }
 };
 
 class NoProgress : public ProgressDisplay {

@@ -4,33 +4,42 @@
 
 namespace kbl::cli {
 
-void TerminalBoxes::Say(std::FILE* stream, const char* prefix, const std::string& text) {
+void TerminalBoxes::Say(std::FILE* stream, const char* prefix, const std::string& text,
+                        const std::string& detail) {
     if (progress_) {
         progress_->Clear();
     }
     std::fprintf(stream, "%s%s\n", prefix, text_.FromAnsi(text).c_str());
+    if (!detail.empty()) {
+        std::fprintf(stream, "%s\n", text_.FromUtf8(detail).c_str());
+    }
     std::fflush(stream);
     if (progress_) {
         progress_->Restore(true);
     }
 }
 
-void TerminalBoxes::Error(const std::string& text) {
-    Say(err_, "Error: ", text);
+void TerminalBoxes::Error(const std::string& text, const std::string& detail) {
+    Say(err_, "Error: ", text, detail);
 }
 
-void TerminalBoxes::Information(const std::string& text) {
-    Say(out_, "", text);
+void TerminalBoxes::Information(const std::string& text, const std::string& detail) {
+    Say(out_, "", text, detail);
 }
 
-bool TerminalBoxes::Question(const std::string& text) {
+bool TerminalBoxes::Question(const std::string& text, const std::string& detail) {
     if (answerYes_) {
         return true;
     }
     if (progress_) {
         progress_->Clear();
     }
-    std::fprintf(err_, "Question: %s [y/N] ", text_.FromAnsi(text).c_str());
+    if (detail.empty()) {
+        std::fprintf(err_, "Question: %s [y/N] ", text_.FromAnsi(text).c_str());
+    } else {
+        std::fprintf(err_, "Question: %s [y/N]\n%s\n", text_.FromAnsi(text).c_str(),
+                     text_.FromUtf8(detail).c_str());
+    }
     std::fflush(err_);
     char answer[16] = {};
     const bool answered = in_ != nullptr && std::fgets(answer, sizeof answer, in_) != nullptr;

@@ -76,12 +76,14 @@ public:
                   std::FILE* in, TerminalProgress* progress = nullptr)
         : text_(text), answerYes_(answerYes), out_(out), err_(err), in_(in), progress_(progress) {}
 
-    void Error(const std::string& text) override;
-    void Information(const std::string& text) override;
-    bool Question(const std::string& text) override;
+    // A detail comes on a line of its own after the text; after a question's, the answer.
+    void Error(const std::string& text, const std::string& detail = {}) override;
+    void Information(const std::string& text, const std::string& detail = {}) override;
+    bool Question(const std::string& text, const std::string& detail = {}) override;
 
 private:
-    void Say(std::FILE* stream, const char* prefix, const std::string& text);
+    void Say(std::FILE* stream, const char* prefix, const std::string& text,
+             const std::string& detail);
 
     const TerminalText& text_;
     bool answerYes_;

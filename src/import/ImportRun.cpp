@@ -1,5 +1,6 @@
 #include "import/ImportRun.h"
 
+#include "hostfiles/HostStatus.h"
 #include "import/CheckPass.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
@@ -13,21 +14,29 @@ std::string DosFileName(const Charset& charset, std::string_view typed) {
 namespace {
 
 // The import file as typed first (surrounding spaces trimmed), then by its DOS form. A name
-// too long for the field is not found rather than cut into some other name.
+// too long for the field is not found rather than cut into some other name, and a directory
+// is no import file.
 std::optional<std::string> FindImportFile(const PathResolver& resolver, std::string_view typed,
                                           const std::string& dosForm) {
     const std::string_view trimmed = TrimSpaces(typed);
     if (trimmed.size() > kImportFileNameMax || dosForm.size() > kImportFileNameMax) {
         return std::nullopt;
     }
-    if (auto path = resolver.Resolve(trimmed)) {
-        return path;
+    auto path = resolver.Resolve(trimmed);
+    if (!path) {
+        path = resolver.Resolve(dosForm);
     }
-    return resolver.Resolve(dosForm);
+    if (path && resolver.fs().Kind(*path) == EntryKind::Directory) {
+        return std::nullopt;
+    }
+    return path;
 }
 
 void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& outcome) {
-    if (!context.boxes.Question(std::string(kStartQuestion))) {
+    const HostStatus host = ReadHostStatus(context.host);
+    const std::string detail = StartImportDetail(TrimSpaces(request.importFileOnDisk),
+                                                 host.databasePath, host.state, host.areas);
+    if (!context.boxes.Question(std::string(kStartQuestion), detail)) {
         return;
     }
     outcome.stage = RunStage::Stopped;

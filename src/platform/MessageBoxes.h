@@ -2,6 +2,10 @@
 
 // The three message-box forms the program speaks through. The core never shows anything by
 // itself: a front end implements this (a window, a terminal, a test's recorder).
+//
+// The text is in the ANSI set, like every text of the window. A detail, where given, is an
+// informative text shown under it (a box's informative text, a line of its own on a terminal);
+// it names files as the file system spells them, so it is UTF-8.
 
 #include <string>
 #include <string_view>
@@ -14,11 +18,11 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // Title "Error", warning icon, OK.
-    virtual void Error(const std::string& text) = 0;
+    virtual void Error(const std::string& text, const std::string& detail = {}) = 0;
     // Title "Information", information icon, OK.
-    virtual void Information(const std::string& text) = 0;
+    virtual void Information(const std::string& text, const std::string& detail = {}) = 0;
     // Title "Question", question icon, Yes and No; true for Yes.
-    virtual bool Question(const std::string& text) = 0;
+    virtual bool Question(const std::string& text, const std::string& detail = {}) = 0;
 
     // How many failures Report has shown through these boxes, so that a caller can tell from
     // the run itself, not from its front end, whether anything went wrong.

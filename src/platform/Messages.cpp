@@ -177,4 +177,64 @@ std::string SettingsWriteFailedText(std::string_view path, std::string_view reas
                         std::string(reason));
 }
 
+namespace {
+
+// Digits in groups of three, as "1,234,567".
+std::string Grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+// What both texts say of the database after its name.
+std::string DatabaseState(HostState state, std::uint64_t areas) {
+    switch (state) {
+    case HostState::NotSet:
+        return "Kobranpath not set";
+    case HostState::DirectoryMissing:
+    case HostState::DatabaseMissing:
+        return "not found";
+    case HostState::DatabaseUnreadable:
+        return "cannot be read";
+    case HostState::Ready:
+        return AreaCountText(areas);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string AreaCountText(std::uint64_t areas) {
+    return Grouped(areas) + (areas == 1 ? " area" : " areas");
+}
+
+std::string StartImportDetail(std::string_view importFile, std::string_view databasePath,
+                              HostState state, std::uint64_t areas) {
+    const std::string shown = importFile.empty() ? "(no file name)" : std::string(importFile);
+    return shown + " → " + std::string(databasePath) + " (" + DatabaseState(state, areas) + ")";
+}
+
+std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas) {
+    const std::string head = "Kobranpath: ";
+    switch (state) {
+    case HostState::NotSet:
+        return head + "not set";
+    case HostState::DirectoryMissing:
+        return head + std::string(hostPath) + " not found";
+    case HostState::DatabaseMissing:
+    case HostState::DatabaseUnreadable:
+        return head + std::string(hostPath) + " — FAREAS.KBN " + DatabaseState(state, areas);
+    case HostState::Ready:
+        return head + std::string(hostPath) + " — FAREAS.KBN: " + DatabaseState(state, areas);
+    }
+    return {};
+}
+
+std::string HostPathTooLongDetail(std::string_view directory, std::size_t maxChars) {
+    return std::string(directory) + " has " + Grouped(directory.size()) + " characters; at most " +
+           Grouped(maxChars) + " can be used.";
+}
+
 } // namespace kbl

@@ -99,4 +99,33 @@ std::string NotSavedText(std::string_view problem);
 std::string SettingsNotReadBackText(std::string_view path);
 std::string SettingsWriteFailedText(std::string_view path, std::string_view reason);
 
+// How the host directory and its area database stand, as the status line and the informative
+// text of "Start import?" tell it.
+enum class HostState {
+    NotSet,             // the host path is empty
+    DirectoryMissing,   // it names no directory
+    DatabaseMissing,    // the directory holds no FAREAS.KBN file
+    DatabaseUnreadable, // there, but its size cannot be had
+    Ready,
+};
+
+// Which list goes into which database, e.g. "areas.txt → /srv/kobran/FAREAS.KBN (1,234 areas)".
+// UTF-8, with the names as the file system has them.
+std::string StartImportDetail(std::string_view importFile, std::string_view databasePath,
+                              HostState state, std::uint64_t areas);
+
+// The window's status line, e.g. "Kobranpath: /srv/kobran/ — FAREAS.KBN: 1,234 areas". UTF-8.
+std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas);
+
+// "1 area", "1,234 areas".
+std::string AreaCountText(std::uint64_t areas);
+
+// Choosing the host directory in the window.
+inline constexpr std::string_view kHostDirMenuItem = "Kobran &directory…";
+inline constexpr std::string_view kHostDirDialogTitle = "Kobran directory";
+inline constexpr std::string_view kHostPathNotSaved = "Kobranpath not saved!";
+inline constexpr std::string_view kHostPathTooLong = "Kobranpath too long!";
+// The detail of kHostPathTooLong: how long the chosen directory is and what fits.
+std::string HostPathTooLongDetail(std::string_view directory, std::size_t maxChars);
+
 } // namespace kbl

@@ -183,7 +183,7 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              std::filesystem::create_directory(t.dir / "adir");
              return std::vector<std::string>{"-y", t.dir / "adir"};
          },
-         1, "", "Error: Cannot read Importfile!\n", false},
+         1, "", "Error: Importfile: %UPPER% not found!\n", false},
         {"no terminal and no --yes",
          [](KblImportTest& t) { return std::vector<std::string>{t.List("a;;;\n")}; }, 2, "",
          "kbl-import: no terminal to ask \"Start import?\"; give --yes\n", false},
@@ -270,7 +270,10 @@ TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     }
     const auto& no = *answeredNo;
     EXPECT_EQ(no.exitCode, 1);
-    EXPECT_NE(no.out.find("Question: Start import? [y/N]"), std::string::npos) << no.out;
+    // The question, then on a line of its own what it is about, then the answer.
+    const std::string asked = "Question: Start import? [y/N]\r\n" + args.back() + " → " +
+                              dir.str() + "/FAREAS.KBN (1 area)\r\n";
+    EXPECT_NE(no.out.find(asked), std::string::npos) << no.out;
     EXPECT_EQ(ReadBytes(Db()), test::Database({"OLD"})); // No changes nothing
     EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));
 

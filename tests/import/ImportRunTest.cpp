@@ -4,6 +4,7 @@
 #include "support/ExpectedRecord.h"
 #include "support/HostFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -69,13 +70,13 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
     EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
     EXPECT_TRUE(FlagGone());
     EXPECT_EQ(f.fs.openFiles, 0);
-    // The new records are on the disk before the index goes, and the index is gone before the
-    // flag lets the host back in.
+    // The question counts the areas (the database's size, read-only); the new records are on
+    // the disk before the index goes, and the index is gone before the flag lets the host back in.
     EXPECT_EQ(f.fs.log,
-              (Shown{"create KOBRAN.BSY", "write KOBRAN.BSY", "close KOBRAN.BSY", "open areas.txt",
-                     "close areas.txt", "open areas.txt", "open FAREAS.KBN", "close areas.txt",
-                     "write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN", "remove FAREAS.IDX",
-                     "remove KOBRAN.BSY"}));
+              (Shown{"open FAREAS.KBN", "create KOBRAN.BSY", "write KOBRAN.BSY", "close KOBRAN.BSY",
+                     "open areas.txt", "close areas.txt", "open areas.txt", "open FAREAS.KBN",
+                     "close areas.txt", "write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN",
+                     "remove FAREAS.IDX", "remove KOBRAN.BSY"}));
 }
 
 TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {
@@ -375,6 +376,35 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         EXPECT_EQ(f.progress.opened, f.progress.closed);
         EXPECT_EQ(f.fs.openFiles, 0);
     }
+}
+
+TEST_F(ImportRunTest, DirectoryIsNoImportFile) {
+    f.WriteDatabase({"OLD"});
+    std::filesystem::create_directory(f.Path("adir"));
+    std::string upper = f.Path("adir"); // ASCII: the temporary folder's name
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    Run(f.Path("adir"));
+    EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Importfile: " + upper + " not found!"}));
+    EXPECT_EQ(f.DatabaseBytes(), test::Database({"OLD"}));
+    EXPECT_TRUE(std::none_of(f.fs.log.begin(), f.fs.log.end(),
+                             [](const std::string& call) { return call == "create KOBRAN.BSY"; }));
+}
+
+TEST_F(ImportRunTest, StartQuestionNamesTheListAndTheDatabase) {
+    f.WriteDatabase({"A", "B", "C"});
+    const std::string name = Import("a;;;\r\n");
+    f.boxes.answers = {false};
+    Run("  " + name + " ");
+    ASSERT_EQ(f.boxes.shown, Shown{kAsk});
+    EXPECT_EQ(f.boxes.details.front(), name + " → " + f.Path("FAREAS.KBN") + " (3 areas)");
+
+    HostDirectory none(f.resolver, "");
+    ImportContext context{f.charset, none, f.boxes, f.progress};
+    f.boxes.answers = {false};
+    ImportRun(context, test::Request(name, "DOS ASCII", options));
+    EXPECT_EQ(f.boxes.details.back(), name + " → FAREAS.KBN (Kobranpath not set)");
 }
 
 TEST_F(ImportRunTest, EmptyHostPathIsReportedWithTwoSpaces) {

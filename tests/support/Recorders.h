@@ -16,19 +16,30 @@ class RecordingBoxes : public MessageBoxes {
 public:
     // Each entry "Error: text", "Information: text" or "Question: text".
     std::vector<std::string> shown;
-    std::deque<bool> answers; // for questions; Yes when empty
+    std::vector<std::string> details; // one per entry of shown, empty where none was given
+    std::deque<bool> answers;         // for questions; Yes when empty
     bool defaultAnswer = true;
 
-    void Error(const std::string& text) override { shown.push_back("Error: " + text); }
-    void Information(const std::string& text) override { shown.push_back("Information: " + text); }
-    bool Question(const std::string& text) override {
-        shown.push_back("Question: " + text);
+    void Error(const std::string& text, const std::string& detail = {}) override {
+        Record("Error: " + text, detail);
+    }
+    void Information(const std::string& text, const std::string& detail = {}) override {
+        Record("Information: " + text, detail);
+    }
+    bool Question(const std::string& text, const std::string& detail = {}) override {
+        Record("Question: " + text, detail);
         if (answers.empty()) {
             return defaultAnswer;
         }
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+
+private:
+    void Record(std::string entry, const std::string& detail) {
+        shown.push_back(std::move(entry));
+        details.push_back(detail);
     }
 };
 
