@@ -232,9 +232,4 @@ std::string HostStatusText(std::string_view hostPath, HostState state, std::uint
     return {};
 }
 
-std::string HostPathTooLongDetail(std::string_view directory, std::size_t maxChars) {
-    return std::string(directory) + " has " + Grouped(directory.size()) + " characters; at most " +
-           Grouped(maxChars) + " can be used.";
-}
-
 } // namespace kbl

@@ -124,8 +124,7 @@ std::string AreaCountText(std::uint64_t areas);
 inline constexpr std::string_view kHostDirMenuItem = "Kobran &directory…";
 inline constexpr std::string_view kHostDirDialogTitle = "Kobran directory";
 inline constexpr std::string_view kHostPathNotSaved = "Kobranpath not saved!";
-inline constexpr std::string_view kHostPathTooLong = "Kobranpath too long!";
-// The detail of kHostPathTooLong: how long the chosen directory is and what fits.
-std::string HostPathTooLongDetail(std::string_view directory, std::size_t maxChars);
+// A chosen directory the host path cannot take (the detail says why); the old one stays.
+inline constexpr std::string_view kHostPathNotChanged = "Kobranpath not changed!";
 
 } // namespace kbl

@@ -1,42 +1,87 @@
 #include "ui/Dialogs.h"
 
 #include "platform/Messages.h"
+#include "ui/ImportFileDialog.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 
 namespace kbl::ui {
 
-QStringList ImportFileFilters() {
-    return {QStringLiteral("Textdateien (*.TXT)"), QStringLiteral("ASCII Dateien (*.ASC)"),
-            QStringLiteral("Alle Dateien (*)")};
+namespace {
+
+// A message box sizes itself by its main text alone, so a short question would break a path in
+// its detail at every '/', and the desktop cuts a long title short: make it at least `width`
+// wide, up to two thirds of the screen.
+void MakeRoom(QMessageBox& box, int width) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen();
+    if (grid == nullptr || screen == nullptr) {
+        return;
+    }
+    width = std::min(width, screen->availableGeometry().width() * 2 / 3);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
+
+// Room for the icon column beside a detail, and for the buttons on the title bar beside a title.
+constexpr int kIconColumn = 80;
+constexpr int kTitleButtons = 120;
+
+QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                 const QString& text, const std::string& detail,
+                                 QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (!detail.empty()) {
+        const QString informative = QString::fromStdString(detail);
+        box.setInformativeText(informative);
+        MakeRoom(box, box.fontMetrics().horizontalAdvance(informative) + kIconColumn);
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
 
 QString QtDialogs::FromCore(const std::string& text) const {
     return QString::fromStdString(charset_.Utf8FromAnsi(text));
 }
 
-void QtDialogs::Error(const std::string& text) {
-    QMessageBox::warning(parent_, QStringLiteral("Error"), FromCore(text));
+void QtDialogs::Error(const std::string& text, const std::string& detail) {
+    Show(parent_, QMessageBox::Warning, QStringLiteral("Error"), FromCore(text), detail,
+         QMessageBox::Ok);
 }
 
-void QtDialogs::Information(const std::string& text) {
-    QMessageBox::information(parent_, QStringLiteral("Information"), FromCore(text));
+void QtDialogs::Information(const std::string& text, const std::string& detail) {
+    Show(parent_, QMessageBox::Information, QStringLiteral("Information"), FromCore(text), detail,
+         QMessageBox::Ok);
 }
 
-bool QtDialogs::Question(const std::string& text) {
-    return QMessageBox::question(parent_, QStringLiteral("Question"), FromCore(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool QtDialogs::Question(const std::string& text, const std::string& detail) {
+    return Show(parent_, QMessageBox::Question, QStringLiteral("Question"), FromCore(text), detail,
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-std::optional<QString> QtDialogs::PickImportFile(QWidget* parent) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(ImportFileFilters());
-    dialog.setDefaultSuffix(QStringLiteral("TXT"));
-    // Qt's own dialog matches the filters without regard to case, so "*.TXT" shows areas.txt;
-    // a desktop's native dialog may not.
+std::optional<QString> QtDialogs::PickImportFile(QWidget* parent, const QString& startFolder) {
+    ImportFileDialog dialog(parent);
+    if (!startFolder.isEmpty()) {
+        dialog.setDirectory(startFolder);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
+std::optional<QString> QtDialogs::PickHostDirectory(QWidget* parent, const QString& startFolder) {
+    QFileDialog dialog(parent, QString::fromStdString(std::string(kHostDirDialogTitle)),
+                       startFolder);
+    dialog.setObjectName(QStringLiteral("HostDirDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -54,6 +99,9 @@ void QtDialogs::ShowAbout(QWidget* parent) {
                            QString::fromLatin1(kAboutMaker));
     box.setIconPixmap(parent ? parent->windowIcon().pixmap(48, 48) : QPixmap());
     box.setStandardButtons(QMessageBox::Ok);
+    QFont bold = box.font();
+    bold.setBold(true);
+    MakeRoom(box, QFontMetrics(bold).horizontalAdvance(title) + kTitleButtons);
     box.exec();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The window's dialogs behind one seam: message boxes, the open-file dialog and the about box.
-// The program uses QtDialogs; tests answer them from a script.
+// The window's dialogs behind one seam: message boxes, the open-file dialog, the directory
+// chooser and the about box. The program uses QtDialogs; tests answer them from a script.
 
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
@@ -15,25 +15,27 @@ namespace kbl::ui {
 
 class Dialogs : public MessageBoxes {
 public:
-    // The picked import file's full name, or nothing on cancel.
-    virtual std::optional<QString> PickImportFile(QWidget* parent) = 0;
+    // The picked import file's full name, or nothing on cancel. The dialog opens in startFolder
+    // when that is not empty.
+    virtual std::optional<QString> PickImportFile(QWidget* parent, const QString& startFolder) = 0;
+    // The chosen host directory, or nothing on cancel.
+    virtual std::optional<QString> PickHostDirectory(QWidget* parent,
+                                                     const QString& startFolder) = 0;
     virtual void ShowAbout(QWidget* parent) = 0;
 };
 
 inline const char* const kAboutMaker = "Made by the KBL developers";
-
-// The file dialog's filters; the patterns match in any case.
-QStringList ImportFileFilters();
 
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(const Charset& charset) : charset_(charset) {}
     // The window message boxes are shown over.
     void SetParent(QWidget* parent) { parent_ = parent; }
-    void Error(const std::string& text) override;
-    void Information(const std::string& text) override;
-    bool Question(const std::string& text) override;
-    std::optional<QString> PickImportFile(QWidget* parent) override;
+    void Error(const std::string& text, const std::string& detail = {}) override;
+    void Information(const std::string& text, const std::string& detail = {}) override;
+    bool Question(const std::string& text, const std::string& detail = {}) override;
+    std::optional<QString> PickImportFile(QWidget* parent, const QString& startFolder) override;
+    std::optional<QString> PickHostDirectory(QWidget* parent, const QString& startFolder) override;
     void ShowAbout(QWidget* parent) override;
 
 private:

@@ -61,8 +61,9 @@ void QtProgressDisplay::Paint() {
     ++repaints_;
     if (form_->isVisible()) {
         form_->repaint();
-        // Paint and answer the desktop, but take no input while the pass has control.
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Paint and answer the desktop. The main window keeps input out of a run itself
+        // (RunInputGuard): Qt's ExcludeUserInputEvents would hold back close requests too.
+        QApplication::processEvents();
     }
     sincePaint_.restart();
 }

@@ -12,14 +12,16 @@ namespace kbl::ui {
 TFlowForm::TFlowForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FlowForm"));
     setWindowTitle(QStringLiteral("KBL"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No title bar: window managers such as Openbox draw minimize and close buttons on any
+    // title bar, whatever a window asks for, and this window must offer neither. Its panel
+    // draws the fixed dialog frame instead.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(393, 94);
     ApplyWindowFont(this);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
+    panel->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     panel->setGeometry(0, 0, 393, 94);
 
     Label1 = new QLabel(panel);

@@ -1,10 +1,13 @@
 #include "ui/TImpForm.h"
 
+#include "hostfiles/HostStatus.h"
 #include "import/OptionLists.h"
 #include "platform/Messages.h"
+#include "platform/SettingValues.h"
 #include "text/ShortText.h"
 #include "ui/Icons.h"
 #include "ui/QtProgressDisplay.h"
+#include "ui/RunInputGuard.h"
 #include "ui/WindowStyle.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -22,10 +26,16 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
+#include <algorithm>
 
 namespace kbl::ui {
 
 namespace {
+
+// The least room between a label and the control it names.
+constexpr int kLabelGap = 4;
+// What a group box's frame takes at its right edge, and a little air.
+constexpr int kFrameRoom = 4;
 
 QStringList Items(const std::vector<std::string>& items) {
     QStringList list;
@@ -35,16 +45,34 @@ QStringList Items(const std::vector<std::string>& items) {
     return list;
 }
 
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 template <typename W> W* Place(W* widget, const char* name, int x, int y, int w, int h) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(x, y, w, h);
     return widget;
 }
 
-QLabel* Label(QWidget* parent, const QString& text, int x, int y) {
-    // Room to the right rather than a fitted size: the substitute for MS Sans Serif is wider.
+// Larger than placed where its text needs it, as the machine's font may be wider or taller than
+// MS Sans Serif: wider to the right, taller about the same middle, so it stays on its row.
+void GrowToFit(QWidget* widget) {
+    const QSize needed = widget->sizeHint().expandedTo(widget->size());
+    const int up = (needed.height() - widget->height()) / 2;
+    widget->setGeometry(widget->x(), widget->y() - up, needed.width(), needed.height());
+}
+
+// A label at its place, as wide as its text, naming `buddy`; the buddy moves right when the
+// text would reach it.
+QLabel* Label(QWidget* parent, const QString& text, int x, int y, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(x, y, 96, 16);
+    label->setBuddy(buddy);
+    label->setGeometry(x, y, label->sizeHint().width(), std::max(16, label->sizeHint().height()));
+    const int room = label->geometry().right() + kLabelGap + 1;
+    if (buddy->x() < room) {
+        buddy->move(room, buddy->y());
+    }
     return label;
 }
 
@@ -52,6 +80,7 @@ QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int
     auto* box = Place(new QComboBox(parent), name, x, y, w, 24);
     box->addItems(items);
     box->setEditable(false);
+    GrowToFit(box);
     return box;
 }
 
@@ -82,14 +111,28 @@ void RangeCheck(QLineEdit* field, int maximum) {
     }
 }
 
+// The part of a name before its last separator ("/" for "/areas.txt").
+std::string FolderPart(const std::string& name) {
+    const std::size_t at = name.find_last_of("/\\");
+    if (at == std::string::npos) {
+        return {};
+    }
+    return name.substr(0, at == 0 ? 1 : at);
+}
+
 } // namespace
 
-TImpForm::TImpForm(const Charset& charset, const HostDirectory& host, Dialogs& dialogs,
-                   QWidget* parent)
-    : QMainWindow(parent), charset_(charset), host_(host), dialogs_(dialogs) {
+TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::string hostPath,
+                   Dialogs& dialogs, HostDirSaver saveHostDir, QWidget* parent)
+    : QMainWindow(parent), charset_(charset), resolver_(resolver), hostPath_(std::move(hostPath)),
+      dialogs_(dialogs), saveHostDir_(std::move(saveHostDir)) {
     setObjectName(QStringLiteral("ImpForm"));
     setWindowTitle(QStringLiteral("Fileareas import"));
     setWindowIcon(ProgramIcon());
+    // Of fixed size, so it offers no maximize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     ApplyWindowFont(this);
 
     auto* central = new QWidget(this);
@@ -103,10 +146,13 @@ TImpForm::TImpForm(const Charset& charset, const HostDirectory& host, Dialogs& d
     TabbedNotebook1->addTab(BuildOptionsPage(), QStringLiteral("Options"));
     TabbedNotebook1->addTab(BuildAdvancedPage(), QStringLiteral("Advanced"));
 
-    Panel1 = Place(new QFrame(central), "Panel1", 0, 414, 632, 20);
+    Panel1 = Place(new QLabel(central), "Panel1", 0, 414, 632, 20);
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Sunken);
+    Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Panel1->setIndent(4);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    RefreshStatus();
 }
 
 TImpForm::~TImpForm() = default;
@@ -117,6 +163,10 @@ void TImpForm::BuildMenu() {
     Datenimportieren1 =
         file->addAction(QStringLiteral("Start &Import"), this, &TImpForm::Datenimportieren1Click);
     Datenimportieren1->setObjectName(QStringLiteral("Datenimportieren1"));
+    Kobrandirectory1 =
+        file->addAction(FromView(kHostDirMenuItem), this, &TImpForm::Kobrandirectory1Click);
+    Kobrandirectory1->setObjectName(QStringLiteral("Kobrandirectory1"));
+    file->addSeparator();
     Beenden1 = file->addAction(QStringLiteral("E&xit"), this, &TImpForm::Beenden1Click);
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
     Beenden1->setShortcut(QKeySequence(QStringLiteral("Alt+X")));
@@ -134,6 +184,12 @@ void TImpForm::BuildToolbar(QWidget* central) {
     auto button = [this](const char* name, const QString& text, const QIcon& icon, int x) {
         auto* b = Place(new QToolButton(LMDPanel1), name, x, 6, 50, 40);
         b->setText(text);
+        // The underlined letter stays, but Alt+X and Alt+I belong to the menu: a second
+        // shortcut on the same keys would leave Qt unable to choose and both do nothing.
+        b->setShortcut(QKeySequence());
+        // Mouse only, as toolbar buttons are: not in the tab chain, so that typing and Space
+        // at start reach the import file field, not Exit.
+        b->setFocusPolicy(Qt::NoFocus);
         b->setIcon(icon);
         b->setIconSize(QSize(20, 20));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -147,39 +203,52 @@ void TImpForm::BuildToolbar(QWidget* central) {
 }
 
 QWidget* TImpForm::BuildImportPage() {
-    auto* page = new QWidget;
+    auto* page = new QWidget(TabbedNotebook1); // in the window's font from the start
     auto* box =
         Place(new QGroupBox(QStringLiteral("Importfile"), page), "GroupBox1", 8, 8, 609, 89);
-    Label(box, QStringLiteral("Filename"), 14, 28);
     E_ImportFile = Edit(box, "E_ImportFile", 88, 24, 417, kImportFileFieldMax);
+    Label(box, QStringLiteral("Filename"), 14, 28, E_ImportFile);
     Button2 = Place(new QPushButton(QStringLiteral("&Browse"), box), "Button2", 512, 24, 89, 24);
     connect(Button2, &QPushButton::clicked, this, &TImpForm::Button2Click);
-    Label(box, QStringLiteral("Filetype"), 14, 60);
     C_FileTyp = List(box, "C_FileTyp", Items(FileTypeItems()), 88, 56, 145);
+    Label(box, QStringLiteral("Filetype"), 14, 60, C_FileTyp);
     return page;
 }
 
 QWidget* TImpForm::BuildOptionsPage() {
-    auto* page = new QWidget;
+    auto* page = new QWidget(TabbedNotebook1); // in the window's font from the start
     auto* fields = Place(new QGroupBox(QStringLiteral(" Fields from importfile "), page),
                          "GroupBox2", 2, 2, 622, 153);
-    Label(fields, QStringLiteral("Tag"), 14, 28);
+    auto check = [fields](const char* name, const QString& text, int y) {
+        auto* box = Place(new QCheckBox(text, fields), name, 496, y, 113, 17);
+        GrowToFit(box);
+        return box;
+    };
+    // Each box is made right before the field it unlocks, so Tab reaches the box first and then
+    // the field it has just enabled.
     E_Tag = Edit(fields, "E_Tag", 80, 24, 521, kTagFieldMax);
     E_Tag->setReadOnly(true);
-    Label(fields, QStringLiteral("Desc"), 14, 60);
+    Label(fields, QStringLiteral("Tag"), 14, 28, E_Tag);
+    CB_OverwriteDesc = check("CB_OverwriteDesc", QStringLiteral("Overwrite desc"), 59);
     E_Desc = Edit(fields, "E_Desc", 80, 56, 401, kDescFieldMax);
-    Label(fields, QStringLiteral("Dest"), 14, 92);
+    Label(fields, QStringLiteral("Desc"), 14, 60, E_Desc);
+    CB_OverwriteDest = check("CB_OverwriteDest", QStringLiteral("Overwrite dest"), 91);
     E_Dest = Edit(fields, "E_Dest", 80, 88, 401, kDestFieldMax);
-    Label(fields, QStringLiteral("Group"), 14, 124);
+    Label(fields, QStringLiteral("Dest"), 14, 92, E_Dest);
+    CB_OverwriteGroup = check("CB_OverwriteGroup", QStringLiteral("Overwrite group"), 123);
     E_Group = Edit(fields, "E_Group", 80, 120, 169);
     E_Group->setValidator(new TypedLengthValidator(kGroupFieldMax, E_Group));
-    auto check = [fields](const char* name, const QString& text, int y) {
-        // 113 pixels wide in MS Sans Serif; its wider substitutes need a little more.
-        return Place(new QCheckBox(text, fields), name, 496, y, 122, 17);
-    };
-    CB_OverwriteDesc = check("CB_OverwriteDesc", QStringLiteral("Overwrite desc"), 59);
-    CB_OverwriteDest = check("CB_OverwriteDest", QStringLiteral("Overwrite dest"), 91);
-    CB_OverwriteGroup = check("CB_OverwriteGroup", QStringLiteral("Overwrite group"), 123);
+    Label(fields, QStringLiteral("Group"), 14, 124, E_Group);
+    // The boxes stay inside the group box's frame: when the widest no longer fits there, the
+    // column of boxes moves left as one.
+    QCheckBox* const boxes[] = {CB_OverwriteDesc, CB_OverwriteDest, CB_OverwriteGroup};
+    int columnX = CB_OverwriteDesc->x();
+    for (const QCheckBox* box : boxes) {
+        columnX = std::min(columnX, fields->width() - kFrameRoom - box->width());
+    }
+    for (QCheckBox* box : boxes) {
+        box->move(columnX, box->y());
+    }
     connect(CB_OverwriteDesc, &QCheckBox::clicked, this, &TImpForm::CB_OverwriteDescClick);
     connect(CB_OverwriteDest, &QCheckBox::clicked, this, &TImpForm::CB_OverwriteDestClick);
     connect(CB_OverwriteGroup, &QCheckBox::clicked, this, &TImpForm::CB_OverwriteGroupClick);
@@ -187,22 +256,22 @@ QWidget* TImpForm::BuildOptionsPage() {
 
     auto* other =
         Place(new QGroupBox(QStringLiteral(" other fields "), page), "GroupBox3", 2, 157, 622, 152);
-    Label(other, QStringLiteral("Keep"), 14, 27);
     C_Keep = List(other, "C_Keep", Items(KeepItems()), 80, 24, 169);
-    Label(other, QStringLiteral("Template"), 14, 59);
+    Label(other, QStringLiteral("Keep"), 14, 27, C_Keep);
     E_Template = Edit(other, "E_Template", 80, 56, 169);
-    Label(other, QStringLiteral("Banner"), 14, 91);
+    Label(other, QStringLiteral("Template"), 14, 59, E_Template);
     E_Banner = Edit(other, "E_Banner", 80, 88, 169);
-    Label(other, QStringLiteral("Max days"), 14, 123);
+    Label(other, QStringLiteral("Banner"), 14, 91, E_Banner);
     E_MaxDays = Edit(other, "E_MaxDays", 80, 120, 121);
-    Label(other, QStringLiteral("Use aka"), 275, 27);
+    Label(other, QStringLiteral("Max days"), 14, 123, E_MaxDays);
     C_UseAKA = List(other, "C_UseAKA", Items(UseAkaItems()), 345, 24, 169);
-    Label(other, QStringLiteral("LongDesc"), 275, 59);
+    Label(other, QStringLiteral("Use aka"), 275, 27, C_UseAKA);
     C_LongDesc = List(other, "C_LongDesc", Items(LongDescItems()), 346, 56, 169);
-    Label(other, QStringLiteral("Max size"), 220, 123);
+    Label(other, QStringLiteral("LongDesc"), 275, 59, C_LongDesc);
     E_MaxSize = Edit(other, "E_MaxSize", 282, 120, 121);
-    Label(other, QStringLiteral("Max file"), 425, 123);
+    Label(other, QStringLiteral("Max size"), 220, 123, E_MaxSize);
     E_MaxFile = Edit(other, "E_MaxFile", 480, 120, 121, kMaxFileFieldChars);
+    Label(other, QStringLiteral("Max file"), 425, 123, E_MaxFile);
     connect(E_MaxDays, &QLineEdit::textChanged, this, &TImpForm::E_MaxDaysChange);
     connect(E_MaxSize, &QLineEdit::textChanged, this, &TImpForm::E_MaxSizeChange);
     connect(E_MaxFile, &QLineEdit::textChanged, this, &TImpForm::E_MaxFileChange);
@@ -210,28 +279,43 @@ QWidget* TImpForm::BuildOptionsPage() {
 }
 
 QWidget* TImpForm::BuildAdvancedPage() {
-    auto* page = new QWidget;
-    Label(page, QStringLiteral("Convert"), 8, 17);
+    auto* page = new QWidget(TabbedNotebook1); // in the window's font from the start
     C_Convert = List(page, "C_Convert", Items(ConvertItems()), 106, 13, 145);
+    Label(page, QStringLiteral("Convert"), 8, 17, C_Convert);
+    std::vector<QWidget*> columns[2] = {{C_Convert}, {}};
     const auto& options = YesNoOptions();
     constexpr std::size_t kLeftRows = 9; // under Convert; the rest go to the right column
     for (std::size_t i = 0; i < options.size(); ++i) {
         const bool left = i < kLeftRows;
         const int row = left ? static_cast<int>(i) + 1 : static_cast<int>(i - kLeftRows);
         const int y = (left ? 13 : 16) + 32 * row;
-        const QString label =
-            QString::fromLatin1(options[i].label.data(), static_cast<int>(options[i].label.size()));
-        Label(page, label, left ? 8 : 346, y + 4);
         const std::string name(options[i].control);
-        yesNoLists.push_back(
-            List(page, name.c_str(), Items(YesNoItems()), left ? 106 : 442, y, 145));
+        QComboBox* list = List(page, name.c_str(), Items(YesNoItems()), left ? 106 : 442, y, 145);
+        Label(page, FromView(options[i].label), left ? 8 : 346, y + 4, list);
+        columns[left ? 0 : 1].push_back(list);
+        yesNoLists.push_back(list);
+    }
+    // A label too wide for its column has moved its own list; the others follow, so that the
+    // column stays straight.
+    for (const auto& column : columns) {
+        int x = 0;
+        for (const QWidget* list : column) {
+            x = std::max(x, list->x());
+        }
+        for (QWidget* list : column) {
+            list->move(x, list->y());
+        }
     }
     return page;
 }
 
 void TImpForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    FormShow();
+    // The desktop's restore of a minimized window is a show event too (a spontaneous one);
+    // that one keeps what the user set.
+    if (!event->spontaneous()) {
+        FormShow();
+    }
 }
 
 void TImpForm::FormShow() {
@@ -261,6 +345,17 @@ void TImpForm::FormShow() {
     for (QLineEdit* edit : {E_Tag, E_Desc, E_Dest, E_Group}) {
         edit->setEnabled(false);
     }
+    E_ImportFile->setFocus();
+    RefreshStatus();
+}
+
+void TImpForm::RefreshStatus() {
+    const HostStatus status = ReadHostStatus(HostDirectory(resolver_, hostPath_));
+    const QString text =
+        QString::fromStdString(HostStatusText(hostPath_, status.state, status.areas));
+    const int room = Panel1->contentsRect().width() - 2 * Panel1->indent();
+    Panel1->setText(Panel1->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
+    Panel1->setToolTip(text);
 }
 
 std::string TImpForm::FromWindow(const QString& text) const {
@@ -296,17 +391,22 @@ void TImpForm::StartImport() {
         return;
     }
     running_ = true;
-    QtProgressDisplay progress(charset_, this);
-    ImportContext context{charset_, host_, dialogs_, progress};
-    RunRequest request;
-    // The name is found in the file system's own encoding, so any picked path opens; messages
-    // show its DOS form from the ANSI text, like every other window text.
-    request.importFileAnsi = FromWindow(E_ImportFile->text());
-    request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
-    request.fileType = FromWindow(C_FileTyp->currentText());
-    request.options = ReadOptions();
-    (void)ImportRun(context, request); // the run has shown all it has to say
+    {
+        RunInputGuard guard(this, dialogs_);
+        QtProgressDisplay progress(charset_, this);
+        const HostDirectory host(resolver_, hostPath_);
+        ImportContext context{charset_, host, guard, progress};
+        RunRequest request;
+        // The name is found in the file system's own encoding, so any picked path opens;
+        // messages show its DOS form from the ANSI text, like every other window text.
+        request.importFileAnsi = FromWindow(E_ImportFile->text());
+        request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
+        request.fileType = FromWindow(C_FileTyp->currentText());
+        request.options = ReadOptions();
+        (void)ImportRun(context, request); // the run has shown all it has to say
+    }
     running_ = false;
+    RefreshStatus();
     if (closeAfterRun_) {
         QTimer::singleShot(0, this, &QWidget::close);
     }
@@ -321,9 +421,54 @@ void TImpForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+std::optional<QString> TImpForm::ExistingFolder(const std::string& name) const {
+    for (const std::string& candidate : {name, FolderPart(name)}) {
+        if (candidate.empty()) {
+            continue;
+        }
+        const auto path = resolver_.Resolve(candidate);
+        if (path && resolver_.fs().Kind(*path) == EntryKind::Directory) {
+            return QFile::decodeName(QByteArray::fromStdString(*path));
+        }
+    }
+    return std::nullopt;
+}
+
+QString TImpForm::BrowseStartFolder() const {
+    const QString typed = E_ImportFile->text().trimmed();
+    if (!typed.isEmpty()) {
+        if (const auto folder = ExistingFolder(QFile::encodeName(typed).toStdString())) {
+            return *folder;
+        }
+    }
+    return lastBrowseFolder_;
+}
+
 void TImpForm::Button2Click() {
-    if (const auto file = dialogs_.PickImportFile(this)) {
+    if (const auto file = dialogs_.PickImportFile(this, BrowseStartFolder())) {
         E_ImportFile->setText(*file);
+        lastBrowseFolder_ = QFileInfo(*file).absolutePath();
+    }
+}
+
+void TImpForm::Kobrandirectory1Click() {
+    const QString start = ExistingFolder(hostPath_).value_or(QString());
+    const auto chosen = dialogs_.PickHostDirectory(this, start);
+    if (!chosen) {
+        return;
+    }
+    const std::string directory = QFile::encodeName(*chosen).toStdString();
+    try {
+        hostPath_ = HostPathFromValue(kHostDirDialogTitle, directory);
+    } catch (const SettingError& e) {
+        dialogs_.Error(std::string(kHostPathNotChanged), e.what());
+        return;
+    }
+    RefreshStatus();
+    if (saveHostDir_) {
+        if (const auto problem = saveHostDir_(directory)) {
+            dialogs_.Error(std::string(kHostPathNotSaved), *problem);
+        }
     }
 }
 

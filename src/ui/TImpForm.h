@@ -3,17 +3,21 @@
 // The main window: the import file and its character set, the values every new area gets, and
 // the commands. Its option controls fill an ImportOptions under their own names.
 
-#include "hostfiles/HostDirectory.h"
 #include "import/ImportOptions.h"
 #include "import/ImportRun.h"
 #include "platform/CodePage.h"
+#include "platform/PathResolver.h"
 #include "ui/Dialogs.h"
+#include "ui/HostDirSaver.h"
 
 #include <QMainWindow>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -28,20 +32,24 @@ class QtProgressDisplay;
 class TImpForm : public QMainWindow {
     Q_OBJECT
 public:
-    TImpForm(const Charset& charset, const HostDirectory& host, Dialogs& dialogs,
-             QWidget* parent = nullptr);
+    // hostPath: the host directory to start with, ending in a separator when not empty.
+    // saveHostDir may be empty: then a chosen directory holds for this run of the program only.
+    TImpForm(const Charset& charset, const PathResolver& resolver, std::string hostPath,
+             Dialogs& dialogs, HostDirSaver saveHostDir = {}, QWidget* parent = nullptr);
     ~TImpForm() override;
 
     // The controls' states as the import takes them.
     ImportOptions ReadOptions() const;
     bool running() const { return running_; }
+    const std::string& hostPath() const { return hostPath_; }
 
     QFrame* LMDPanel1;
     QToolButton* ExplorerButton1;
     QToolButton* ExplorerButton2;
     QTabWidget* TabbedNotebook1;
-    QFrame* Panel1;
+    QLabel* Panel1; // the status bar: what the host directory holds
     QAction* Datenimportieren1;
+    QAction* Kobrandirectory1;
     QAction* Beenden1;
     QAction* Info1;
 
@@ -75,6 +83,7 @@ public slots:
     void Button2Click();
     void Datenimportieren1Click();
     void ExplorerButton2Click();
+    void Kobrandirectory1Click();
     void Beenden1Click();
     void ExplorerButton1Click();
     void Info1Click();
@@ -85,6 +94,8 @@ public slots:
     void E_MaxDaysChange();
     void E_MaxSizeChange();
     void E_MaxFileChange();
+    // Shows what the host directory holds now.
+    void RefreshStatus();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,10 +109,17 @@ private:
     QWidget* BuildAdvancedPage();
     void StartImport();
     std::string FromWindow(const QString& text) const;
+    // The folder the name resolves to when it is a directory, else the folder of its last
+    // component; nothing when neither exists.
+    std::optional<QString> ExistingFolder(const std::string& name) const;
+    QString BrowseStartFolder() const;
 
     const Charset& charset_;
-    const HostDirectory& host_;
+    const PathResolver& resolver_;
+    std::string hostPath_;
     Dialogs& dialogs_;
+    HostDirSaver saveHostDir_;
+    QString lastBrowseFolder_; // of the file last picked with Browse
     bool running_ = false;
     bool closeAfterRun_ = false;
 };

@@ -1,9 +1,10 @@
 // kbl: the file-area import window.
 
-#include "hostfiles/HostDirectory.h"
 #include "platform/CommandLine.h"
 #include "platform/StartupOptions.h"
 #include "ui/Dialogs.h"
+#include "ui/HostDirSaver.h"
+#include "ui/StartupError.h"
 #include "ui/TImpForm.h"
 #include "ui/WindowStyle.h"
 
@@ -27,19 +28,16 @@ int main(int argc, char** argv) {
         startup = line.startup;
         charset = std::make_unique<Charset>(startup.codePages);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "kbl: %s\nTry 'kbl --help'.\n", e.what());
-        return 2;
+        return ui::ReportStartupError(argc, argv, e.what(), "Try 'kbl --help'.");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "kbl: %s\n", e.what());
-        return 2;
+        return ui::ReportStartupError(argc, argv, e.what());
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KBL"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KBL"));
     PathResolver resolver(SystemFileSystem(), startup.drives);
-    HostDirectory host(resolver, startup.hostPath);
     ui::QtDialogs dialogs(*charset);
-    ui::TImpForm window(*charset, host, dialogs);
+    ui::TImpForm window(*charset, resolver, startup.hostPath, dialogs,
+                        ui::SettingsFileSaver(startup.settings));
     dialogs.SetParent(&window);
     window.show();
     ui::CentreOnScreen(&window);

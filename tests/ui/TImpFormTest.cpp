@@ -5,7 +5,10 @@
 #include "platform/Messages.h"
 #include "platform/StartupOptions.h"
 #include "support/ExpectedRecord.h"
+#include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "ui/HostDirSaver.h"
+#include "ui/ImportFileDialog.h"
 #include "ui/QtProgressDisplay.h"
 #include "ui/TFlowForm.h"
 
@@ -20,6 +23,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <deque>
+#include <filesystem>
 
 using namespace kbl;
 using namespace kbl::ui;
@@ -30,17 +34,26 @@ namespace {
 class ScriptedDialogs : public Dialogs {
 public:
     QStringList shown;
+    QStringList details; // one per entry of shown
     std::deque<bool> answers;
-    std::optional<QString> pick;
+    std::optional<QString> pick;    // what Browse picks
+    std::optional<QString> pickDir; // what the directory chooser picks
+    QStringList startFolders;       // where each of the two dialogs was opened
     int abouts = 0;
-    std::function<void()> onQuestion; // runs while a question is open, inside a run
+    std::function<void()> onQuestion;    // runs while a question is open, inside a run
+    std::function<void()> onInformation; // runs while the summary is open, inside a run
 
-    void Error(const std::string& t) override { shown << "Error: " + QString::fromStdString(t); }
-    void Information(const std::string& t) override {
-        shown << "Information: " + QString::fromStdString(t);
+    void Error(const std::string& t, const std::string& d = {}) override {
+        Record("Error: ", t, d);
     }
-    bool Question(const std::string& t) override {
-        shown << "Question: " + QString::fromStdString(t);
+    void Information(const std::string& t, const std::string& d = {}) override {
+        Record("Information: ", t, d);
+        if (onInformation) {
+            onInformation();
+        }
+    }
+    bool Question(const std::string& t, const std::string& d = {}) override {
+        Record("Question: ", t, d);
         if (onQuestion) {
             onQuestion();
         }
@@ -51,8 +64,21 @@ public:
         answers.pop_front();
         return a;
     }
-    std::optional<QString> PickImportFile(QWidget*) override { return pick; }
+    std::optional<QString> PickImportFile(QWidget*, const QString& start) override {
+        startFolders << start;
+        return pick;
+    }
+    std::optional<QString> PickHostDirectory(QWidget*, const QString& start) override {
+        startFolders << start;
+        return pickDir;
+    }
     void ShowAbout(QWidget*) override { ++abouts; }
+
+private:
+    void Record(const char* kind, const std::string& text, const std::string& detail) {
+        shown << kind + QString::fromStdString(text);
+        details << QString::fromStdString(detail);
+    }
 };
 
 // Notes what a label and a progress bar showed each time they were painted.
@@ -82,6 +108,10 @@ private:
     QProgressBar* bar_;
 };
 
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
 } // namespace
 
 class TImpFormTest : public QObject {
@@ -90,20 +120,38 @@ class TImpFormTest : public QObject {
     std::unique_ptr<test::TempDir> dir;
     std::unique_ptr<Charset> charset;
     std::unique_ptr<PathResolver> resolver;
-    std::unique_ptr<HostDirectory> host;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TImpForm> form;
+    std::vector<std::string> saved;       // what the window asked to save, in order
+    std::optional<std::string> saveFails; // the saver's answer
+
+    void Open(const std::string& hostPath) {
+        form = std::make_unique<TImpForm>(*charset, *resolver, hostPath, *dialogs,
+                                          [this](const std::string& directory) {
+                                              saved.push_back(directory);
+                                              return saveFails;
+                                          });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void Activate() {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    std::string ListFile(const std::string& text) {
+        test::WriteText(dir->str() + "/areas.txt", text);
+        return dir->str() + "/areas.txt";
+    }
 
 private slots:
     void init() {
         dir = std::make_unique<test::TempDir>();
         charset = std::make_unique<Charset>(CodePagePair{1252, 437});
-        resolver = std::make_unique<PathResolver>(SystemFileSystem(), DriveMap{});
-        host = std::make_unique<HostDirectory>(*resolver, dir->hostPath());
+        resolver = std::make_unique<PathResolver>(SystemFileSystem(), DriveMap{{'C', dir->str()}});
         dialogs = std::make_unique<ScriptedDialogs>();
-        form = std::make_unique<TImpForm>(*charset, *host, *dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        saved.clear();
+        saveFails.reset();
+        Open(dir->hostPath());
     }
     void cleanup() { form.reset(); }
 
@@ -278,6 +326,9 @@ private slots:
         QCOMPARE(dialogs->shown,
                  (QStringList{"Question: Start import?",
                               "Information: Import complete. New areas: 1, existing areas: 0"}));
+        QCOMPARE(dialogs->details.front(), list + " → " + Q(dir->str()) + "/FAREAS.KBN (0 areas)");
+        QCOMPARE(form->Panel1->text(),
+                 "Kobranpath: " + Q(dir->hostPath()) + " — FAREAS.KBN: 1 area");
         test::ExpectedRecord e;
         e.tag = "NEW";
         e.desc = "K\x84se";
@@ -299,8 +350,7 @@ private slots:
             "kbl", {"--config", dir->str() + "/kbl.ini"}, Environment(), SystemFileSystem());
         QCOMPARE(line.startup.hostPath, std::string("K:\\"));
         PathResolver fromFile(SystemFileSystem(), line.startup.drives);
-        HostDirectory fileHost(fromFile, line.startup.hostPath);
-        TImpForm window(*charset, fileHost, *dialogs);
+        TImpForm window(*charset, fromFile, line.startup.hostPath, *dialogs);
         window.E_ImportFile->setText(QString::fromStdString(host.str() + "/areas.txt"));
         dialogs->answers = {true};
         window.Datenimportieren1->trigger();
@@ -350,6 +400,304 @@ private slots:
         // Whatever was skipped on the way, the window's last picture was the last line.
         QCOMPARE(spy.labelPainted, QString("Line: 5000"));
         QCOMPARE(spy.barPainted, 99);
+    }
+
+    void restoreAfterMinimizeKeepsWhatTheUserSet() {
+        form->E_ImportFile->setText("areas.txt");
+        form->TabbedNotebook1->setCurrentIndex(1);
+        form->E_MaxDays->setText("77");
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+        form->showNormal(); // Qt tells the window as the desktop would: a spontaneous show
+        QTRY_VERIFY(!form->isMinimized());
+        QCOMPARE(form->E_ImportFile->text(), QString("areas.txt"));
+        QCOMPARE(form->TabbedNotebook1->currentIndex(), 1);
+        QCOMPARE(form->E_MaxDays->text(), QString("77"));
+        // Shown again by the program, the window starts afresh.
+        form->hide();
+        form->show();
+        QCOMPARE(form->E_MaxDays->text(), QString("0"));
+        QCOMPARE(form->TabbedNotebook1->currentIndex(), 0);
+    }
+
+    void altXAndAltIReachTheMenu() {
+        QTest::failOnWarning(QRegularExpression("Ambiguous shortcut"));
+        Activate();
+        dialogs->answers = {false};
+        QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(dialogs->shown, QStringList{"Question: Exit module?"});
+        QVERIFY(form->isVisible());
+        QTest::keyClick(form.get(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(dialogs->abouts, 1);
+        // The toolbar keeps its underlined letters but no keys.
+        QCOMPARE(form->ExplorerButton1->text(), QString("E&xit"));
+        QVERIFY(form->ExplorerButton1->shortcut().isEmpty());
+        QVERIFY(form->ExplorerButton2->shortcut().isEmpty());
+    }
+
+    void everyTextFitsItsPlace() {
+        int checked = 0;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w) &&
+                !qobject_cast<QComboBox*>(w)) {
+                continue;
+            }
+            const QString what = w->objectName() + " " + w->metaObject()->className() + " " +
+                                 w->property("text").toString();
+            const QSize hint = w->sizeHint();
+            QVERIFY2(hint.width() <= w->width() && hint.height() <= w->height(),
+                     qPrintable(what + QString(" needs %1x%2, has %3x%4")
+                                           .arg(hint.width())
+                                           .arg(hint.height())
+                                           .arg(w->width())
+                                           .arg(w->height())));
+            // Inside what holds it; the pages not shown are only sized when shown.
+            const QWidget* holder = w->parentWidget();
+            const QRect room =
+                holder->parentWidget() == form->TabbedNotebook1->currentWidget()->parentWidget()
+                    ? form->TabbedNotebook1->currentWidget()->rect()
+                    : holder->rect();
+            QVERIFY2(room.contains(w->geometry()), qPrintable(what));
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) {
+                QVERIFY2(label->geometry().right() < label->buddy()->x(),
+                         qPrintable(what + " reaches " + label->buddy()->objectName()));
+            }
+            ++checked;
+        }
+        QVERIFY(checked >= 55); // the three pages' labels, boxes and lists, and the status bar
+        // Every item of every list fits its list (a list's size hint is its widest item).
+        for (QComboBox* list : form->findChildren<QComboBox*>()) {
+            for (int i = 0; i < list->count(); ++i) {
+                const int text = list->fontMetrics().horizontalAdvance(list->itemText(i));
+                QVERIFY2(text < list->width() - 20, qPrintable(list->itemText(i)));
+            }
+        }
+        // What fitted keeps its place; the column of lists on the Advanced page stays straight.
+        QCOMPARE(form->E_ImportFile->geometry(), QRect(88, 24, 417, 24));
+        QCOMPARE(form->C_Keep->pos(), QPoint(80, 24));
+        QCOMPARE(form->C_UseAKA->pos(), QPoint(345, 24));
+        QCOMPARE(form->E_MaxFile->geometry(), QRect(480, 120, 121, 24));
+        QCOMPARE(form->CB_OverwriteDesc->geometry().center().y(), 59 + 17 / 2); // on its row
+        for (QComboBox* list : form->yesNoLists) {
+            QVERIFY(list->x() == form->C_Convert->x() || list->x() == 442);
+        }
+    }
+
+    void closeRequestDuringARunSurvivesTheSummaryAndInputIsDropped() {
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+        form->E_ImportFile->setText(Q(ListFile("a;;;\r\n")));
+        Activate();
+        dialogs->answers = {true};
+        const QString typed = form->E_ImportFile->text();
+        dialogs->onInformation = [&] {
+            // While the run has control, clicks and keys change nothing, now or later; a
+            // close request from the desktop waits for the run's end.
+            QTest::mouseClick(form->CB_OverwriteDesc, Qt::LeftButton, {}, QPoint(5, 8));
+            QTest::keyClicks(form->E_ImportFile, "more");
+            QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+            form->windowHandle()->close(); // as the desktop asks
+            QVERIFY(form->isVisible());
+        };
+        form->Datenimportieren1->trigger();
+        QCOMPARE(dialogs->shown,
+                 (QStringList{"Question: Start import?",
+                              "Information: Import complete. New areas: 1, existing areas: 0"}));
+        QVERIFY(!form->CB_OverwriteDesc->isChecked());
+        QCOMPARE(form->E_ImportFile->text(), typed);
+        QTRY_VERIFY(!form->isVisible()); // closed once the run had ended
+        QCOMPARE(dialogs->shown.size(), 2);
+    }
+
+    void focusStartsInTheFileFieldAndTabFollowsTheBoxes() {
+        Activate();
+        QCOMPARE(QApplication::focusWidget(), form->E_ImportFile);
+        QTest::keyClicks(QApplication::focusWidget(), "a b");
+        QCOMPARE(form->E_ImportFile->text(), QString("a b"));
+        QVERIFY(form->isVisible()); // Space reached the field, not Exit
+        QCOMPARE(form->ExplorerButton1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(form->ExplorerButton2->focusPolicy(), Qt::NoFocus);
+
+        form->TabbedNotebook1->setCurrentIndex(1);
+        for (QCheckBox* box :
+             {form->CB_OverwriteDesc, form->CB_OverwriteDest, form->CB_OverwriteGroup}) {
+            box->click();
+        }
+        // The tab chain as a desktop that tabs through all controls follows it (the offscreen
+        // platform tabs through text fields only).
+        const QWidget* expected[] = {
+            form->CB_OverwriteDesc,  form->E_Desc,  form->CB_OverwriteDest, form->E_Dest,
+            form->CB_OverwriteGroup, form->E_Group, form->C_Keep,           form->E_Template};
+        const QWidget* w = form->E_Tag;
+        for (const QWidget* next : expected) {
+            do {
+                w = w->nextInFocusChain();
+            } while (!(w->focusPolicy() & Qt::TabFocus));
+            QCOMPARE(w->objectName(), next->objectName());
+        }
+    }
+
+    void typedNameFindsTheDefaultExtensionInAnyCase_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("lower case on disk") << "areas"
+                                            << "areas.txt";
+        QTest::newRow("mixed case on disk") << "other"
+                                            << "other.Txt";
+        QTest::newRow("extension typed in another case") << "areas.TXT"
+                                                         << "areas.txt";
+        QTest::newRow("name in another case") << "AREAS"
+                                              << "";
+        QTest::newRow("another extension") << "areas.asc"
+                                           << "";
+        QTest::newRow("nothing of that name") << "none"
+                                              << "";
+    }
+    void typedNameFindsTheDefaultExtensionInAnyCase() {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        test::WriteText(dir->str() + "/areas.txt", "");
+        test::WriteText(dir->str() + "/other.Txt", "");
+        test::WriteText(dir->str() + "/areas.asc.txt", "");
+        const QString folder = Q(dir->str());
+        ImportFileDialog dialog(form.get());
+        dialog.setDirectory(folder);
+        dialog.selectNameFilter("Alle Dateien (*)");
+        dialog.open();
+        dialog.selectFile(typed);
+        // Where nothing is found the dialog says so in a box of its own: close it.
+        QTimer::singleShot(500, [] {
+            if (QWidget* box = QApplication::activeModalWidget();
+                box && box->inherits("QMessageBox")) {
+                box->close();
+            }
+        });
+        dialog.accept();
+        if (found.isEmpty()) {
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QVERIFY(dialog.isVisible());
+        } else {
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.selectedFiles(), QStringList{folder + "/" + found});
+        }
+    }
+
+    void browseOpensWhereTheNameInTheFieldIs() {
+        std::filesystem::create_directories(dir->path() / "sub");
+        std::filesystem::create_directories(dir->path() / "lists");
+        QTest::mouseClick(form->Button2, Qt::LeftButton); // empty field, nothing picked yet
+        form->E_ImportFile->setText(Q(dir->str()) + "/sub/areas.txt"); // need not exist
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        form->E_ImportFile->setText("c:\\SUB\\AREAS.TXT"); // found as the import finds it
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        dialogs->pick = Q(dir->str()) + "/lists/new.txt";
+        form->E_ImportFile->setText(Q(dir->str()) + "/missing/areas.txt");
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        form->E_ImportFile->clear();
+        QTest::mouseClick(form->Button2, Qt::LeftButton); // the last folder of this run
+        QCOMPARE(dialogs->startFolders,
+                 (QStringList{"", Q(dir->str()) + "/sub", Q(dir->str()) + "/sub", "",
+                              Q(dir->str()) + "/lists"}));
+    }
+
+    void directoryIsNoImportFile() {
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+        std::filesystem::create_directories(dir->path() / "adir");
+        form->E_ImportFile->setText(Q(dir->str()) + "/adir");
+        dialogs->answers = {true};
+        form->ExplorerButton2->click();
+        QCOMPARE(dialogs->shown.back(),
+                 "Error: Importfile: " + Q(dir->str()).toUpper() + "/ADIR not found!");
+        QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
+    }
+
+    void hostDirectoryIsChosenShownAndSaved() {
+        QCOMPARE(form->Panel1->text(),
+                 "Kobranpath: " + Q(dir->hostPath()) + " — FAREAS.KBN not found");
+        test::TempDir other;
+        test::WriteBytes(other.str() + "/FAREAS.KBN", test::Database({"A", "B"}));
+
+        dialogs->pickDir.reset(); // cancel changes nothing
+        form->Kobrandirectory1->trigger();
+        QCOMPARE(form->hostPath(), dir->hostPath());
+
+        dialogs->pickDir = Q(other.str());
+        form->Kobrandirectory1->trigger();
+        QCOMPARE(form->hostPath(), other.hostPath());
+        QCOMPARE(form->Panel1->text(),
+                 "Kobranpath: " + Q(other.hostPath()) + " — FAREAS.KBN: 2 areas");
+        QCOMPARE(saved, std::vector<std::string>{other.str()});
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(dialogs->startFolders, (QStringList{Q(dir->str()) + "/", Q(dir->str()) + "/"}));
+
+        // An import now goes into the chosen directory, and the count follows it.
+        form->E_ImportFile->setText(Q(ListFile("new;;;\r\n")));
+        dialogs->answers = {true};
+        form->ExplorerButton2->click();
+        QCOMPARE(test::ReadBytes(other.str() + "/FAREAS.KBN").size(), 3u * 2535);
+        QCOMPARE(form->Panel1->text(),
+                 "Kobranpath: " + Q(other.hostPath()) + " — FAREAS.KBN: 3 areas");
+
+        // A value the settings file refuses is still used, and the user is told.
+        dialogs->shown.clear();
+        dialogs->details.clear();
+        saveFails = "cannot write /home/sysop/.config/kbl/kbl.ini";
+        dialogs->pickDir = Q(dir->str());
+        form->Kobrandirectory1->trigger();
+        QCOMPARE(form->hostPath(), dir->hostPath());
+        QCOMPARE(dialogs->shown, QStringList{"Error: Kobranpath not saved!"});
+        QCOMPARE(dialogs->details, QStringList{Q(*saveFails)});
+
+        // One too long for the host's path is refused and changes nothing.
+        dialogs->shown.clear();
+        dialogs->details.clear();
+        dialogs->pickDir = "/" + QString(240, 'd');
+        form->Kobrandirectory1->trigger();
+        QCOMPARE(form->hostPath(), dir->hostPath());
+        QCOMPARE(dialogs->shown, QStringList{"Error: Kobranpath not changed!"});
+        QCOMPARE(dialogs->details,
+                 QStringList{"Kobran directory takes a directory of at most 240 characters, "
+                             "not one of 241"});
+        QCOMPARE(saved.size(), 2u);
+    }
+
+    void chosenHostDirectoryIsSavedInTheSettingsFile() {
+        // The settings file's own writer, as the program wires it; read back as a start reads it.
+        const std::string ini = dir->str() + "/kbl.ini";
+        test::WriteText(ini, "# mine\noem-codepage = 850\n");
+        const SettingsLocation location{SettingsSource::CommandLine, ini};
+        test::TempDir chosen;
+        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs,
+                                          SettingsFileSaver(location));
+        dialogs->pickDir = Q(chosen.str());
+        form->Kobrandirectory1->trigger();
+        QVERIFY(dialogs->shown.isEmpty());
+        const auto text = test::ReadBytes(ini);
+        QVERIFY(std::string(text.begin(), text.end()).find("# mine\n") == 0);
+        const StartupCommandLine line =
+            ParseStartupCommandLine("kbl", {"--config", ini}, Environment(), SystemFileSystem());
+        QCOMPARE(line.startup.hostPath, chosen.hostPath());
+        QCOMPARE(line.startup.codePages.oem, 850);
+
+        // Under --no-config nothing is written, and nothing is said.
+        QVERIFY(!SettingsFileSaver(SettingsLocation{SettingsSource::None, ""}));
+    }
+
+    void statusSaysWhenNoHostDirectoryIsSet() {
+        Open("");
+        QCOMPARE(form->Panel1->text(), QString("Kobranpath: not set"));
+        Open(dir->str() + "/gone/");
+        QCOMPARE(form->Panel1->text(), "Kobranpath: " + Q(dir->str()) + "/gone/ not found");
+    }
+
+    void startupErrorsEndWithStatus2() {
+        // The offscreen platform shows no box (nobody could answer it): stderr and status 2.
+        const auto r = test::RunProgram(KBL_PROGRAM, {"--oem-codepage", "9999"});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(Q(r.err), QString("kbl: --oem-codepage takes a single-byte code page that keeps "
+                                   "ASCII; code page 9999 is unknown\n"));
+        const auto unknown = test::RunProgram(KBL_PROGRAM, {"--bogus"});
+        QCOMPARE(unknown.exitCode, 2);
+        QCOMPARE(Q(unknown.err), QString("kbl: unknown option '--bogus'\nTry 'kbl --help'.\n"));
     }
 
     void screenshots() {
