@@ -1,0 +1,228 @@
+// The window on a real X display under a window manager (Openbox), for what only a desktop
+// does: minimize and restore, title-bar buttons, where windows are placed, close requests and
+// keys as the window manager delivers them. Run through run-on-desktop.
+
+#include "hostfiles/HostDirectory.h"
+#include "support/ExpectedRecord.h"
+#include "support/TempDir.h"
+#include "ui/Dialogs.h"
+#include "ui/QtProgressDisplay.h"
+#include "ui/TFlowForm.h"
+#include "ui/TImpForm.h"
+#include "ui/WindowStyle.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+#include <QtTest>
+#include <optional>
+
+using namespace kbl;
+using namespace kbl::ui;
+
+namespace {
+
+// What a desktop tool prints, or nothing when it fails or takes more than a minute (a window
+// waited for may be slow to come under the sanitizers).
+std::optional<QString> Tool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+QString Id(const QWidget* window) {
+    return QString::number(window->winId());
+}
+
+// An X property of a window as xprop prints it after the '=' ("1, 1, 20, 1").
+QString Property(const QWidget* window, const char* name) {
+    const QString line =
+        Tool("xprop", {"-id", Id(window), QString::fromLatin1(name)}).value_or(QString());
+    const qsizetype at = line.indexOf('=');
+    return at < 0 ? QString() : line.mid(at + 1).trimmed();
+}
+
+// Where the X server has the window: its absolute top left, from xwininfo.
+QPoint OnScreen(const QWidget* window) {
+    const QString info = Tool("xwininfo", {"-id", Id(window)}).value_or(QString());
+    const auto value = [&info](const char* label) {
+        const qsizetype at = info.indexOf(QString::fromLatin1(label));
+        return info.mid(at + qsizetype(std::strlen(label))).section('\n', 0, 0).trimmed().toInt();
+    };
+    return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
+}
+
+// The id of the first window of that title to show up, or an empty text after a minute.
+QString WaitForWindow(const QString& title) {
+    return Tool("xdotool", {"search", "--sync", "--onlyvisible", "--name", title})
+        .value_or(QString())
+        .section('\n', 0, 0);
+}
+
+void Screenshot(const char* name) {
+    QDir().mkpath(KBL_SCREENSHOT_DIR);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(QString(KBL_SCREENSHOT_DIR) + "/" +
+                                                                 name));
+}
+
+// The program's own dialogs, with the answers a test gives in place of a user.
+class DesktopDialogs : public QtDialogs {
+public:
+    using QtDialogs::QtDialogs;
+    QStringList questions;
+    int abouts = 0;
+    bool Question(const std::string& text, const std::string& = {}) override {
+        questions << QString::fromStdString(text);
+        return false;
+    }
+    void ShowAbout(QWidget*) override { ++abouts; }
+};
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDir> dir;
+    std::unique_ptr<Charset> charset;
+    std::unique_ptr<PathResolver> resolver;
+    std::unique_ptr<DesktopDialogs> dialogs;
+    std::unique_ptr<TImpForm> form;
+
+private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false); // the tests close windows and go on
+    }
+    void init() {
+        dir = std::make_unique<test::TempDir>();
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", test::Database({"OLD"}));
+        charset = std::make_unique<Charset>(CodePagePair{1252, 437});
+        resolver = std::make_unique<PathResolver>(SystemFileSystem(), DriveMap{});
+        dialogs = std::make_unique<DesktopDialogs>(*charset);
+        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs);
+        dialogs->SetParent(form.get());
+        form->show();
+        CentreOnScreen(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void restoreByTheDesktopKeepsWhatTheUserSet() {
+        form->E_ImportFile->setText("areas.txt");
+        form->TabbedNotebook1->setCurrentIndex(1);
+        form->E_MaxDays->setText("77");
+        QVERIFY(Tool("xdotool", {"windowminimize", Id(form.get())}));
+        QTRY_VERIFY(form->isMinimized());
+        QVERIFY(Tool("xdotool", {"windowactivate", Id(form.get())}));
+        QTRY_VERIFY(!form->isMinimized() && form->isActiveWindow());
+        QCOMPARE(form->E_ImportFile->text(), QString("areas.txt"));
+        QCOMPARE(form->TabbedNotebook1->currentIndex(), 1);
+        QCOMPARE(form->E_MaxDays->text(), QString("77"));
+    }
+
+    void menuKeysAsTheDesktopSendsThem() {
+        QVERIFY(Tool("xdotool", {"key", "--clearmodifiers", "alt+x"}));
+        QTRY_COMPARE(dialogs->questions, QStringList{"Exit module?"});
+        QVERIFY(Tool("xdotool", {"key", "--clearmodifiers", "alt+i"}));
+        QTRY_COMPARE(dialogs->abouts, 1);
+        QVERIFY(form->isVisible());
+    }
+
+    void titleBarsOfferOnlyWhatTheWindowsDo() {
+        // Fixed size: no maximize among the main window's functions (Motif hints, flags 1 + 2,
+        // functions in the second word, MWM_FUNC_MAXIMIZE = 0x10).
+        const QStringList hints = Property(form.get(), "_MOTIF_WM_HINTS").split(", ");
+        QVERIFY2(hints.size() >= 2, qPrintable(hints.join(",")));
+        QCOMPARE(hints[1].toUInt(nullptr, 16) & 0x10, 0u);
+        QVERIFY(!Property(form.get(), "_NET_WM_ALLOWED_ACTIONS").contains("MAXIMIZE"));
+
+        // The progress window: no title bar, hence no buttons on it; in the screen's middle.
+        QtProgressDisplay progress(*charset, form.get());
+        progress.Open();
+        progress.SetHeadline("Importing new fileareas. Do not interrupt!");
+        progress.SetLine("Line: 2");
+        progress.SetBarVisible(true);
+        progress.SetBarPosition(50);
+        progress.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(progress.form()));
+        QTRY_COMPARE(Property(progress.form(), "_NET_FRAME_EXTENTS"), QString("0, 0, 0, 0"));
+        const QRect onScreen(OnScreen(progress.form()), progress.form()->size());
+        const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY2((onScreen.center() - middle).manhattanLength() <= 2,
+                 qPrintable(QString("at %1,%2").arg(onScreen.x()).arg(onScreen.y())));
+        QTest::qWait(200);
+        Screenshot("desktop-progress.png");
+    }
+
+    void closeRequestDuringARunEndsTheProgramAfterTheSummary() {
+        // The program as a user runs it, since Qt treats the desktop's close request as input
+        // and the fault lay in when it came through.
+        std::string list;
+        for (int i = 0; i < 300000; ++i) {
+            list += "T" + std::to_string(i) + ";;;\r\n";
+        }
+        test::WriteText(dir->str() + "/areas.txt", list);
+        form->hide(); // only the program's own window on the screen
+        QProcess kbl;
+        kbl.start(KBL_PROGRAM, {"--host-dir", QString::fromStdString(dir->str())});
+        const QString window = WaitForWindow("^Fileareas import$");
+        QVERIFY2(!window.isEmpty(), "no main window came up");
+        QVERIFY(Tool("xdotool", {"windowactivate", "--sync", window}));
+        QThread::msleep(300); // until the program has taken the focus the desktop gave it
+        QVERIFY(Tool("xdotool", {"type", QString::fromStdString(dir->str() + "/areas.txt")}));
+        QVERIFY(Tool("xdotool", {"key", "alt+f", "Return"})); // File, Start Import
+        QVERIFY(!WaitForWindow("^Question$").isEmpty());
+        QTest::qWait(200);
+        Screenshot("desktop-question.png");
+        QVERIFY(Tool("xdotool", {"key", "Return"})); // Yes
+        QVERIFY2(!WaitForWindow("^KBL$").isEmpty(), "no progress window came up");
+        Screenshot("desktop-run.png");
+        // During the run: the main window to the front, Alt+F4.
+        QVERIFY(Tool("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"}));
+        QVERIFY2(!WaitForWindow("^Information$").isEmpty(), "no summary came up");
+        QTest::qWait(200);
+        Screenshot("desktop-summary.png");
+        QVERIFY(kbl.state() == QProcess::Running);
+        QVERIFY(Tool("xdotool", {"key", "Return"})); // OK
+        QVERIFY2(kbl.waitForFinished(10000), "still running after the summary");
+        QCOMPARE(kbl.exitCode(), 0);
+        QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN").size(), 300001u * 2535);
+    }
+
+    void startupErrorIsShownInAnErrorBox() {
+        QProcess kbl;
+        kbl.start(KBL_PROGRAM, {"--oem-codepage", "9999"});
+        QVERIFY(kbl.waitForStarted());
+        const QString box = WaitForWindow("^Error$");
+        QVERIFY2(!box.isEmpty(), "no Error box came up");
+        Screenshot("desktop-startup-error.png");
+        QVERIFY(Tool("xdotool", {"windowactivate", "--sync", box, "key", "Return"}));
+        QVERIFY(kbl.waitForFinished(10000));
+        QCOMPARE(kbl.exitCode(), 2);
+        QVERIFY(kbl.readAllStandardError().startsWith(
+            "kbl: --oem-codepage takes a single-byte code page"));
+    }
+
+    void screenshots() {
+        const char* const pages[] = {"desktop-import.png", "desktop-options.png",
+                                     "desktop-advanced.png"};
+        for (int i = 0; i < 3; ++i) {
+            form->TabbedNotebook1->setCurrentIndex(i);
+            QTest::qWait(200);
+            Screenshot(pages[i]);
+        }
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "DesktopTest.moc"
