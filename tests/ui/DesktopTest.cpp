@@ -62,11 +62,38 @@ QPoint OnScreen(const QWidget* window) {
     return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
 }
 
-// The id of the first window of that title to show up, or an empty text after a minute.
+// The id of the first window of that title to show up, or an empty text after a minute. A
+// search fails outright when a window it looks at goes away meanwhile (the check pass's progress
+// window does), so it is asked again until the deadline.
 QString WaitForWindow(const QString& title) {
-    return Tool("xdotool", {"search", "--sync", "--onlyvisible", "--name", title})
-        .value_or(QString())
-        .section('\n', 0, 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        const QString found = Tool("xdotool", {"search", "--onlyvisible", "--name", title})
+                                  .value_or(QString())
+                                  .section('\n', 0, 0);
+        if (!found.isEmpty()) {
+            return found;
+        }
+        QThread::msleep(50);
+    }
+    return {};
+}
+
+// Brings the window to the front and waits until it really has the keyboard: keys sent before
+// that would go to whichever window had it, and a loaded machine can take a while.
+bool Activate(const QString& window) {
+    if (!Tool("xdotool", {"windowactivate", "--sync", window})) {
+        return false;
+    }
+    for (int i = 0; i < 200; ++i) {
+        if (Tool("xdotool", {"getwindowfocus"}).value_or(QString()) == window) {
+            QThread::msleep(100); // and the program has seen the focus change
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 void Screenshot(const char* name) {
@@ -167,9 +194,14 @@ private slots:
     void closeRequestDuringARunEndsTheProgramAfterTheSummary() {
         // The program as a user runs it, since Qt treats the desktop's close request as input
         // and the fault lay in when it came through.
+        // Areas, then enough blank lines that the run is still going however slowly the keys
+        // get through on a loaded machine.
         std::string list;
-        for (int i = 0; i < 300000; ++i) {
+        for (int i = 0; i < 20000; ++i) {
             list += "T" + std::to_string(i) + ";;;\r\n";
+        }
+        for (int i = 0; i < 8000000; ++i) {
+            list += "\r\n";
         }
         test::WriteText(dir->str() + "/areas.txt", list);
         form->hide(); // only the program's own window on the screen
@@ -177,11 +209,12 @@ private slots:
         kbl.start(KBL_PROGRAM, {"--host-dir", QString::fromStdString(dir->str())});
         const QString window = WaitForWindow("^Fileareas import$");
         QVERIFY2(!window.isEmpty(), "no main window came up");
-        QVERIFY(Tool("xdotool", {"windowactivate", "--sync", window}));
-        QThread::msleep(300); // until the program has taken the focus the desktop gave it
+        QVERIFY(Activate(window));
         QVERIFY(Tool("xdotool", {"type", QString::fromStdString(dir->str() + "/areas.txt")}));
         QVERIFY(Tool("xdotool", {"key", "alt+f", "Return"})); // File, Start Import
-        QVERIFY(!WaitForWindow("^Question$").isEmpty());
+        const QString question = WaitForWindow("^Question$");
+        QVERIFY(!question.isEmpty());
+        QVERIFY(Activate(question));
         QTest::qWait(200);
         Screenshot("desktop-question.png");
         QVERIFY(Tool("xdotool", {"key", "Return"})); // Yes
@@ -189,14 +222,16 @@ private slots:
         Screenshot("desktop-run.png");
         // During the run: the main window to the front, Alt+F4.
         QVERIFY(Tool("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"}));
-        QVERIFY2(!WaitForWindow("^Information$").isEmpty(), "no summary came up");
+        const QString summary = WaitForWindow("^Information$");
+        QVERIFY2(!summary.isEmpty(), "no summary came up");
+        QVERIFY(Activate(summary));
         QTest::qWait(200);
         Screenshot("desktop-summary.png");
         QVERIFY(kbl.state() == QProcess::Running);
         QVERIFY(Tool("xdotool", {"key", "Return"})); // OK
         QVERIFY2(kbl.waitForFinished(10000), "still running after the summary");
         QCOMPARE(kbl.exitCode(), 0);
-        QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN").size(), 300001u * 2535);
+        QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN").size(), 20001u * 2535);
     }
 
     void startupErrorIsShownInAnErrorBox() {
