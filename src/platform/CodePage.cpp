@@ -162,19 +162,24 @@ std::string Escape(std::uint8_t byte) {
     return {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
 }
 
-// How a terminal is to show an OEM byte: its character, the PC glyph of a control byte, or a
-// visible escape for what would otherwise be invisible or act on the terminal.
-std::string DisplayOf(std::uint8_t byte, char32_t ch, bool pcGlyphs) {
+// The character a PC shows for an OEM byte.
+char32_t ShownAs(std::uint8_t byte, const std::array<char32_t, 256>& oemUnicode, bool pcGlyphs) {
     if (pcGlyphs && byte > 0 && byte < 0x20) {
-        return Utf8Of(kPcGlyphs[byte]);
+        return kPcGlyphs[byte];
     }
     if (pcGlyphs && byte == 0x7F) {
-        return Utf8Of(kPcGlyphDelete);
+        return kPcGlyphDelete;
     }
-    const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(ch)));
-    const bool visible = ch != 0 && category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
+    return oemUnicode[byte];
+}
+
+// How a terminal is to show an OEM byte that a PC shows as `shown`: that character, or a
+// visible escape for what would otherwise be invisible or act on the terminal.
+std::string DisplayOf(std::uint8_t byte, char32_t shown) {
+    const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(shown)));
+    const bool visible = shown != 0 && category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
                          category != U_UNASSIGNED && category != U_SURROGATE;
-    return visible ? Utf8Of(ch) : Escape(byte);
+    return visible ? Utf8Of(shown) : Escape(byte);
 }
 
 } // namespace
@@ -226,8 +231,15 @@ Charset::Charset(CodePagePair pages) {
         ansiToOem_[b] = OemByteFor(oemFallback.get(), ansiUnicode_[b]);
     }
     const bool pcGlyphs = HasPcGlyphs(pages.oem);
+    for (int b = 0x80; b < 256; ++b) {
+        // A stand-in unless the DOS byte shows the very character: as its own, or as the PC's
+        // glyph of a control byte (the section sign of 437 is 0x15).
+        const char32_t ch = ansiUnicode_[b];
+        ansiReplaced_[b] = ch == 0 || ShownAs(ansiToOem_[b], oemUnicode_, pcGlyphs) != ch;
+    }
     for (int b = 0; b < 256; ++b) {
-        oemDisplay_[b] = DisplayOf(static_cast<std::uint8_t>(b), oemUnicode_[b], pcGlyphs);
+        const auto byte = static_cast<std::uint8_t>(b);
+        oemDisplay_[b] = DisplayOf(byte, ShownAs(byte, oemUnicode_, pcGlyphs));
     }
     auto buildUpper = [](Table& table, const Unicode& chars, UConverter* conv) {
         for (int b = 0; b < 256; ++b) {
@@ -259,6 +271,13 @@ std::string Charset::MapBytes(std::string_view s, const Table& table) {
 
 std::string Charset::ToOem(std::string_view ansi) const {
     return MapBytes(ansi, ansiToOem_);
+}
+
+void Charset::ToOemInto(std::string_view ansi, std::string& out) const {
+    out.resize(ansi.size()); // ansi may be out itself
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char>(ansiToOem_[static_cast<std::uint8_t>(ansi[i])]);
+    }
 }
 
 std::string Charset::Upper(std::string_view text, TextSet set) const {
@@ -318,6 +337,11 @@ std::string Charset::DisplayFromOem(std::string_view oem) const {
         out += oemDisplay_[static_cast<std::uint8_t>(c)];
     }
     return out;
+}
+
+std::string Charset::DisplayFromAnsi(char ansi) const {
+    const auto byte = static_cast<std::uint8_t>(ansi);
+    return DisplayOf(byte, ansiUnicode_[byte]);
 }
 
 CodePagePair DefaultCodePagesForLocale(std::string_view localeName) {

@@ -42,6 +42,12 @@ public:
 
     // Same length out as in: every byte maps to exactly one byte.
     std::string ToOem(std::string_view ansi) const;
+    void ToOemInto(std::string_view ansi, std::string& out) const;
+    // ToOem of one byte.
+    char OemByte(char ansi) const { return static_cast<char>(ansiToOem_[Index(ansi)]); }
+    // True when the OEM code page has no byte for the Windows character, so that ToOem stores
+    // a stand-in for it: its base letter, a compatible character or '?'.
+    bool ReplacedInOem(char ansi) const { return ansiReplaced_[Index(ansi)]; }
     std::string Upper(std::string_view text, TextSet set) const;
     // The same into a buffer the caller keeps, for hot loops.
     void UpperInto(std::string_view text, TextSet set, std::string& out) const;
@@ -54,14 +60,18 @@ public:
     // the IBM PC's glyphs where the code page has them (0x15 is the section sign of 437), and
     // any byte that would not show (NUL, an undefined byte) as a visible escape such as \x00.
     std::string DisplayFromOem(std::string_view oem) const;
+    // A Windows character the same way: itself, or an escape when it would not show.
+    std::string DisplayFromAnsi(char ansi) const;
 
 private:
     using Table = std::array<std::uint8_t, 256>;
     using Unicode = std::array<char32_t, 256>; // 0 = byte has no character
 
     static std::string MapBytes(std::string_view s, const Table& table);
+    static std::size_t Index(char c) { return static_cast<std::uint8_t>(c); }
 
     Table ansiToOem_{};
+    std::array<bool, 256> ansiReplaced_{};
     Table upperAnsi_{};
     Table upperOem_{};
     Unicode ansiUnicode_{};

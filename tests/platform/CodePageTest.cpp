@@ -62,6 +62,34 @@ TEST(CodePage, ToOemMapsByCharacter) {
     }
 }
 
+TEST(CodePage, SaysWhichCharactersDosGetsAStandInFor) {
+    struct Case {
+        CodePagePair pair;
+        int ansi;
+        bool replaced;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{1252, 437}, 'A', false, "ASCII"},
+        {{1252, 437}, 0xE4, false, "a umlaut has its own byte"},
+        {{1252, 437}, 0xA7, false, "section sign: 0x15 shows it on a PC"},
+        {{1252, 437}, 0xC0, true, "A grave stored as A"},
+        {{1252, 850}, 0xC0, false, "A grave exists in 850"},
+        {{1252, 437}, 0x80, true, "euro sign stored as ?"},
+        {{1252, 437}, 0xB5, true, "micro sign stored as the Greek mu"},
+        {{1252, 437}, 0x81, true, "a byte 1252 leaves undefined"},
+        {{1252, 437}, 0xAD, true, "soft hyphen"},
+        {{1251, 866}, 0xC0, false, "Cyrillic A"},
+        {{1250, 852}, 0xB9, false, "a ogonek"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Charset cs(c.pair);
+        EXPECT_EQ(cs.ReplacedInOem(static_cast<char>(c.ansi)), c.replaced);
+        EXPECT_EQ(cs.OemByte(static_cast<char>(c.ansi)), cs.ToOem(Byte(c.ansi))[0]);
+    }
+}
+
 TEST(CodePage, UpperUsesTheCaseRulesOfTheTextsOwnSet) {
     struct Case {
         CodePagePair pair;
