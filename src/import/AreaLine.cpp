@@ -27,16 +27,19 @@ void CutAreaLineInto(std::string_view line, const Charset& charset, TextSet set,
     auto normalised = [&](std::string& field, std::size_t max) {
         RemoveSpacesInto(TakeField(rest), field);
         charset.UpperInto(field, set, field);
+        const bool cut = field.size() > max;
         field.resize(std::min(field.size(), max));
+        return cut;
     };
     auto trimmed = [](std::string& field, std::string_view text, std::size_t max) {
         text = TrimView(text);
         field.assign(text.substr(0, std::min(text.size(), max)));
+        return text.size() > max;
     };
-    normalised(area.tag, kLineTagMax);
-    trimmed(area.desc, TakeField(rest), kLineDescMax);
-    normalised(area.dest, kLineDestMax);
-    trimmed(area.group, rest, kLineGroupMax);
+    area.cut.tag = normalised(area.tag, kLineTagMax);
+    area.cut.desc = trimmed(area.desc, TakeField(rest), kLineDescMax);
+    area.cut.dest = normalised(area.dest, kLineDestMax);
+    area.cut.group = trimmed(area.group, rest, kLineGroupMax);
 }
 
 AreaLine CutAreaLine(std::string_view line, const Charset& charset, TextSet set) {

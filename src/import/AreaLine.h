@@ -18,11 +18,21 @@ inline constexpr std::size_t kLineDescMax = record::kDesc.capacity;
 inline constexpr std::size_t kLineDestMax = record::kDest.capacity;
 inline constexpr std::size_t kLineGroupMax = record::kGroupDigits;
 
+// Which fields held more than they keep; the rest of each was dropped.
+struct FieldCuts {
+    bool tag = false;
+    bool desc = false;
+    bool dest = false;
+    bool group = false;
+    bool operator==(const FieldCuts&) const = default;
+};
+
 struct AreaLine {
     std::string tag;   // spaces removed, upper-cased
     std::string desc;  // trimmed
     std::string dest;  // spaces removed, upper-cased
     std::string group; // trimmed
+    FieldCuts cut;
 };
 
 std::size_t CountSemicolons(std::string_view line);

@@ -41,6 +41,7 @@ ImportFileReader::Fill ImportFileReader::Refill() {
 
 ImportFileReader::Next ImportFileReader::Read(std::string& line) {
     line.clear();
+    lineCut_ = false;
     const Fill fill = Refill();
     if (fill == Fill::Failed) {
         return Next::Failed;
@@ -67,7 +68,9 @@ ImportFileReader::Next ImportFileReader::ReadRest(std::string& line) {
         const char* end = buffer_.data() + len_;
         const char* stop = std::find_if(begin, end, EndsLine);
         const std::size_t room = kMaxLine - std::min(kMaxLine, line.size());
-        line.append(begin, std::min<std::size_t>(room, static_cast<std::size_t>(stop - begin)));
+        const auto length = static_cast<std::size_t>(stop - begin);
+        lineCut_ = lineCut_ || length > room;
+        line.append(begin, std::min(room, length));
         pos_ += static_cast<std::size_t>(stop - begin);
         if (stop == end) {
             continue;

@@ -25,6 +25,8 @@ public:
     // every later call answers Failed too, so a failure is never mistaken for the end or
     // skipped over by reading again.
     [[nodiscard]] Next Read(std::string& line);
+    // The line last read was longer than kMaxLine; its rest was skipped.
+    bool lineCut() const { return lineCut_; }
 
 private:
     enum class Fill { Data, End, Failed };
@@ -37,6 +39,7 @@ private:
     std::size_t len_ = 0;
     bool ended_ = false;
     bool failed_ = false;
+    bool lineCut_ = false;
 };
 
 } // namespace kbl

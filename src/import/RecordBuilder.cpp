@@ -11,17 +11,31 @@ bool IsYes(const std::string& answer) {
     return !answer.empty() && answer[0] == 'Y';
 }
 
-// File fields are in the file's set; Windows text goes through ToOem on its way in.
-std::string FromFile(const std::string& text, TextSet fileSet, const Charset& charset) {
-    return fileSet == TextSet::Windows ? charset.ToOem(text) : text;
+// Windows text through ToOem. ToOem keeps every byte's place, so cutting before it or after it
+// keeps the same characters. text must not be one of fill's buffers.
+void FromWindows(std::string_view text, std::size_t max, const Charset& charset, TextFill& fill) {
+    fill.cut = text.size() > max;
+    fill.fromWindows.assign(text.substr(0, std::min(text.size(), max)));
+    charset.ToOemInto(fill.fromWindows, fill.stored);
 }
 
-std::string DestWithBackslash(std::string dest) {
-    dest = CutTo(dest, record::kDest.capacity);
-    if (dest.empty() || dest.back() != '\\') {
-        dest = CutTo(dest + "\\", record::kDest.capacity);
+// File fields are in the file's set; Windows text goes through ToOem on its way in.
+void FromFile(std::string_view text, std::size_t max, TextSet fileSet, const Charset& charset,
+              TextFill& fill) {
+    if (fileSet == TextSet::Windows) {
+        FromWindows(text, max, charset, fill);
+        return;
     }
-    return dest;
+    fill.cut = text.size() > max;
+    fill.stored.assign(text.substr(0, std::min(text.size(), max)));
+    fill.fromWindows.clear();
+}
+
+// Of a destination no longer than its field: a final backslash where there is room for it.
+void EndWithBackslash(std::string& dest) {
+    if ((dest.empty() || dest.back() != '\\') && dest.size() < record::kDest.capacity) {
+        dest.push_back('\\');
+    }
 }
 
 } // namespace
@@ -31,19 +45,102 @@ TextSet FileTypeSet(std::string_view fileTypeText) {
 }
 
 std::string StoredTag(const AreaLine& line, TextSet fileSet, const Charset& charset) {
-    return CutTo(FromFile(line.tag, fileSet, charset), record::kTag.capacity);
+    TextFill fill;
+    FillTag(line, fileSet, charset, fill);
+    return std::move(fill.stored);
+}
+
+void FillTag(const AreaLine& line, TextSet fileSet, const Charset& charset, TextFill& fill) {
+    FromFile(line.tag, record::kTag.capacity, fileSet, charset, fill);
+    fill.cut = fill.cut || line.cut.tag;
+}
+
+void FillTemplate(const ImportOptions& o, const Charset& charset, TextFill& fill) {
+    FromWindows(o.E_Template, record::kTemplate.capacity, charset, fill);
+}
+
+void FillDesc(const AreaLine& line, const ImportOptions& o, TextSet fileSet, const Charset& charset,
+              TextFill& fill) {
+    if (!o.CB_OverwriteDesc) {
+        FromFile(line.desc, record::kDesc.capacity, fileSet, charset, fill);
+        fill.cut = fill.cut || line.cut.desc;
+        return;
+    }
+    // Trimmed after ToOem: a character that becomes a trailing blank in DOS goes too.
+    std::string& oem = fill.stored;
+    charset.ToOemInto(o.E_Desc, oem);
+    const std::string_view kept = TrimView(oem);
+    const auto from = static_cast<std::size_t>(kept.data() - oem.data());
+    FromWindows(std::string_view(o.E_Desc).substr(from, kept.size()), record::kDesc.capacity,
+                charset, fill);
+}
+
+void FillDest(const AreaLine& line, const ImportOptions& o, TextSet fileSet, const Charset& charset,
+              TextFill& fill) {
+    if (o.CB_OverwriteDest) {
+        std::string& ansi = fill.fromWindows;
+        RemoveSpacesInto(o.E_Dest, ansi);
+        charset.UpperInto(ansi, TextSet::Windows, ansi);
+        fill.cut = ansi.size() > record::kDest.capacity;
+        ansi.resize(std::min(ansi.size(), record::kDest.capacity));
+        charset.ToOemInto(ansi, fill.stored);
+    } else {
+        FromFile(line.dest, record::kDest.capacity, fileSet, charset, fill);
+        fill.cut = fill.cut || line.cut.dest;
+    }
+    EndWithBackslash(fill.stored);
+}
+
+void FillBanner(const ImportOptions& o, const Charset& charset, TextFill& fill) {
+    // Spaces go after ToOem, so a character that becomes a DOS space goes with them.
+    std::string& ansi = fill.fromWindows;
+    charset.UpperInto(o.E_Banner, TextSet::Windows, ansi);
+    fill.stored.clear();
+    fill.cut = false;
+    std::size_t kept = 0;
+    for (const char c : ansi) {
+        const char oem = charset.OemByte(c);
+        if (oem == ' ') {
+            continue;
+        }
+        if (kept == record::kBanner.capacity) {
+            fill.cut = true;
+            break;
+        }
+        ansi[kept++] = c; // behind the character being read
+        fill.stored.push_back(oem);
+    }
+    ansi.resize(kept);
+}
+
+std::string_view GroupText(const AreaLine& line, const ImportOptions& o, std::string& scratch) {
+    if (!o.CB_OverwriteGroup) {
+        return line.group;
+    }
+    RemoveSpacesInto(o.E_Group, scratch);
+    return scratch;
+}
+
+std::uint8_t StoredGroup(std::optional<std::int32_t> number) {
+    return static_cast<std::uint8_t>(number.value_or(0));
+}
+
+std::uint16_t StoredLimit(std::optional<std::int32_t> number) {
+    return static_cast<std::uint16_t>(number.value_or(0));
 }
 
 AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet fileSet,
                            const Charset& charset) {
     using namespace record;
     AreaRecord r;
+    TextFill fill;
+    std::string scratch;
     r.SetString(kTag, StoredTag(line, fileSet, charset));
-    r.SetString(kTemplate, charset.ToOem(o.E_Template));
-    r.SetString(kDesc, o.CB_OverwriteDesc ? Trim(charset.ToOem(o.E_Desc))
-                                          : FromFile(line.desc, fileSet, charset));
-    const std::string group = o.CB_OverwriteGroup ? RemoveSpaces(o.E_Group) : line.group;
-    r.SetU8(kGroup, TextToIntDef(group, 0));
+    FillTemplate(o, charset, fill);
+    r.SetString(kTemplate, fill.stored);
+    FillDesc(line, o, fileSet, charset, fill);
+    r.SetString(kDesc, fill.stored);
+    r.SetU8(kGroup, StoredGroup(TextToInt(GroupText(line, o, scratch))));
 
     std::uint16_t flags = 0;
     std::uint16_t flags2 = 0;
@@ -55,18 +152,16 @@ AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet
     r.SetU16(kFlags, flags);
     r.SetU8(kKeep, TextToIntDef(CutTo(o.C_Keep, 1), 0));
     r.SetU8(kConvert, o.C_Convert);
-
-    const std::string dest =
-        o.CB_OverwriteDest ? charset.ToOem(charset.Upper(RemoveSpaces(o.E_Dest), TextSet::Windows))
-                           : FromFile(line.dest, fileSet, charset);
-    r.SetString(kDest, DestWithBackslash(dest));
+    FillDest(line, o, fileSet, charset, fill);
+    r.SetString(kDest, fill.stored);
     r.SetU8(kUseAka, TextToIntDef(RemoveSpaces(CutTo(o.C_UseAKA, 2)), -1));
     r.SetU8(kLongDesc, o.C_LongDesc);
-    r.SetString(kBanner, RemoveSpaces(charset.ToOem(charset.Upper(o.E_Banner, TextSet::Windows))));
+    FillBanner(o, charset, fill);
+    r.SetString(kBanner, fill.stored);
     r.SetU16(kFlags2, flags2);
-    r.SetU16(kMaxFile, TextToIntDef(o.E_MaxFile, 0));
-    r.SetU16(kMaxSize, TextToIntDef(o.E_MaxSize, 0));
-    r.SetU16(kMaxDays, TextToIntDef(o.E_MaxDays, 0));
+    r.SetU16(kMaxFile, StoredLimit(TextToInt(o.E_MaxFile)));
+    r.SetU16(kMaxSize, StoredLimit(TextToInt(o.E_MaxSize)));
+    r.SetU16(kMaxDays, StoredLimit(TextToInt(o.E_MaxDays)));
     return r;
 }
 

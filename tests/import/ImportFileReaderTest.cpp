@@ -64,6 +64,22 @@ TEST(ImportFileReader, SplitsLinesByTheTextFileRules) {
     }
 }
 
+TEST(ImportFileReader, SaysWhichLinesLostTheirRest) {
+    const std::string data = std::string(255, 'a') + "\r\n" + std::string(256, 'b') + "\r\n" +
+                             std::string(255, 'c') + "\x1A";
+    for (std::size_t buffer : {std::size_t{1}, std::size_t{7}, std::size_t{65536}}) {
+        SCOPED_TRACE(buffer);
+        test::MemoryFile file(data);
+        ImportFileReader reader(file, buffer);
+        std::string line;
+        std::vector<bool> cut;
+        while (reader.Read(line) == ImportFileReader::Next::Line) {
+            cut.push_back(reader.lineCut());
+        }
+        EXPECT_EQ(cut, (std::vector<bool>{false, true, false}));
+    }
+}
+
 // Hands out `chunk` bytes per read; the read numbered `failing` (from 1) fails once, like an
 // I/O error injected into that one call, and the reads after it would succeed again.
 class FailingOnce : public test::MemoryFile {
