@@ -82,7 +82,7 @@ DbStatus AreaDatabase::ReadTags() {
     std::vector<std::uint32_t> hashes(kRecordsPerRead);
     const bool ok = ReadChunks(*file_, existing_, [&](const std::uint8_t* chunk, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
-            charset_.UpperInto(TagOf(chunk + i * record::kSize), TextSet::Dos, keys[i]);
+            TagKeyInto(charset_, TagOf(chunk + i * record::kSize), keys[i]);
             hashes[i] = TagIndex::Hash(keys[i]);
             tags_.Prefetch(hashes[i]);
         }
@@ -97,8 +97,12 @@ DbStatus AreaDatabase::ReadTags() {
     return DbStatus::Ok;
 }
 
+void TagKeyInto(const Charset& charset, std::string_view tag, std::string& key) {
+    charset.UpperInto(tag, TextSet::Dos, key);
+}
+
 std::string_view AreaDatabase::Key(std::string_view tag) const {
-    charset_.UpperInto(tag, TextSet::Dos, upper_);
+    TagKeyInto(charset_, tag, upper_);
     return upper_;
 }
 

@@ -26,6 +26,9 @@ enum class [[nodiscard]] DbStatus { Ok, OpenFailed, ReadFailed, WriteFailed };
 enum class [[nodiscard]] Lookup { Exists, New };
 // clang-format on
 
+// The form in which tags are compared: upper-cased by the DOS rules.
+void TagKeyInto(const Charset& charset, std::string_view tag, std::string& key);
+
 class AreaDatabase {
 public:
     enum class Mode { ReadWrite, ReadOnly };

@@ -76,26 +76,50 @@ void TagIndex::Prefetch(std::uint32_t hash) const {
     }
 }
 
-bool TagIndex::Insert(std::string_view tag, std::uint32_t hash) {
+TagIndex::Slot& TagIndex::SlotFor(std::string_view tag, std::uint32_t hash) {
     if (tag.size() > kMaxTag) {
         throw std::length_error("tag longer than a short text");
     }
     if ((size_ + 1) * 2 > slots_.size()) {
         Grow();
     }
-    Slot& slot = slots_[Probe(tag, hash)];
-    if (slot.offset != kEmpty) {
-        return false;
-    }
-    if (arena_.size() + tag.size() + 1 >= kEmpty) {
+    return slots_[Probe(tag, hash)];
+}
+
+void TagIndex::Place(Slot& slot, std::string_view tag, std::uint32_t hash, std::uint64_t value) {
+    if (arena_.size() + 1 + tag.size() + sizeof value >= kEmpty) {
         throw std::length_error("tag index full");
     }
     slot.hash = hash;
     slot.offset = static_cast<std::uint32_t>(arena_.size());
     arena_.push_back(static_cast<char>(tag.size()));
     arena_.insert(arena_.end(), tag.begin(), tag.end());
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    arena_.insert(arena_.end(), bytes, bytes + sizeof value);
     ++size_;
+}
+
+bool TagIndex::Insert(std::string_view tag, std::uint32_t hash, std::uint64_t value) {
+    Slot& slot = SlotFor(tag, hash);
+    if (slot.offset != kEmpty) {
+        return false;
+    }
+    Place(slot, tag, hash, value);
     return true;
+}
+
+std::uint64_t TagIndex::FindOrInsert(std::string_view tag, std::uint64_t value) {
+    const std::uint32_t hash = Hash(tag);
+    Slot& slot = SlotFor(tag, hash);
+    if (slot.offset != kEmpty) {
+        const char* stored = arena_.data() + slot.offset;
+        std::uint64_t held = 0;
+        std::memcpy(&held, stored + 1 + static_cast<std::uint8_t>(stored[0]), sizeof held);
+        return held;
+    }
+    Place(slot, tag, hash, value);
+    return value;
 }
 
 bool TagIndex::Contains(std::string_view tag) const {

@@ -30,6 +30,20 @@ TEST(TagIndex, FindsEveryInsertedTagAcrossGrowthAndNothingElse) {
     EXPECT_FALSE(index.Contains("T1"));
 }
 
+TEST(TagIndex, KeepsTheNumberATagWasFirstGiven) {
+    TagIndex index;
+    for (std::uint64_t i = 0; i < 5000; ++i) {
+        ASSERT_EQ(index.FindOrInsert("T" + std::to_string(i), i + 1), i + 1);
+    }
+    for (std::uint64_t i = 0; i < 5000; ++i) {
+        ASSERT_EQ(index.FindOrInsert("T" + std::to_string(i), 99999), i + 1) << i;
+    }
+    EXPECT_EQ(index.FindOrInsert(std::string(255, 'x'), UINT64_MAX), UINT64_MAX);
+    EXPECT_EQ(index.FindOrInsert(std::string(255, 'x'), 0), UINT64_MAX);
+    EXPECT_TRUE(index.Contains("T4999"));
+    EXPECT_EQ(index.size(), 5001u);
+}
+
 TEST(TagIndex, PrefetchedBatchInsertMatchesPlainInsert) {
     TagIndex index;
     index.Reserve(3);
