@@ -7,6 +7,8 @@ namespace kbl {
 
 // The progress window's second line starts with this, then the line number.
 inline constexpr std::string_view kProgressLinePrefix = "Line: ";
+// Its headline while a pass reads the whole list without writing.
+inline constexpr std::string_view kCheckingHeadline = "Checking Importfile. Do not interrupt!";
 
 // The progress window as the passes drive it. The passes call SetLine and Repaint once per line;
 // an implementation may coalesce the actual redraws, as long as the last state is what shows.

@@ -25,6 +25,7 @@ enum class Failure {
     CannotOpenAreaFile,
     CannotReadAreaFile,
     CannotWriteAreaFile,
+    StrictWarnings, // detail: how many warnings, duplicate and bad lines the preview found
 };
 
 std::string FailureText(Failure failure, std::string_view detail = {});
@@ -44,6 +45,65 @@ inline constexpr std::string_view kListWhileBusyWarning =
     "Warning: KOBRAN.BSY is present; the database may be changing.";
 
 std::string SummaryText(std::int64_t newCount, std::int64_t existingCount);
+
+// The preview. Its texts are UTF-8, to be shown as they are.
+enum class WarningCode : std::uint8_t {
+    LineCut,
+    TagCut,
+    DescCut,
+    DestCut,
+    GroupCut,
+    DestNoBackslash,
+    GroupNotNumber,
+    GroupWrapped,
+    TagEmpty,
+    CharReplaced,
+    DestNotDos,
+    LimitWrapped,
+    TemplateCut,
+    BannerCut,
+    GroupPlaceholder,
+};
+inline constexpr int kWarningCodes = 15;
+
+// Which field a warning is about: a record field, or the window's number field of a limit.
+enum class WarningField : std::uint8_t {
+    None,
+    Tag,
+    Desc,
+    Dest,
+    Group,
+    Template,
+    Banner,
+    MaxDays,
+    MaxSize,
+    MaxFile,
+};
+inline constexpr int kWarningFields = 10;
+
+// The code as output and filters name it: "line-cut".
+std::string_view WarningCodeName(WarningCode code);
+
+// What a warning's text names.
+struct WarningFacts {
+    WarningField field = WarningField::None;
+    std::size_t keeps = 0;  // the cuts: how many characters the field keeps
+    std::string text;       // what was kept; the group or the name as given
+    std::string character;  // char-replaced: the character,
+    std::string storedAs;   // what was stored for it,
+    std::int64_t given = 0; // and how many were replaced; the wraps: the number given
+    std::int64_t stored = 0;
+};
+std::string WarningText(WarningCode code, const WarningFacts& facts);
+
+inline constexpr std::string_view kStatusNew = "new";
+inline constexpr std::string_view kStatusExisting = "existing";
+inline constexpr std::string_view kStatusBlank = "blank";
+inline constexpr std::string_view kStatusBad = "bad";
+std::string DuplicateOfText(std::int64_t line);
+
+// Said after an import's summary when its preview found warnings.
+std::string WarningsAfterImportText(std::int64_t warnings);
 
 // Start-up settings and options, on the command line and in the settings file. `name` is the
 // option ("--group") or the setting ("host-dir") as the user wrote it; `given` the value.

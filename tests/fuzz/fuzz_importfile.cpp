@@ -1,8 +1,10 @@
-// Import file reader, field cut and record fill on arbitrary bytes, under both character sets.
+// Import file reader, field cut, record fill and preview on arbitrary bytes, under both
+// character sets: what the preview says a new area stores is what its record holds.
 
 #include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
 #include "import/ImportOptions.h"
+#include "import/Preview.h"
 #include "import/RecordBuilder.h"
 #include "text/ShortText.h"
 
@@ -37,9 +39,26 @@ private:
 
 } // namespace
 
+namespace {
+
+void CheckPreviewRow(const kbl::PreviewResult& preview, const kbl::AreaRecord& record) {
+    const kbl::PreviewRow& row = preview.rows.back();
+    if (row.status != kbl::LineStatus::New || preview.Tag(row) != record.Tag() ||
+        preview.Desc(row) != record.GetString(kbl::record::kDesc) ||
+        preview.Dest(row) != record.GetString(kbl::record::kDest) ||
+        row.group != record.GetU8(kbl::record::kGroup)) {
+        throw std::logic_error("the preview and the record differ");
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const kbl::Charset charset({1252, 850});
     static const kbl::ImportOptions options = kbl::ImportOptions::StartValues();
+    static kbl::FileSystem& fs = kbl::SystemFileSystem();
+    // An empty database that was never opened: every tag is new.
+    const kbl::AreaDatabase none(fs, charset);
     BytesFile file(data, size);
     kbl::ImportFileReader reader(file, 16);
     std::string line;
@@ -65,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (record.bytes()[0] > 40 || record.GetU8(116) > 60 || record.GetU8(116) == 0) {
                 throw std::logic_error("text field over its capacity");
             }
+            kbl::PreviewBuilder preview(options, set, charset, none, true);
+            preview.AddArea(area, reader.lineCut());
+            CheckPreviewRow(std::move(preview).Finish(), record);
         }
     }
     return 0;

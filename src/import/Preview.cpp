@@ -1,0 +1,427 @@
+#include "import/Preview.h"
+
+#include "import/ImportFileReader.h"
+#include "import/OptionLists.h"
+#include "import/RecordBuilder.h"
+#include "text/ShortText.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <optional>
+
+namespace kbl {
+
+namespace {
+
+std::size_t Index(WarningField field) {
+    return static_cast<std::size_t>(field);
+}
+
+WarningCode CutCode(WarningField field) {
+    switch (field) {
+    case WarningField::Tag:
+        return WarningCode::TagCut;
+    case WarningField::Desc:
+        return WarningCode::DescCut;
+    case WarningField::Dest:
+        return WarningCode::DestCut;
+    case WarningField::Group:
+        return WarningCode::GroupCut;
+    case WarningField::Template:
+        return WarningCode::TemplateCut;
+    default:
+        return WarningCode::BannerCut;
+    }
+}
+
+// How many characters the field keeps.
+std::size_t Keeps(WarningField field) {
+    switch (field) {
+    case WarningField::Tag:
+        return record::kTag.capacity;
+    case WarningField::Desc:
+        return record::kDesc.capacity;
+    case WarningField::Dest:
+        return record::kDest.capacity;
+    case WarningField::Group:
+        return kLineGroupMax;
+    case WarningField::Template:
+        return record::kTemplate.capacity;
+    case WarningField::Banner:
+        return record::kBanner.capacity;
+    default:
+        return 0;
+    }
+}
+
+// Bytes DOS allows in a file name: not the control bytes, nor these (the dot has its own rule).
+constexpr std::array<bool, 256> kDosNameBytes = [] {
+    std::array<bool, 256> allowed{};
+    for (int b = 0x20; b < 256; ++b) {
+        allowed[b] = true;
+    }
+    for (const char c : std::string_view(" \"*+,/:;<=>?[\\]|")) {
+        allowed[static_cast<std::uint8_t>(c)] = false;
+    }
+    return allowed;
+}();
+
+bool DosNameByte(char c) {
+    return kDosNameBytes[static_cast<std::uint8_t>(c)];
+}
+
+// At most eight characters, a dot and at most three; "." and ".." name directories too.
+bool IsDosName(std::string_view name) {
+    if (name == "." || name == "..") {
+        return true;
+    }
+    const std::size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    return base.size() <= 8 && extension.size() <= 3 &&
+           extension.find('.') == std::string_view::npos &&
+           std::all_of(base.begin(), base.end(), DosNameByte) &&
+           std::all_of(extension.begin(), extension.end(), DosNameByte);
+}
+
+struct Span {
+    std::size_t from;
+    std::size_t size;
+};
+
+// The first part between backslashes that is not a DOS name; a leading drive ("C:") and empty
+// parts are none.
+std::optional<Span> FirstNonDosName(std::string_view dest) {
+    std::size_t from = 0;
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (dest.size() >= 2 && dest[1] == ':' && isLetter(dest[0])) {
+        from = 2;
+    }
+    while (from < dest.size()) {
+        const std::size_t end = std::min(dest.find('\\', from), dest.size());
+        const std::string_view name = dest.substr(from, end - from);
+        if (!name.empty() && !IsDosName(name)) {
+            return Span{from, name.size()};
+        }
+        from = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::uint8_t Byte(std::size_t n) {
+    return static_cast<std::uint8_t>(std::min<std::size_t>(n, UINT8_MAX));
+}
+
+} // namespace
+
+std::string_view PreviewResult::Tag(const PreviewRow& row) const {
+    return std::string_view(text_).substr(row.text, row.tagSize);
+}
+
+std::string_view PreviewResult::Desc(const PreviewRow& row) const {
+    return std::string_view(text_).substr(row.text + row.tagSize, row.descSize);
+}
+
+std::string_view PreviewResult::Dest(const PreviewRow& row) const {
+    return std::string_view(text_).substr(row.text + row.tagSize + row.descSize, row.destSize);
+}
+
+std::string_view PreviewResult::GroupText(const PreviewRow& row) const {
+    return std::string_view(text_).substr(row.text + row.tagSize + row.descSize + row.destSize,
+                                          row.groupSize);
+}
+
+std::span<const Warning> PreviewResult::Warnings(const PreviewRow& row) const {
+    return std::span<const Warning>(warnings_).subspan(row.firstWarning, row.warningCount);
+}
+
+std::string PreviewResult::StatusText(const PreviewRow& row) {
+    switch (row.status) {
+    case LineStatus::New:
+        return std::string(kStatusNew);
+    case LineStatus::Existing:
+        return std::string(kStatusExisting);
+    case LineStatus::Duplicate:
+        return DuplicateOfText(row.duplicateOf);
+    case LineStatus::Blank:
+        return std::string(kStatusBlank);
+    case LineStatus::Bad:
+        return std::string(kStatusBad);
+    }
+    return {};
+}
+
+std::string PreviewResult::Describe(const Warning& w, const PreviewRow* row,
+                                    const Charset& charset) const {
+    // Record texts are DOS text; a group as given, and what the window holds, are in their
+    // own sets.
+    std::string_view text;
+    bool dos = true;
+    if (row == nullptr) {
+        text = runTexts_[Index(w.field)];
+        dos = w.field != WarningField::Group;
+    } else if (w.field == WarningField::Group) {
+        text = GroupText(*row);
+        dos = fileSet_ == TextSet::Dos;
+    } else {
+        text = w.field == WarningField::Tag    ? Tag(*row)
+               : w.field == WarningField::Desc ? Desc(*row)
+                                               : Dest(*row);
+    }
+    if (w.code == WarningCode::DestNotDos) {
+        text = text.substr(w.from, w.to);
+    }
+    WarningFacts facts;
+    facts.field = w.field;
+    facts.keeps = w.code == WarningCode::LineCut ? ImportFileReader::kMaxLine : Keeps(w.field);
+    facts.text = dos ? charset.DisplayFromOem(text) : charset.Utf8FromAnsi(text);
+    facts.given = w.number;
+    if (w.code == WarningCode::CharReplaced) {
+        facts.character = charset.DisplayFromAnsi(static_cast<char>(w.from));
+        facts.storedAs = charset.DisplayFromOem(std::string(1, static_cast<char>(w.to)));
+    } else if (w.code == WarningCode::GroupWrapped) {
+        facts.stored = StoredGroup(TextToInt(text));
+    } else if (w.code == WarningCode::LimitWrapped) {
+        facts.stored = StoredLimit(TextToInt(text));
+    } else if (w.code == WarningCode::GroupPlaceholder) {
+        facts.text = std::string(kGroupOutOfImportFile);
+    }
+    return std::string(WarningCodeName(w.code)) + ": " + WarningText(w.code, facts);
+}
+
+PreviewBuilder::PreviewBuilder(const ImportOptions& options, TextSet fileSet,
+                               const Charset& charset, const AreaDatabase& database, bool keepRows)
+    : options_(options), fileSet_(fileSet), charset_(charset), database_(database),
+      keepRows_(keepRows) {
+    result_.fileSet_ = fileSet;
+    AddRunWarnings();
+}
+
+void PreviewBuilder::Expect(std::uint64_t listBytes) {
+    if (!keepRows_) {
+        return;
+    }
+    // Area lines are seldom shorter than 16 bytes, and their texts no longer than the lines;
+    // past 64 MiB of list, or where the room is not to be had, the vectors grow as they must.
+    const auto bytes =
+        static_cast<std::size_t>(std::min<std::uint64_t>(listBytes, std::uint64_t{1} << 26));
+    try {
+        result_.rows.reserve(bytes / 16);
+        result_.text_.reserve(bytes);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// The fields every new area takes from the options: warned of once, not on every line.
+void PreviewBuilder::AddRunWarnings() {
+    auto& texts = result_.runTexts_;
+    texts.resize(kWarningFields);
+    const AreaLine none;
+    FillTemplate(options_, charset_, tag_);
+    AddFillWarnings(tag_, WarningField::Template);
+    texts[Index(WarningField::Template)] = tag_.stored;
+    FillBanner(options_, charset_, tag_);
+    AddFillWarnings(tag_, WarningField::Banner);
+    texts[Index(WarningField::Banner)] = tag_.stored;
+    if (options_.CB_OverwriteDesc) {
+        FillDesc(none, options_, fileSet_, charset_, desc_);
+        AddFillWarnings(desc_, WarningField::Desc);
+        texts[Index(WarningField::Desc)] = desc_.stored;
+    }
+    if (options_.CB_OverwriteDest) {
+        FillDest(none, options_, fileSet_, charset_, dest_);
+        AddFillWarnings(dest_, WarningField::Dest);
+        AddDestWarnings(dest_.stored, WarningField::Dest);
+        texts[Index(WarningField::Dest)] = dest_.stored;
+    }
+    if (options_.CB_OverwriteGroup) {
+        texts[Index(WarningField::Group)] = kbl::GroupText(none, options_, group_);
+        if (options_.E_Group == kGroupOutOfImportFile) {
+            Push({WarningCode::GroupPlaceholder, WarningField::Group});
+        } else {
+            AddGroupWarnings(texts[Index(WarningField::Group)], TextToInt(group_));
+        }
+    }
+    for (const auto& [field, text] : {std::pair{WarningField::MaxDays, &options_.E_MaxDays},
+                                      std::pair{WarningField::MaxSize, &options_.E_MaxSize},
+                                      std::pair{WarningField::MaxFile, &options_.E_MaxFile}}) {
+        texts[Index(field)] = *text;
+        const auto number = TextToInt(*text);
+        if (number && StoredLimit(number) != *number) {
+            Push({WarningCode::LimitWrapped, field, 0, 0, *number});
+        }
+    }
+    result_.counts.warnings += static_cast<std::int64_t>(pending_.size());
+    result_.runWarnings = std::move(pending_);
+    pending_.clear();
+}
+
+void PreviewBuilder::AddFillWarnings(const TextFill& fill, WarningField field) {
+    if (fill.cut) {
+        Push({CutCode(field), field});
+    }
+    AddReplaced(fill.fromWindows, field);
+}
+
+void PreviewBuilder::AddReplaced(std::string_view fromWindows, WarningField field) {
+    std::int32_t replaced = 0;
+    char first = 0;
+    for (const char c : fromWindows) {
+        if (charset_.ReplacedInOem(c)) {
+            first = replaced == 0 ? c : first;
+            ++replaced;
+        }
+    }
+    if (replaced > 0) {
+        Push({WarningCode::CharReplaced, field, static_cast<std::uint8_t>(first),
+              static_cast<std::uint8_t>(charset_.OemByte(first)), replaced});
+    }
+}
+
+void PreviewBuilder::AddDestWarnings(std::string_view dest, WarningField field) {
+    if (dest.size() == record::kDest.capacity && dest.back() != '\\') {
+        Push({WarningCode::DestNoBackslash, field});
+    }
+    if (const auto name = FirstNonDosName(dest)) {
+        Push({WarningCode::DestNotDos, field, Byte(name->from), Byte(name->size)});
+    }
+}
+
+void PreviewBuilder::AddGroupWarnings(std::string_view groupText,
+                                      std::optional<std::int32_t> number) {
+    if (groupText.empty()) {
+        return; // stores 0, as an empty group should
+    }
+    if (!number) {
+        Push({WarningCode::GroupNotNumber, WarningField::Group});
+    } else if (StoredGroup(number) != *number) {
+        Push({WarningCode::GroupWrapped, WarningField::Group, 0, 0, *number});
+    }
+}
+
+LineStatus PreviewBuilder::Look(std::string_view tag, std::int64_t& duplicateOf) {
+    if (database_.Find(tag) == Lookup::Exists) {
+        return LineStatus::Existing;
+    }
+    TagKeyInto(charset_, tag, key_);
+    const auto line = static_cast<std::uint64_t>(result_.counts.lines);
+    const std::uint64_t first = listTags_.FindOrInsert(key_, line);
+    if (first == line) {
+        return LineStatus::New;
+    }
+    duplicateOf = static_cast<std::int64_t>(first);
+    return LineStatus::Duplicate;
+}
+
+void PreviewBuilder::AddBlank(bool lineCut) {
+    ++result_.counts.lines;
+    if (lineCut) {
+        Push({WarningCode::LineCut});
+    }
+    EndLine(LineStatus::Blank, 0, {}, {}, {}, {}, 0);
+}
+
+void PreviewBuilder::AddBad(bool lineCut) {
+    ++result_.counts.lines;
+    if (lineCut) {
+        Push({WarningCode::LineCut});
+    }
+    EndLine(LineStatus::Bad, 0, {}, {}, {}, {}, 0);
+}
+
+// A line the import would look up: the tag decides for any status, the other fields only
+// where the import stores them.
+void PreviewBuilder::AddArea(const AreaLine& area, bool lineCut) {
+    ++result_.counts.lines;
+    if (lineCut) {
+        Push({WarningCode::LineCut});
+    }
+    FillTag(area, fileSet_, charset_, tag_);
+    std::int64_t duplicateOf = 0;
+    const LineStatus status = Look(tag_.stored, duplicateOf);
+    AddFillWarnings(tag_, WarningField::Tag);
+    const bool stored = status == LineStatus::New;
+    if (!stored && !keepRows_) {
+        EndLine(status, duplicateOf, {}, {}, {}, {}, 0);
+        return;
+    }
+    if (stored && tag_.stored.empty()) {
+        Push({WarningCode::TagEmpty, WarningField::Tag});
+    }
+    FillDesc(area, options_, fileSet_, charset_, desc_);
+    FillDest(area, options_, fileSet_, charset_, dest_);
+    const std::string_view group = kbl::GroupText(area, options_, group_);
+    const auto number = TextToInt(group);
+    if (stored && !options_.CB_OverwriteDesc) {
+        AddFillWarnings(desc_, WarningField::Desc);
+    }
+    if (stored && !options_.CB_OverwriteDest) {
+        AddFillWarnings(dest_, WarningField::Dest);
+        AddDestWarnings(dest_.stored, WarningField::Dest);
+    }
+    if (stored && !options_.CB_OverwriteGroup) {
+        if (area.cut.group) {
+            Push({WarningCode::GroupCut, WarningField::Group});
+        }
+        AddGroupWarnings(group, number);
+    }
+    EndLine(status, duplicateOf, tag_.stored, desc_.stored, dest_.stored, group,
+            StoredGroup(number));
+}
+
+void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::string_view tag,
+                             std::string_view desc, std::string_view dest,
+                             std::string_view groupText, std::uint8_t group) {
+    PreviewCounts& c = result_.counts;
+    switch (status) {
+    case LineStatus::New:
+        ++c.newAreas;
+        break;
+    case LineStatus::Existing:
+        ++c.existing;
+        break;
+    case LineStatus::Duplicate:
+        ++c.duplicates;
+        break;
+    case LineStatus::Blank:
+        ++c.blank;
+        break;
+    case LineStatus::Bad:
+        ++c.bad;
+        c.firstBad = c.firstBad == 0 ? c.lines : c.firstBad;
+        break;
+    }
+    if (!pending_.empty()) {
+        ++c.linesWithWarnings;
+        c.warnings += static_cast<std::int64_t>(pending_.size());
+    }
+    if (keepRows_ && (status != LineStatus::Blank || !pending_.empty())) {
+        groupText = groupText.substr(0, std::min<std::size_t>(groupText.size(), kShortTextMax));
+        PreviewRow row;
+        row.line = c.lines;
+        row.duplicateOf = duplicateOf;
+        row.text = result_.text_.size();
+        row.firstWarning = result_.warnings_.size();
+        row.warningCount = Byte(pending_.size());
+        row.tagSize = Byte(tag.size());
+        row.descSize = Byte(desc.size());
+        row.destSize = Byte(dest.size());
+        row.groupSize = Byte(groupText.size());
+        row.group = group;
+        row.status = status;
+        for (const std::string_view text : {tag, desc, dest, groupText}) {
+            result_.text_.append(text);
+        }
+        result_.warnings_.insert(result_.warnings_.end(), pending_.begin(), pending_.end());
+        result_.rows.push_back(row);
+    }
+    pending_.clear();
+}
+
+PreviewResult PreviewBuilder::Finish() && {
+    return std::move(result_);
+}
+
+} // namespace kbl

@@ -1,0 +1,158 @@
+#pragma once
+
+// What an import of a list would do, without writing anything: each line's status and every
+// way in which the record would differ from what the line says (a field cut to its size, a
+// group wrapped to a byte, a character without a DOS byte), and the same for the option values
+// every new area gets. The warnings come from the record builder's own field fills, so they
+// say what the import really stores.
+
+#include "hostfiles/AreaDatabase.h"
+#include "import/AreaLine.h"
+#include "import/ImportOptions.h"
+#include "import/RecordBuilder.h"
+#include "platform/CodePage.h"
+#include "platform/Messages.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kbl {
+
+enum class LineStatus : std::uint8_t {
+    New,       // the import appends it
+    Existing,  // the database holds the tag
+    Duplicate, // an earlier line of the list adds the same tag
+    Blank,
+    Bad, // not three semicolons: the import rejects the list at the first such line
+};
+
+// One warning, a few bytes: what, where, and the figures its text names.
+struct Warning {
+    WarningCode code{};
+    WarningField field = WarningField::None;
+    // char-replaced: the Windows byte and the DOS byte stored for it. dest-not-dos: where the
+    // name starts in the stored destination, and its length.
+    std::uint8_t from = 0;
+    std::uint8_t to = 0;
+    // group-wrapped, limit-wrapped: the number given. char-replaced: how many characters of
+    // the field were replaced.
+    std::int32_t number = 0;
+
+    bool operator==(const Warning&) const = default;
+};
+
+struct PreviewCounts {
+    std::int64_t lines = 0; // physical lines read, blank ones included
+    std::int64_t newAreas = 0;
+    std::int64_t existing = 0;
+    std::int64_t duplicates = 0;
+    std::int64_t blank = 0;
+    std::int64_t bad = 0;
+    std::int64_t linesWithWarnings = 0;
+    std::int64_t warnings = 0; // run warnings included; a line with two counts two
+    std::int64_t firstBad = 0; // its line number; 0 when there is none
+
+    // The counts the import's summary gives: it finds a duplicate as existing.
+    std::int64_t ImportNew() const { return newAreas; }
+    std::int64_t ImportExisting() const { return existing + duplicates; }
+    // What an import that must change nothing silently refuses on.
+    std::int64_t Problems() const { return warnings + duplicates + bad; }
+
+    bool operator==(const PreviewCounts&) const = default;
+};
+
+struct PreviewRow {
+    std::int64_t line = 0;
+    std::int64_t duplicateOf = 0; // the earlier line (status Duplicate)
+    std::size_t text = 0;         // where its texts start in the result's text store
+    std::size_t firstWarning = 0;
+    std::uint8_t warningCount = 0;
+    std::uint8_t tagSize = 0;
+    std::uint8_t descSize = 0;
+    std::uint8_t destSize = 0;
+    std::uint8_t groupSize = 0;
+    std::uint8_t group = 0; // the group byte stored
+    LineStatus status = LineStatus::Blank;
+};
+
+// The preview of one list. Rows are kept for every line but blank ones without a warning (or
+// for none, when only the counts were asked for); their texts are those the record would get,
+// in the DOS set, and the group text as the line gives it.
+class PreviewResult {
+public:
+    PreviewCounts counts;
+    std::vector<Warning> runWarnings; // from the options, once for every new area
+    std::vector<PreviewRow> rows;
+
+    std::string_view Tag(const PreviewRow& row) const;
+    std::string_view Desc(const PreviewRow& row) const;
+    std::string_view Dest(const PreviewRow& row) const;
+    std::string_view GroupText(const PreviewRow& row) const;
+    std::span<const Warning> Warnings(const PreviewRow& row) const;
+
+    // "code: text" for a warning of the row, or of the run when row is null; in UTF-8.
+    std::string Describe(const Warning& warning, const PreviewRow* row,
+                         const Charset& charset) const;
+    // The row's status as the output shows it: "new", ..., "duplicate of line 3".
+    static std::string StatusText(const PreviewRow& row);
+
+private:
+    friend class PreviewBuilder;
+    TextSet fileSet_ = TextSet::Dos;
+    std::string text_;
+    std::vector<Warning> warnings_;
+    // Texts of the fields the options fill, by WarningField, for the run warnings' texts.
+    std::vector<std::string> runTexts_;
+};
+
+// Builds a preview from the lines of a list, one call per physical line in order, whatever
+// cut the fields out of them.
+class PreviewBuilder {
+public:
+    // The database answers which tags exist; it is only read.
+    PreviewBuilder(const ImportOptions& options, TextSet fileSet, const Charset& charset,
+                   const AreaDatabase& database, bool keepRows);
+
+    // Makes room for the rows of a list of that many bytes, so they are not copied as they
+    // grow. Only address space: what no row uses is never touched.
+    void Expect(std::uint64_t listBytes);
+
+    void AddBlank(bool lineCut);
+    void AddBad(bool lineCut);
+    void AddArea(const AreaLine& area, bool lineCut);
+
+    PreviewResult Finish() &&;
+
+private:
+    void AddRunWarnings();
+    void AddFillWarnings(const TextFill& fill, WarningField field);
+    void AddDestWarnings(std::string_view dest, WarningField field);
+    void AddGroupWarnings(std::string_view groupText, std::optional<std::int32_t> number);
+    void AddReplaced(std::string_view fromWindows, WarningField field);
+    LineStatus Look(std::string_view tag, std::int64_t& duplicateOf);
+    void Push(const Warning& warning) { pending_.push_back(warning); }
+    void EndLine(LineStatus status, std::int64_t duplicateOf, std::string_view tag,
+                 std::string_view desc, std::string_view dest, std::string_view groupText,
+                 std::uint8_t group);
+
+    const ImportOptions& options_;
+    TextSet fileSet_;
+    const Charset& charset_;
+    const AreaDatabase& database_;
+    bool keepRows_;
+    PreviewResult result_;
+    TagIndex listTags_; // keys of the tags the list adds, each with its line
+    // Reused from line to line, so that a line costs no allocation once they have grown.
+    TextFill tag_;
+    TextFill desc_;
+    TextFill dest_;
+    std::string group_;
+    std::string key_;
+    std::vector<Warning> pending_; // of the line being added
+};
+
+} // namespace kbl

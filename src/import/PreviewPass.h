@@ -1,0 +1,30 @@
+#pragma once
+
+#include "import/ImportContext.h"
+#include "import/ImportOptions.h"
+#include "import/Preview.h"
+#include "platform/Messages.h"
+
+#include <optional>
+#include <string>
+
+namespace kbl {
+
+struct PreviewPassRequest {
+    std::string importPath; // this system's name of the import file
+    std::string fileType;   // text of the file type list
+    ImportOptions options;
+    bool keepRows = true; // false: the counts alone
+};
+
+struct PreviewPassResult {
+    std::optional<Failure> failure; // what stopped it, for the caller to report or not
+    PreviewResult preview;
+};
+
+// Reads the whole list once, as the check pass does and with its progress display, looks
+// every tag up in the area database opened for reading, and previews every line. Writes
+// nothing and reports nothing.
+PreviewPassResult PreviewPass(ImportContext& context, const PreviewPassRequest& request);
+
+} // namespace kbl

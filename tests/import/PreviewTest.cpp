@@ -1,0 +1,261 @@
+#include "import/OptionLists.h"
+#include "import/PreviewPass.h"
+#include "support/HostFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+using test::WriteText;
+using Codes = std::vector<std::string>;
+
+// Eight-character names, so that only the length decides: 3 + 6 * 9 = 57 characters.
+const std::string kDeepDir = "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\";
+
+class PreviewTest : public ::testing::Test {
+public:
+    PreviewResult Preview(const std::string& list, const std::string& fileType = "DOS ASCII") {
+        WriteText(f.Path("areas.txt"), list);
+        const PreviewPassResult result =
+            PreviewPass(f.context, {f.Path("areas.txt"), fileType, options, true});
+        EXPECT_FALSE(result.failure);
+        return result.preview;
+    }
+    static Codes CodesOf(std::span<const Warning> warnings) {
+        Codes codes;
+        for (const Warning& w : warnings) {
+            codes.emplace_back(WarningCodeName(w.code));
+        }
+        return codes;
+    }
+    static const PreviewRow* RowOf(const PreviewResult& p, std::int64_t line) {
+        for (const auto& row : p.rows) {
+            if (row.line == line) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+
+    test::HostFixture f;
+    ImportOptions options = ImportOptions::StartValues();
+};
+
+TEST_F(PreviewTest, EachLineGetsItsStatusAndTheWarningsOfWhatItStores) {
+    f.WriteDatabase({"OLD", std::string(40, 'T')});
+    struct Case {
+        std::string line;
+        std::string status;
+        Codes codes;
+    };
+    const Case cases[] = {
+        {"pcutil;PC utilities;c:\\files\\pcutil;5", "new", {}},
+        {std::string(40, 'a') + ";;;", "new", {}},
+        {"long" + std::string(37, 'a') + ";;;", "new", {"tag-cut"}},
+        {"d55;" + std::string(55, 'd') + ";;", "new", {}},
+        {"d56;" + std::string(56, 'd') + ";;", "new", {"desc-cut"}},
+        {"dest59;;" + kDeepDir + "AB;", "new", {}},
+        {"dest60;;" + kDeepDir + "AB\\;", "new", {}},
+        {"dest60nobs;;" + kDeepDir + "ABC;", "new", {"dest-no-backslash"}},
+        {"dest61;;" + kDeepDir + "ABCD;", "new", {"dest-cut", "dest-no-backslash"}},
+        {"g255;;;255", "new", {}},
+        {"g256;;;256", "new", {"group-wrapped"}},
+        {"gminus;;;-1", "new", {"group-wrapped"}},
+        {"ghex;;;$FF", "new", {}},
+        {"gempty;;;", "new", {}},
+        {"gabc;;;abc", "new", {"group-not-number"}},
+        {"g1234;;;1234", "new", {"group-cut"}},
+        {"g12a4;;;12a4", "new", {"group-cut", "group-not-number"}},
+        {";;;", "new", {"tag-empty"}},
+        {"dos83;;c:\\abcdefgh.txt\\sub;", "new", {}},
+        {"dos93;;c:\\abcdefghi.txt;", "new", {"dest-not-dos"}},
+        {"dos84;;c:\\abcdefgh.text;", "new", {"dest-not-dos"}},
+        {"dots;;c:\\a.b.c;", "new", {"dest-not-dos"}},
+        {"plus;;c:\\a+b;", "new", {"dest-not-dos"}},
+        {"unc;;\\\\server\\share\\..\\.\\x;", "new", {}},
+        {"drive;;d:;", "new", {}},
+        {"cut;d;c:\\x;1" + std::string(250, ' ') + "beyond 255", "new", {"line-cut"}},
+        // Existing and duplicate lines store nothing: only what decides the lookup is said.
+        {"old;" + std::string(56, 'd') + ";c:\\toolongname;300", "existing", {}},
+        {std::string(41, 't') + ";;;", "existing", {"tag-cut"}},
+        {"PCUTIL;again;;abc", "duplicate of line 1", {}},
+        {"   ", "", {}},
+        {"a;b", "bad", {}},
+        {"x;" + std::string(300, 'x') + ";;", "bad", {"line-cut"}},
+    };
+    std::string list;
+    for (const auto& c : cases) {
+        list += c.line + "\r\n";
+    }
+    const PreviewResult p = Preview(list);
+    std::int64_t line = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const PreviewRow* row = RowOf(p, ++line);
+        if (c.status.empty()) {
+            EXPECT_EQ(row, nullptr); // a blank line without a warning has no row
+            continue;
+        }
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(PreviewResult::StatusText(*row), c.status);
+        EXPECT_EQ(CodesOf(p.Warnings(*row)), c.codes);
+    }
+    EXPECT_TRUE(p.runWarnings.empty());
+    const PreviewCounts& n = p.counts;
+    EXPECT_EQ(n.lines, line);
+    EXPECT_EQ(n.newAreas, line - 6);
+    EXPECT_EQ(n.existing, 2);
+    EXPECT_EQ(n.duplicates, 1);
+    EXPECT_EQ(n.blank, 1);
+    EXPECT_EQ(n.bad, 2);
+    EXPECT_EQ(n.firstBad, line - 1);
+    EXPECT_EQ(n.linesWithWarnings, 17);
+    EXPECT_EQ(n.warnings, 19);
+    EXPECT_EQ(n.ImportExisting(), 3);
+    EXPECT_EQ(n.Problems(), 19 + 1 + 2);
+}
+
+TEST_F(PreviewTest, OptionsWarnOnceForTheRun) {
+    f.WriteDatabase({});
+    struct Case {
+        const char* why;
+        void (*set)(ImportOptions&);
+        Codes codes;
+    };
+    const Case cases[] = {
+        {"start values", [](ImportOptions&) {}, {}},
+        {"template of 12", [](ImportOptions& o) { o.E_Template = "ABCDEFGHIJKL"; }, {}},
+        {"template of 13",
+         [](ImportOptions& o) { o.E_Template = "ABCDEFGHIJKLM"; },
+         {"template-cut"}},
+        {"banner of 8 and spaces", [](ImportOptions& o) { o.E_Banner = " ABCD EFGH "; }, {}},
+        {"banner of 9", [](ImportOptions& o) { o.E_Banner = "ABCD EFGHI"; }, {"banner-cut"}},
+        {"euro sign in the template: no byte in 437",
+         [](ImportOptions& o) { o.E_Template = "\xC4\x80"; },
+         {"char-replaced"}},
+        {"a replaced character beyond the cut is not stored",
+         [](ImportOptions& o) { o.E_Banner = "ABCDEFGH\x80"; },
+         {"banner-cut"}},
+        {"limits in range", [](ImportOptions& o) { o.E_MaxSize = "65535"; }, {}},
+        {"limits that wrap",
+         [](ImportOptions& o) {
+             o.E_MaxDays = "-1";
+             o.E_MaxFile = "65536";
+         },
+         {"limit-wrapped", "limit-wrapped"}},
+        {"group placeholder",
+         [](ImportOptions& o) { o.CB_OverwriteGroup = true; },
+         {"group-placeholder"}},
+        {"window group 300",
+         [](ImportOptions& o) {
+             o.CB_OverwriteGroup = true;
+             o.E_Group = "300";
+         },
+         {"group-wrapped"}},
+        {"window group empty",
+         [](ImportOptions& o) {
+             o.CB_OverwriteGroup = true;
+             o.E_Group = "";
+         },
+         {}},
+        {"window destination",
+         [](ImportOptions& o) {
+             o.CB_OverwriteDest = true;
+             o.E_Dest = "c:\\files\\longname123";
+         },
+         {"dest-not-dos"}},
+        {"window description of 56",
+         [](ImportOptions& o) {
+             o.CB_OverwriteDesc = true;
+             o.E_Desc = std::string(56, 'd');
+         },
+         {"desc-cut"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        options = ImportOptions::StartValues();
+        c.set(options);
+        // The line's own fields would warn, but the options fill them.
+        const PreviewResult p = Preview("a;" + std::string(60, 'd') + ";c:\\longname123;300\r\n");
+        EXPECT_EQ(CodesOf(p.runWarnings), c.codes);
+        EXPECT_EQ(p.counts.warnings,
+                  static_cast<std::int64_t>(c.codes.size() + p.Warnings(p.rows[0]).size()));
+        Codes line = {"desc-cut", "dest-not-dos", "group-wrapped"};
+        std::erase_if(line, [&](const std::string& code) {
+            return (code == "desc-cut" && options.CB_OverwriteDesc) ||
+                   (code == "dest-not-dos" && options.CB_OverwriteDest) ||
+                   (code == "group-wrapped" && options.CB_OverwriteGroup);
+        });
+        EXPECT_EQ(CodesOf(p.Warnings(p.rows[0])), line);
+    }
+}
+
+TEST_F(PreviewTest, TextsNameWhatIsStored) {
+    f.WriteDatabase({});
+    options.E_MaxDays = "-1";
+    options.CB_OverwriteGroup = true;
+    const PreviewResult p = Preview(
+        "\x80uro;\xC0" + std::string(55, 'x') + ";c:\\verylongname\\\x80;1\r\n", "WINDOWS ANSI");
+    ASSERT_EQ(p.rows.size(), 1u);
+    std::vector<std::string> texts;
+    for (const Warning& w : p.runWarnings) {
+        texts.push_back(p.Describe(w, nullptr, f.charset));
+    }
+    for (const Warning& w : p.Warnings(p.rows[0])) {
+        texts.push_back(p.Describe(w, &p.rows[0], f.charset));
+    }
+    EXPECT_EQ(
+        texts,
+        (Codes{"group-placeholder: \"Overwrite group\" with the text \"<Ouf of importfile>\" "
+               "stores group 0 for every area",
+               "limit-wrapped: Max days -1 is stored as 65535",
+               "char-replaced: tag: \"\xE2\x82\xAC\" has no DOS character and is stored as "
+               "\"?\"",
+               "desc-cut: description cut to 55 characters: \"A" + std::string(54, 'x') + "\"",
+               "char-replaced: description: \"\xC3\x80\" has no DOS character and is "
+               "stored as \"A\"",
+               "char-replaced: destination: \"\xE2\x82\xAC\" has no DOS character and is "
+               "stored as \"?\"",
+               "dest-not-dos: \"VERYLONGNAME\" in the destination is not a DOS name"}));
+    EXPECT_EQ(std::string(p.Tag(p.rows[0])), "?URO");
+    EXPECT_EQ(p.rows[0].group, 0);
+
+    // The same bytes in a DOS list are DOS characters already: nothing is replaced.
+    options = ImportOptions::StartValues();
+    const PreviewResult dos = Preview("\x80uro;\xC0;c:\\x;300\r\n");
+    EXPECT_EQ(CodesOf(dos.Warnings(dos.rows[0])), Codes{"group-wrapped"});
+    EXPECT_EQ(dos.Describe(dos.Warnings(dos.rows[0])[0], &dos.rows[0], f.charset),
+              "group-wrapped: group 300 is stored as 44");
+}
+
+TEST_F(PreviewTest, AListOnlyCountedKeepsNoRows) {
+    f.WriteDatabase({"OLD"});
+    WriteText(f.Path("areas.txt"), "old;;;\r\nnew;;;300\r\n\r\nbad\r\n");
+    const PreviewPassResult counted =
+        PreviewPass(f.context, {f.Path("areas.txt"), "DOS ASCII", options, false});
+    const PreviewResult kept = Preview("old;;;\r\nnew;;;300\r\n\r\nbad\r\n");
+    EXPECT_TRUE(counted.preview.rows.empty());
+    EXPECT_EQ(counted.preview.counts, kept.counts);
+    EXPECT_EQ(kept.counts.warnings, 1);
+}
+
+TEST_F(PreviewTest, FailuresAreAnsweredNotShown) {
+    WriteText(f.Path("areas.txt"), "a;;;\r\n");
+    // No database yet.
+    EXPECT_EQ(PreviewPass(f.context, {f.Path("areas.txt"), "DOS ASCII", options}).failure,
+              Failure::CannotOpenAreaFile);
+    f.WriteDatabase({});
+    EXPECT_EQ(PreviewPass(f.context, {f.Path("missing.txt"), "DOS ASCII", options}).failure,
+              Failure::CannotOpenImportFile);
+    f.fs.faults.pathContains = "areas.txt";
+    f.fs.faults.failingRead = 1;
+    EXPECT_EQ(PreviewPass(f.context, {f.Path("areas.txt"), "DOS ASCII", options}).failure,
+              Failure::CannotReadImportFileCheck);
+    EXPECT_TRUE(f.boxes.shown.empty());
+    EXPECT_EQ(f.progress.opened, f.progress.closed);
+    EXPECT_EQ(f.fs.openFiles, 0);
+}
+
+} // namespace
+} // namespace kbl
