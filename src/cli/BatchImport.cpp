@@ -1,5 +1,6 @@
 #include "cli/BatchImport.h"
 
+#include "cli/PreviewOutput.h"
 #include "cli/TerminalFrontEnd.h"
 #include "hostfiles/AreaDatabase.h"
 #include "hostfiles/HostDirectory.h"
@@ -56,6 +57,37 @@ int List(const HostDirectory& host, const Charset& charset, const TerminalText& 
     return kExitOk;
 }
 
+void PrintPreview(const PreviewResult& preview, const Charset& charset, const TerminalText& text,
+                  std::FILE* out) {
+    for (const Warning& warning : preview.runWarnings) {
+        std::fputs(text.FromUtf8(RunWarningLine(preview, warning, charset)).c_str(), out);
+    }
+    for (const PreviewRow& row : preview.rows) {
+        std::fputs(text.FromUtf8(PreviewRowLine(preview, row, charset)).c_str(), out);
+    }
+    std::fflush(out); // before anything is said on the other stream
+}
+
+// After a dry run, or a strict import that the preview stopped: the preview, then what the
+// import would say of it (its summary, or its rejection of the list), or why nothing was
+// imported.
+int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Charset& charset,
+                const TerminalText& text, MessageBoxes& boxes, const Streams& streams) {
+    PrintPreview(outcome.preview, charset, text, streams.out);
+    const PreviewCounts& counts = outcome.preview.counts;
+    if (options.strict && counts.Problems() > 0) {
+        Report(boxes, Failure::StrictWarnings, IntToText(counts.Problems()));
+        return kExitError;
+    }
+    if (counts.bad > 0) {
+        Report(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad));
+        return kExitError;
+    }
+    boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()));
+    std::fprintf(streams.err, "Dry run: nothing was written.\n");
+    return outcome.Succeeded() ? kExitOk : kExitError;
+}
+
 } // namespace
 
 int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText& locale,
@@ -78,23 +110,16 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
     request.fileType = options.fileType;
     request.options = InWindowCodePage(options.options, charset);
-    request.dryRun = options.dryRun;
-    if (options.dryRun) {
-        request.observer = [&](std::int64_t line, const std::string& tag, Lookup answer) {
-            const std::string row = Number(line, 6) + "  " +
-                                    PadToWidth(charset.DisplayFromOem(tag), 40) + "  " +
-                                    (answer == Lookup::New ? "new" : "existing") + "\n";
-            progress.Clear();
-            std::fputs(text.FromUtf8(row).c_str(), streams.out);
-            if (streams.errIsTerminal) {
-                std::fflush(streams.out); // before the bar comes back on the same terminal
-            }
-            progress.Restore(false);
-        };
-    }
+    request.kind = options.dryRun   ? RunKind::Preview
+                   : options.strict ? RunKind::StrictImport
+                                    : RunKind::CountedImport;
     const RunOutcome outcome = ImportRun(context, request);
-    if (options.dryRun && outcome.pass.summaryShown) {
-        std::fprintf(streams.err, "Dry run: nothing was written.\n");
+    if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
+        return ShowPreview(outcome, options, charset, text, boxes, streams);
+    }
+    const std::int64_t warnings = outcome.preview.counts.warnings;
+    if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
+        std::fprintf(streams.err, "%s\n", WarningsAfterImportText(warnings).c_str());
     }
     return outcome.Succeeded() ? kExitOk : kExitError;
 }

@@ -26,7 +26,7 @@ constexpr const char* kClosing =
     "$XDG_CONFIG_HOME/kbl/kbl.ini (~/.config/kbl/kbl.ini), else from the locale.\n"
     "Write -- before a FILE whose name starts with '-'.\n"
     "\n"
-    "Exit status: 0 imported, 1 an error was shown, 2 usage error.\n";
+    "Exit status: 0 imported, 1 an error was shown (or --strict wrote nothing), 2 usage error.\n";
 
 std::string Range(int low, int high) {
     return IntToText(low) + ".." + IntToText(high);
@@ -163,7 +163,11 @@ void DefineAdvancedPage(Definition& d) {
 
 void DefineActions(CLI::App& app, CliOptions& c) {
     app.add_flag("-y,--yes", c.yes, "answer \"Start import?\" with Yes")->group(kActions);
-    app.add_flag("--dry-run", c.dryRun, "check and report what would be imported, write nothing")
+    app.add_flag("--dry-run", c.dryRun,
+                 "show per line what an import would do and store, with warnings; write nothing")
+        ->group(kActions);
+    app.add_flag("--strict", c.strict,
+                 "import only when the dry run shows no warning, duplicate or bad line")
         ->group(kActions);
     app.add_flag("--list", c.list, "print the area database")->group(kActions);
     app.add_flag("--version", c.version, "the version")->group(kActions);

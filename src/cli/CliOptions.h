@@ -23,6 +23,7 @@ struct CliOptions {
     bool list = false;
     bool yes = false;
     bool dryRun = false;
+    bool strict = false;
     StartupOptions startup; // not read for --help and --version
     std::string fileType;   // text of the file type list
     // The window's controls. Its four texts (template, banner, desc, dest) are UTF-8 here;

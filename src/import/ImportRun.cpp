@@ -2,6 +2,7 @@
 
 #include "hostfiles/HostStatus.h"
 #include "import/CheckPass.h"
+#include "import/PreviewPass.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
 
@@ -32,12 +33,57 @@ std::optional<std::string> FindImportFile(const PathResolver& resolver, std::str
     return path;
 }
 
-void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& outcome) {
-    const HostStatus host = ReadHostStatus(context.host);
-    const std::string detail = StartImportDetail(TrimSpaces(request.importFileOnDisk),
-                                                 host.databasePath, host.state, host.areas);
-    if (!context.boxes.Question(std::string(kStartQuestion), detail)) {
+// True when the run goes on to the passes. A preview for its counts alone says nothing of a
+// failure: the passes meet it again and say it as they always do.
+bool RunPreview(ImportContext& context, const RunRequest& request, const std::string& importPath,
+                RunOutcome& outcome) {
+    if (request.kind == RunKind::Import) {
+        return true;
+    }
+    const bool countsAlone = request.kind == RunKind::CountedImport;
+    PreviewPassResult preview =
+        PreviewPass(context, {importPath, request.fileType, request.options, !countsAlone});
+    if (preview.failure) {
+        if (!countsAlone) {
+            Report(context.boxes, *preview.failure);
+        }
+        return countsAlone;
+    }
+    outcome.previewed = true;
+    outcome.preview = std::move(preview.preview);
+    if (request.kind == RunKind::Preview) {
+        outcome.stage = RunStage::Previewed;
+        return false;
+    }
+    if (request.kind == RunKind::StrictImport && outcome.preview.counts.Problems() > 0) {
+        outcome.stage = RunStage::Withheld;
+        return false;
+    }
+    return true;
+}
+
+// While the flag is held.
+void RunPasses(ImportContext& context, const RunRequest& request, const std::string& importPath,
+               RunOutcome& outcome) {
+    if (!RunPreview(context, request, importPath, outcome)) {
         return;
+    }
+    if (const auto lines = CheckPass(context, importPath)) {
+        outcome.stage = RunStage::Imported;
+        const ImportPassRequest pass{importPath, *lines, request.fileType, request.options};
+        outcome.pass = ImportPass(context, pass);
+        RemoveAreaIndex(context.host, context.boxes);
+    }
+}
+
+void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& outcome) {
+    if (request.confirm) {
+        const HostStatus host = ReadHostStatus(context.host);
+        const std::string detail = StartImportDetail(TrimSpaces(request.importFileOnDisk),
+                                                     host.databasePath, host.state, host.areas);
+        if (!context.boxes.Question(std::string(kStartQuestion), detail)) {
+            return;
+        }
     }
     outcome.stage = RunStage::Stopped;
     const std::string dosForm = DosFileName(context.charset, request.importFileAnsi);
@@ -55,15 +101,7 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     if (!flag.Acquire()) {
         return;
     }
-    if (const auto lines = CheckPass(context, *importPath)) {
-        outcome.stage = RunStage::Imported;
-        ImportPassRequest pass{*importPath,     *lines,         request.fileType,
-                               request.options, request.dryRun, request.observer};
-        outcome.pass = ImportPass(context, pass);
-        if (!request.dryRun) {
-            RemoveAreaIndex(context.host, context.boxes);
-        }
-    }
+    RunPasses(context, request, *importPath, outcome);
     flag.Release();
 }
 

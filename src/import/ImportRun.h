@@ -3,6 +3,7 @@
 #include "import/ImportContext.h"
 #include "import/ImportOptions.h"
 #include "import/ImportPass.h"
+#include "import/Preview.h"
 #include "text/ShortText.h"
 
 #include <cstdint>
@@ -11,6 +12,13 @@
 namespace kbl {
 
 inline constexpr std::size_t kImportFileNameMax = kShortTextMax;
+
+enum class RunKind {
+    Import,        // check and import
+    Preview,       // preview alone: nothing is written and the area index stays
+    CountedImport, // preview for its counts alone, then check and import
+    StrictImport,  // preview; check and import only when it found nothing to warn of
+};
 
 struct RunRequest {
     // The import file name as typed or picked, in the ANSI set like every window text: its DOS
@@ -21,27 +29,34 @@ struct RunRequest {
     std::string importFileOnDisk;
     std::string fileType; // text of the file type list
     ImportOptions options;
-    bool dryRun = false; // hold the flag, check, look up, write nothing
-    AreaLineObserver observer;
+    RunKind kind = RunKind::Import;
+    bool confirm = true; // ask "Start import?" first
 };
 
 enum class RunStage {
-    Declined, // "Start import?" not answered Yes
-    Stopped,  // a failure ended the run before the import pass
-    Imported, // the import pass ran; see pass for how it ended
+    Declined,  // "Start import?" not answered Yes
+    Stopped,   // a failure ended the run before the import pass
+    Previewed, // the preview ran to the end of the list; nothing was written
+    Withheld,  // the preview found something to warn of, so nothing was imported
+    Imported,  // the import pass ran; see pass for how it ended
 };
 
 struct RunOutcome {
     RunStage stage = RunStage::Declined;
     ImportPassResult pass;
     bool failureReported = false; // a failure message was shown during the run
+    bool previewed = false;       // the preview ran to the end of the list
+    PreviewResult preview;
 
-    // Everything asked was done: the summary came and no failure was shown.
-    bool Succeeded() const { return pass.summaryShown && !failureReported; }
+    // Everything asked was done: the summary (or the whole preview) came and no failure was
+    // shown.
+    bool Succeeded() const {
+        return (pass.summaryShown || stage == RunStage::Previewed) && !failureReported;
+    }
 };
 
 // The Start import sequence: ask, find the import file and the host directory, take the busy
-// flag, check, import, remove the area index, release the flag.
+// flag, (preview,) check, import, remove the area index, release the flag.
 RunOutcome ImportRun(ImportContext& context, const RunRequest& request);
 
 // The import file name in the DOS form messages show: spaces removed, upper-cased.

@@ -203,9 +203,43 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          0,
          "     1  OLD                                       existing\n"
          "     3  NEW                                       new\n"
-         "     4  NEW                                       existing\n"
+         "     4  NEW                                       duplicate of line 3\n"
          "Import complete. New areas: 1, existing areas: 2\n",
          "Dry run: nothing was written.\n", false},
+        {"dry run with warnings and a bad line",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", "--dry-run", "--template", "ABCDEFGHIJKLM",
+                                             t.List("new;;c:\\longname123;300\nbad\n")};
+         },
+         1,
+         "template-cut: template cut to 12 characters: \"ABCDEFGHIJKL\"\n"
+         "     1  NEW                                       new       dest-not-dos: "
+         "\"LONGNAME123\" in the destination is not a DOS name; group-wrapped: group 300 is "
+         "stored as 44\n"
+         "     2                                            bad\n",
+         "Error: Line 2 not correct!\n", false},
+        {"import with warnings",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", t.List("old;;;\nnew;;;300\n")};
+         },
+         0, "Import complete. New areas: 1, existing areas: 1\n",
+         "Warnings: 1 (kbl-import --dry-run shows them)\n", true},
+        {"strict import with a warning and a duplicate",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", "--strict",
+                                             t.List("new;;;300\nNEW;;;\nother;;;\n")};
+         },
+         1,
+         "     1  NEW                                       new       group-wrapped: group 300 is "
+         "stored as 44\n"
+         "     2  NEW                                       duplicate of line 1\n"
+         "     3  OTHER                                     new\n",
+         "Error: 2 warnings; nothing was written.\n", false},
+        {"strict import of a clean list",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", "--strict", t.List("old;;;\nnew;;;1\n")};
+         },
+         0, "Import complete. New areas: 1, existing areas: 1\n", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

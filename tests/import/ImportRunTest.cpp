@@ -457,25 +457,131 @@ TEST_F(ImportRunTest, OverwriteOptionsReplaceTheFileFields) {
     EXPECT_EQ(f.Record(0), Area("A", "Fixed desc", "D:\\IN\\", 0).Bytes());
 }
 
-TEST_F(ImportRunTest, DryRunReportsWithoutWriting) {
+TEST_F(ImportRunTest, PreviewRunReadsEverythingAndWritesNothing) {
     f.WriteDatabase({"OLD"});
     WriteText(f.Path("FAREAS.IDX"), "index");
     const auto before = f.DatabaseBytes();
     RunRequest request =
-        test::Request(Import("old;;;\r\nnew;;;\r\nNEW;;;\r\n"), "DOS ASCII", options);
-    request.dryRun = true;
+        test::Request(Import("old;;;\r\nnew;;;\r\nNEW;;;\r\nbad\r\n"), "DOS ASCII", options);
+    request.kind = RunKind::Preview;
+    request.confirm = false;
+    const RunOutcome outcome = ImportRun(f.context, request);
+    EXPECT_EQ(outcome.stage, RunStage::Previewed);
+    EXPECT_TRUE(outcome.Succeeded());
     std::vector<std::string> seen;
-    request.observer = [&seen](std::int64_t line, const std::string& tag, Lookup answer) {
-        seen.push_back(std::to_string(line) + " " + tag +
-                       (answer == Lookup::New ? " new" : " existing"));
-    };
-    EXPECT_TRUE(ImportRun(f.context, request).Succeeded());
-    EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW existing"}));
-    EXPECT_EQ(f.boxes.shown.back(),
-              "Information: Import complete. New areas: 1, existing areas: 2");
+    for (const auto& row : outcome.preview.rows) {
+        seen.push_back(std::to_string(row.line) + " " + std::string(outcome.preview.Tag(row)) +
+                       " " + PreviewResult::StatusText(row));
+    }
+    EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW duplicate of line 2", "4  bad"}));
+    // Past the bad line, without a question, a summary or a message: the caller shows it.
+    EXPECT_EQ(f.boxes.shown, Shown{});
     EXPECT_EQ(f.DatabaseBytes(), before);
     EXPECT_TRUE(Exists(f.Path("FAREAS.IDX")));
     EXPECT_TRUE(FlagGone());
+    EXPECT_EQ(f.fs.openFiles, 0);
+    EXPECT_EQ(f.fs.log, (Shown{"create KOBRAN.BSY", "write KOBRAN.BSY", "close KOBRAN.BSY",
+                               "open areas.txt", "open FAREAS.KBN", "close areas.txt",
+                               "close FAREAS.KBN", "remove KOBRAN.BSY"}));
+}
+
+TEST_F(ImportRunTest, APreviewCountsAndStoresWhatTheImportThenDoes) {
+    const std::string list = "old;Existing;c:\\old;1\r\n"
+                             "new;" +
+                             std::string(60, 'd') +
+                             ";c:\\new;300\r\n"
+                             "\r\n"
+                             "NEW;again;;\r\n"
+                             "x\xC0y;\x80 desc;;abc\r\n"
+                             ";;;\r\n";
+    for (const char* fileType : {"DOS ASCII", "WINDOWS ANSI"}) {
+        SCOPED_TRACE(fileType);
+        f.WriteDatabase({"OLD"});
+        RunRequest request = test::Request(Import(list), fileType, options);
+        request.kind = RunKind::Preview;
+        const PreviewResult before = ImportRun(f.context, request).preview;
+        request.kind = RunKind::CountedImport;
+        const RunOutcome outcome = ImportRun(f.context, request);
+        ASSERT_EQ(outcome.stage, RunStage::Imported);
+        ASSERT_TRUE(outcome.previewed);
+        for (const PreviewCounts& counts : {before.counts, outcome.preview.counts}) {
+            EXPECT_EQ(counts.ImportNew(), outcome.pass.newCount);
+            EXPECT_EQ(counts.ImportExisting(), outcome.pass.existingCount);
+        }
+        EXPECT_EQ(before.counts, outcome.preview.counts);
+        // Every new row holds what its record got.
+        std::size_t index = 1;
+        for (const PreviewRow& row : before.rows) {
+            if (row.status != LineStatus::New) {
+                continue;
+            }
+            const auto record = AreaRecord::FromBytes(f.Record(index++).data());
+            EXPECT_EQ(record.Tag(), before.Tag(row));
+            EXPECT_EQ(record.GetString(record::kDesc), before.Desc(row));
+            EXPECT_EQ(record.GetString(record::kDest), before.Dest(row));
+            EXPECT_EQ(record.GetU8(record::kGroup), row.group);
+        }
+        EXPECT_EQ(index, f.RecordCount());
+    }
+}
+
+TEST_F(ImportRunTest, AStrictImportWritesNothingWhenThePreviewWarns) {
+    struct Case {
+        const char* why;
+        std::string list;
+        RunStage stage;
+    };
+    const Case cases[] = {
+        {"clean", "a;A;c:\\a;1\r\nb;B;c:\\b;2\r\n", RunStage::Imported},
+        {"a warning", "a;A;c:\\a;1\r\nb;B;c:\\b;256\r\n", RunStage::Withheld},
+        {"a duplicate", "a;A;c:\\a;1\r\nA;B;c:\\b;2\r\n", RunStage::Withheld},
+        {"a bad line", "a;A;c:\\a;1\r\nb;B\r\n", RunStage::Withheld},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        f.WriteDatabase({});
+        WriteText(f.Path("FAREAS.IDX"), "index");
+        f.boxes.shown.clear();
+        RunRequest request = test::Request(Import(c.list), "DOS ASCII", options);
+        request.kind = RunKind::StrictImport;
+        const RunOutcome outcome = ImportRun(f.context, request);
+        EXPECT_EQ(outcome.stage, c.stage);
+        EXPECT_TRUE(FlagGone());
+        if (c.stage == RunStage::Imported) {
+            EXPECT_EQ(f.RecordCount(), 2u);
+            EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
+            EXPECT_EQ(outcome.preview.counts.Problems(), 0);
+        } else {
+            // The caller says why; the run only asked.
+            EXPECT_EQ(f.boxes.shown, Shown{kAsk});
+            EXPECT_EQ(f.RecordCount(), 0u);
+            EXPECT_TRUE(Exists(f.Path("FAREAS.IDX")));
+            EXPECT_EQ(outcome.preview.counts.Problems(), 1);
+            EXPECT_FALSE(outcome.preview.rows.empty());
+        }
+    }
+}
+
+TEST_F(ImportRunTest, APreviewThatFailsStopsOnlyARunThatWantsIt) {
+    // No database: a counted import goes on and meets it as every import does.
+    RunRequest request = test::Request(Import("a;;;\r\n"), "DOS ASCII", options);
+    request.kind = RunKind::CountedImport;
+    WriteText(f.Path("FAREAS.IDX"), "index");
+    const RunOutcome counted = ImportRun(f.context, request);
+    EXPECT_FALSE(counted.previewed);
+    EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Cannot open Kobran Fileareas!"}));
+    EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
+    for (RunKind kind : {RunKind::Preview, RunKind::StrictImport}) {
+        f.boxes.shown.clear();
+        WriteText(f.Path("FAREAS.IDX"), "index");
+        request.kind = kind;
+        const RunOutcome outcome = ImportRun(f.context, request);
+        EXPECT_EQ(outcome.stage, RunStage::Stopped);
+        EXPECT_FALSE(outcome.Succeeded());
+        EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Cannot open Kobran Fileareas!"}));
+        EXPECT_TRUE(Exists(f.Path("FAREAS.IDX")));
+        EXPECT_TRUE(FlagGone());
+    }
 }
 
 } // namespace
