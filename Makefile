@@ -38,6 +38,7 @@ bench: deps
 		-DKBL_BUILD_TESTS=OFF -DKBL_BUILD_UI=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	build-bench/bench/kbl_bench --benchmark_counters_tabular=true
+	build-bench/bench/kbl_bench_preview --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_memory
 	@if command -v xvfb-run >/dev/null; then \
 		env -u QT_QPA_PLATFORM xvfb-run -a $(CURDIR)/build-bench/bench/kbl_bench_window; \

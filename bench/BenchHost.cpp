@@ -1,6 +1,7 @@
 #include "BenchHost.h"
 
 #include "hostfiles/RecordFormat.h"
+#include "import/CheckPass.h"
 #include "import/OptionLists.h"
 
 #include <cstdio>
@@ -93,6 +94,25 @@ ImportPassResult BenchHost::RunImportPass(ProgressDisplay* shown) {
     ImportPassRequest request{list_, lines_, std::string(kFileTypeDos),
                               ImportOptions::StartValues()};
     return ImportPass(context, request);
+}
+
+ImportPassResult BenchHost::RunLookupDryRun() {
+    Silent boxes;
+    NoProgress none;
+    ImportContext context{charset_, host_, boxes, none};
+    const auto lines = CheckPass(context, list_);
+    ImportPassRequest request{list_, lines.value_or(0), std::string(kFileTypeDos),
+                              ImportOptions::StartValues()};
+    request.dryRun = true;
+    return ImportPass(context, request);
+}
+
+PreviewPassResult BenchHost::RunPreviewPass(bool keepRows) {
+    Silent boxes;
+    NoProgress none;
+    ImportContext context{charset_, host_, boxes, none};
+    return PreviewPass(context,
+                       {list_, std::string(kFileTypeDos), ImportOptions::StartValues(), keepRows});
 }
 
 void BenchHost::RunFloor(std::int64_t recordsToWrite) {

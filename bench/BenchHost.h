@@ -5,6 +5,7 @@
 
 #include "hostfiles/HostDirectory.h"
 #include "import/ImportPass.h"
+#include "import/PreviewPass.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 
@@ -24,6 +25,12 @@ public:
     void Reset();
     // With the given progress display, or one that shows nothing.
     ImportPassResult RunImportPass(ProgressDisplay* progress = nullptr);
+    // What a dry run did before the preview: the check pass, then the import pass writing
+    // nothing.
+    ImportPassResult RunLookupDryRun();
+    PreviewPassResult RunPreviewPass(bool keepRows = true);
+    const std::string& listPath() const { return list_; }
+    const std::string& hostPath() const { return dir_; }
     // The physical floor: read the database once, write N records in the same buffered calls.
     void RunFloor(std::int64_t recordsToWrite);
 

@@ -1,0 +1,73 @@
+// The preview of a 100,000-line list against the dry run as it was before there was a preview
+// (the check pass and an import pass that writes nothing) and against kbl-import --dry-run as
+// it is now, output going to /dev/null. The preview may take at most 1.5 times the first.
+
+#include "BenchHost.h"
+#include "cli/BatchImport.h"
+#include "platform/LocaleText.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using kbl::bench::BenchHost;
+using kbl::bench::Lines;
+
+constexpr std::int64_t kLines = 100000;
+
+// range(0): 0 for a list of new areas, 1 for existing ones; range(1): areas in the database.
+Lines KindOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? Lines::AllNew : Lines::AllExisting;
+}
+
+void Count(benchmark::State& state) {
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void LookupDryRun(benchmark::State& state) {
+    BenchHost host(state.range(1), kLines, KindOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host.RunLookupDryRun());
+    }
+    Count(state);
+}
+
+void Preview(benchmark::State& state) {
+    BenchHost host(state.range(1), kLines, KindOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host.RunPreviewPass());
+    }
+    Count(state);
+}
+
+void KblImportDryRun(benchmark::State& state) {
+    BenchHost host(state.range(1), kLines, KindOf(state));
+    const kbl::Environment env;
+    const kbl::LocaleText locale("UTF-8");
+    const auto options = kbl::cli::ParseCliOptions(
+        {"--no-config", "--host-dir", host.hostPath(), "--yes", "--dry-run", host.listPath()},
+        {env, kbl::SystemFileSystem(), locale});
+    const kbl::Charset charset(options.startup.codePages);
+    std::FILE* null = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        kbl::cli::Streams streams{null, null, nullptr};
+        benchmark::DoNotOptimize(kbl::cli::RunBatch(options, charset, locale, streams));
+    }
+    std::fclose(null);
+    Count(state);
+}
+
+void Lists(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"existing", "areas"})->Args({0, 1000})->Args({1, 1000})->Args({0, 100000});
+    b->Args({1, 100000})->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+
+BENCHMARK(LookupDryRun)->Apply(Lists);
+BENCHMARK(Preview)->Apply(Lists);
+BENCHMARK(KblImportDryRun)->Apply(Lists);
+
+} // namespace
+
+BENCHMARK_MAIN();
