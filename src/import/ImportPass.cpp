@@ -74,9 +74,6 @@ struct Loop {
     bool ImportArea() {
         tag = StoredTag(area, set, context.charset);
         const Lookup answer = database.Find(tag);
-        if (request.observer) {
-            request.observer(line, tag, answer);
-        }
         if (answer == Lookup::Exists) {
             ++existingCount;
             return true;

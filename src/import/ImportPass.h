@@ -5,14 +5,9 @@
 #include "import/ImportOptions.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace kbl {
-
-// Told of each area line a pass looks up: its line number, the tag as stored, the answer.
-using AreaLineObserver =
-    std::function<void(std::int64_t line, const std::string& tag, Lookup answer)>;
 
 struct ImportPassRequest {
     std::string importPath;     // this system's name of the import file
@@ -20,7 +15,6 @@ struct ImportPassRequest {
     std::string fileType;       // text of the file type list
     ImportOptions options;
     bool dryRun = false; // look everything up, write nothing
-    AreaLineObserver observer;
 };
 
 struct ImportPassResult {
