@@ -116,6 +116,22 @@ std::uint8_t Byte(std::size_t n) {
 
 } // namespace
 
+bool RowMatches(const PreviewRow& row, PreviewFilter filter) {
+    switch (filter) {
+    case PreviewFilter::All:
+        return true;
+    case PreviewFilter::New:
+        return row.status == LineStatus::New;
+    case PreviewFilter::Existing:
+        return row.status == LineStatus::Existing;
+    case PreviewFilter::Duplicates:
+        return row.status == LineStatus::Duplicate;
+    case PreviewFilter::WithWarnings:
+        return row.warningCount > 0;
+    }
+    return false;
+}
+
 std::string_view PreviewResult::Tag(const PreviewRow& row) const {
     return std::string_view(text_).substr(row.text, row.tagSize);
 }

@@ -79,6 +79,11 @@ struct PreviewRow {
     LineStatus status = LineStatus::Blank;
 };
 
+// Which rows a view of the preview shows.
+enum class PreviewFilter { All, New, Existing, Duplicates, WithWarnings };
+inline constexpr int kPreviewFilters = 5;
+bool RowMatches(const PreviewRow& row, PreviewFilter filter);
+
 // The preview of one list. Rows are kept for every line but blank ones without a warning (or
 // for none, when only the counts were asked for); their texts are those the record would get,
 // in the DOS set, and the group text as the line gives it.

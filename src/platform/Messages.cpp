@@ -157,6 +157,13 @@ std::string WarningsAfterImportText(std::int64_t warnings) {
     return "Warnings: " + IntToText(warnings) + " (kbl-import --dry-run shows them)";
 }
 
+std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
+                              std::int64_t blank, std::int64_t bad, std::int64_t withWarnings) {
+    return "New: " + IntToText(newAreas) + "    Existing: " + IntToText(existing) +
+           "    Duplicates: " + IntToText(duplicates) + "    Blank: " + IntToText(blank) +
+           "    Bad: " + IntToText(bad) + "    Lines with warnings: " + IntToText(withWarnings);
+}
+
 std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given) {
     return std::string(name) + " takes a number from " + IntToText(low) + " to " + IntToText(high) +
            ", not " + Quoted(given);

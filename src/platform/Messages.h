@@ -105,6 +105,22 @@ std::string DuplicateOfText(std::int64_t line);
 // Said after an import's summary when its preview found warnings.
 std::string WarningsAfterImportText(std::int64_t warnings);
 
+// The window's preview.
+inline constexpr std::string_view kPreviewButton = "&Preview";
+inline constexpr std::string_view kPreviewMenuItem = "&Preview…";
+inline constexpr std::string_view kPreviewTitle = "Preview";
+inline constexpr std::string_view kStartImportButton = "Start &Import";
+inline constexpr std::string_view kCloseButton = "Close";
+inline constexpr std::string_view kPreviewFilterLabel = "&Show:";
+// The filter's items, in the order of PreviewFilter.
+inline constexpr std::string_view kPreviewFilterItems[] = {"All lines", "New", "Existing",
+                                                           "Duplicates", "With warnings"};
+inline constexpr std::string_view kPreviewColumns[] = {
+    "Line", "Tag", "Status", "Description", "Destination", "Group", "Warnings"};
+inline constexpr std::string_view kRunWarningsCaption = "For every new area:";
+std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
+                              std::int64_t blank, std::int64_t bad, std::int64_t withWarnings);
+
 // Start-up settings and options, on the command line and in the settings file. `name` is the
 // option ("--group") or the setting ("host-dir") as the user wrote it; `given` the value.
 std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given);

@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "ui/ImportFileDialog.h"
+#include "ui/TPreviewForm.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -87,6 +88,11 @@ std::optional<QString> QtDialogs::PickHostDirectory(QWidget* parent, const QStri
         return std::nullopt;
     }
     return dialog.selectedFiles().front();
+}
+
+bool QtDialogs::ShowPreview(QWidget* parent, const PreviewResult& preview) {
+    TPreviewForm form(preview, charset_, parent);
+    return form.exec() == QDialog::Accepted;
 }
 
 void QtDialogs::ShowAbout(QWidget* parent) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // The window's dialogs behind one seam: message boxes, the open-file dialog, the directory
-// chooser and the about box. The program uses QtDialogs; tests answer them from a script.
+// chooser, the preview and the about box. The program uses QtDialogs; tests answer them from a
+// script.
 
+#include "import/Preview.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
 
@@ -21,6 +23,8 @@ public:
     // The chosen host directory, or nothing on cancel.
     virtual std::optional<QString> PickHostDirectory(QWidget* parent,
                                                      const QString& startFolder) = 0;
+    // Shows the preview; true when the user asks to start the import.
+    virtual bool ShowPreview(QWidget* parent, const PreviewResult& preview) = 0;
     virtual void ShowAbout(QWidget* parent) = 0;
 };
 
@@ -36,6 +40,7 @@ public:
     bool Question(const std::string& text, const std::string& detail = {}) override;
     std::optional<QString> PickImportFile(QWidget* parent, const QString& startFolder) override;
     std::optional<QString> PickHostDirectory(QWidget* parent, const QString& startFolder) override;
+    bool ShowPreview(QWidget* parent, const PreviewResult& preview) override;
     void ShowAbout(QWidget* parent) override;
 
 private:

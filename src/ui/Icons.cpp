@@ -70,4 +70,22 @@ QIcon ImportIcon() {
     return QIcon(pixmap);
 }
 
+QIcon PreviewIcon() {
+    QPixmap pixmap = Canvas();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(3, 2, 18, 24); // a list
+    p.setPen(QPen(Qt::gray, 1));
+    for (int y = 7; y < 24; y += 4) {
+        p.drawLine(6, y, 18, y);
+    }
+    p.setPen(QPen(QColor(0x2f, 0x5d, 0x8a), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(0xdd, 0xea, 0xf6, 0xc0));
+    p.drawEllipse(QPointF(19, 18), 7, 7); // a magnifying glass over it
+    p.drawLine(QPointF(24, 23), QPointF(30, 29));
+    return QIcon(pixmap);
+}
+
 } // namespace kbl::ui

@@ -8,5 +8,6 @@ namespace kbl::ui {
 QIcon ProgramIcon();
 QIcon ExitIcon();
 QIcon ImportIcon();
+QIcon PreviewIcon();
 
 } // namespace kbl::ui

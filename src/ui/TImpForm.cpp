@@ -63,6 +63,26 @@ void GrowToFit(QWidget* widget) {
     widget->setGeometry(widget->x(), widget->y() - up, needed.width(), needed.height());
 }
 
+// A toolbar button keeps its size, so a caption wider than the machine's font makes it (the
+// substitute for MS Sans Serif is wider) is set a little tighter, then smaller, until it fits
+// whole instead of being cut in the middle.
+void FitCaption(QToolButton* button) {
+    const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+    const int room = button->width() - 4; // the frame on either side
+    QFont font = button->font();
+    for (double spacing = 0; QFontMetrics(font).horizontalAdvance(caption) > room;) {
+        if (spacing > -1.0) {
+            spacing -= 0.25;
+            font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        } else if (font.pixelSize() > 9) {
+            font.setPixelSize(font.pixelSize() - 1);
+        } else {
+            break;
+        }
+    }
+    button->setFont(font);
+}
+
 // A label at its place, as wide as its text, naming `buddy`; the buddy moves right when the
 // text would reach it.
 QLabel* Label(QWidget* parent, const QString& text, int x, int y, QWidget* buddy) {
@@ -163,6 +183,8 @@ void TImpForm::BuildMenu() {
     Datenimportieren1 =
         file->addAction(QStringLiteral("Start &Import"), this, &TImpForm::Datenimportieren1Click);
     Datenimportieren1->setObjectName(QStringLiteral("Datenimportieren1"));
+    Vorschau1 = file->addAction(FromView(kPreviewMenuItem), this, &TImpForm::Vorschau1Click);
+    Vorschau1->setObjectName(QStringLiteral("Vorschau1"));
     Kobrandirectory1 =
         file->addAction(FromView(kHostDirMenuItem), this, &TImpForm::Kobrandirectory1Click);
     Kobrandirectory1->setObjectName(QStringLiteral("Kobrandirectory1"));
@@ -194,12 +216,15 @@ void TImpForm::BuildToolbar(QWidget* central) {
         b->setIconSize(QSize(20, 20));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
+        FitCaption(b);
         return b;
     };
     ExplorerButton1 = button("ExplorerButton1", QStringLiteral("E&xit"), ExitIcon(), 6);
     ExplorerButton2 = button("ExplorerButton2", QStringLiteral("&Import"), ImportIcon(), 60);
     connect(ExplorerButton1, &QToolButton::clicked, this, &TImpForm::ExplorerButton1Click);
+    ExplorerButton3 = button("ExplorerButton3", FromView(kPreviewButton), PreviewIcon(), 114);
     connect(ExplorerButton2, &QToolButton::clicked, this, &TImpForm::ExplorerButton2Click);
+    connect(ExplorerButton3, &QToolButton::clicked, this, &TImpForm::ExplorerButton3Click);
 }
 
 QWidget* TImpForm::BuildImportPage() {
@@ -386,27 +411,60 @@ ImportOptions TImpForm::ReadOptions() const {
     return o;
 }
 
-void TImpForm::StartImport() {
-    if (running_) {
-        return;
-    }
+RunRequest TImpForm::CurrentRequest() const {
+    RunRequest request;
+    // The name is found in the file system's own encoding, so any picked path opens; messages
+    // show its DOS form from the ANSI text, like every other window text.
+    request.importFileAnsi = FromWindow(E_ImportFile->text());
+    request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
+    request.fileType = FromWindow(C_FileTyp->currentText());
+    request.options = ReadOptions();
+    return request;
+}
+
+RunOutcome TImpForm::Run(const RunRequest& request) {
     running_ = true;
+    RunOutcome outcome;
     {
         RunInputGuard guard(this, dialogs_);
         QtProgressDisplay progress(charset_, this);
         const HostDirectory host(resolver_, hostPath_);
         ImportContext context{charset_, host, guard, progress};
-        RunRequest request;
-        // The name is found in the file system's own encoding, so any picked path opens;
-        // messages show its DOS form from the ANSI text, like every other window text.
-        request.importFileAnsi = FromWindow(E_ImportFile->text());
-        request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
-        request.fileType = FromWindow(C_FileTyp->currentText());
-        request.options = ReadOptions();
-        (void)ImportRun(context, request); // the run has shown all it has to say
+        outcome = ImportRun(context, request); // the run has shown all it has to say
     }
     running_ = false;
     RefreshStatus();
+    return outcome;
+}
+
+void TImpForm::StartImport() {
+    if (running_) {
+        return;
+    }
+    (void)Run(CurrentRequest());
+    CloseIfAsked();
+}
+
+// A preview run asks nothing and writes nothing; its window offers the usual import with the
+// same settings, "Start import?" and all.
+void TImpForm::StartPreview() {
+    if (running_) {
+        return;
+    }
+    RunRequest request = CurrentRequest();
+    request.kind = RunKind::Preview;
+    request.confirm = false;
+    const RunOutcome outcome = Run(request);
+    if (!closeAfterRun_ && outcome.stage == RunStage::Previewed &&
+        dialogs_.ShowPreview(this, outcome.preview)) {
+        request.kind = RunKind::Import;
+        request.confirm = true;
+        (void)Run(request);
+    }
+    CloseIfAsked();
+}
+
+void TImpForm::CloseIfAsked() {
     if (closeAfterRun_) {
         QTimer::singleShot(0, this, &QWidget::close);
     }
@@ -477,6 +535,13 @@ void TImpForm::Datenimportieren1Click() {
 }
 void TImpForm::ExplorerButton2Click() {
     StartImport();
+}
+
+void TImpForm::Vorschau1Click() {
+    StartPreview();
+}
+void TImpForm::ExplorerButton3Click() {
+    StartPreview();
 }
 
 void TImpForm::Beenden1Click() {

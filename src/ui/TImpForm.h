@@ -46,9 +46,11 @@ public:
     QFrame* LMDPanel1;
     QToolButton* ExplorerButton1;
     QToolButton* ExplorerButton2;
+    QToolButton* ExplorerButton3; // Preview
     QTabWidget* TabbedNotebook1;
     QLabel* Panel1; // the status bar: what the host directory holds
     QAction* Datenimportieren1;
+    QAction* Vorschau1; // Preview...
     QAction* Kobrandirectory1;
     QAction* Beenden1;
     QAction* Info1;
@@ -83,6 +85,8 @@ public slots:
     void Button2Click();
     void Datenimportieren1Click();
     void ExplorerButton2Click();
+    void Vorschau1Click();
+    void ExplorerButton3Click();
     void Kobrandirectory1Click();
     void Beenden1Click();
     void ExplorerButton1Click();
@@ -107,7 +111,13 @@ private:
     QWidget* BuildImportPage();
     QWidget* BuildOptionsPage();
     QWidget* BuildAdvancedPage();
+    // The run of the window's import file with its current settings.
+    RunRequest CurrentRequest() const;
+    // Runs it with the window guarded, then shows what the host directory holds now.
+    RunOutcome Run(const RunRequest& request);
     void StartImport();
+    void StartPreview();
+    void CloseIfAsked();
     std::string FromWindow(const QString& text) const;
     // The folder the name resolves to when it is a directory, else the folder of its last
     // component; nothing when neither exists.

@@ -11,12 +11,14 @@
 #include "ui/ImportFileDialog.h"
 #include "ui/QtProgressDisplay.h"
 #include "ui/TFlowForm.h"
+#include "ui/TPreviewForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -42,6 +44,8 @@ public:
     int abouts = 0;
     std::function<void()> onQuestion;    // runs while a question is open, inside a run
     std::function<void()> onInformation; // runs while the summary is open, inside a run
+    // Answers the preview window; it is not shown when unset, and the answer is Close.
+    std::function<bool(QWidget*, const PreviewResult&)> onPreview;
 
     void Error(const std::string& t, const std::string& d = {}) override {
         Record("Error: ", t, d);
@@ -71,6 +75,14 @@ public:
     std::optional<QString> PickHostDirectory(QWidget*, const QString& start) override {
         startFolders << start;
         return pickDir;
+    }
+    bool ShowPreview(QWidget* parent, const PreviewResult& preview) override {
+        const PreviewCounts& c = preview.counts;
+        shown << "Preview: " +
+                     QString::fromStdString(PreviewCountsText(c.newAreas, c.existing, c.duplicates,
+                                                              c.blank, c.bad, c.linesWithWarnings));
+        details << QString();
+        return onPreview && onPreview(parent, preview);
     }
     void ShowAbout(QWidget*) override { ++abouts; }
 
@@ -336,6 +348,63 @@ private slots:
         e.group = 3;
         QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), e.Bytes());
         QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
+    }
+
+    void previewSitsBesideImport() {
+        QCOMPARE(form->ExplorerButton3->geometry(), QRect(114, 6, 50, 40));
+        QCOMPARE(form->ExplorerButton3->text(), QString("&Preview"));
+        QCOMPARE(form->ExplorerButton3->focusPolicy(), Qt::NoFocus);
+        const QList<QAction*> items = form->findChild<QMenu*>("Datei1")->actions();
+        QCOMPARE(items.indexOf(form->Vorschau1), items.indexOf(form->Datenimportieren1) + 1);
+        QCOMPARE(form->Vorschau1->text(), QString::fromUtf8("&Preview\xE2\x80\xA6"));
+    }
+
+    void previewShowsTheListWithoutWritingAndStartsTheUsualImport() {
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", test::Database({"OLD"}));
+        test::WriteText(dir->str() + "/FAREAS.IDX", "index");
+        form->E_ImportFile->setText(Q(ListFile("old;;;\r\nnew;;;300\r\nNEW;;;\r\n\r\n")));
+        form->E_Template->setText("a template too long");
+        const auto before = test::ReadBytes(dir->str() + "/FAREAS.KBN");
+        const QString counts =
+            "Preview: New: 1    Existing: 1    Duplicates: 1    Blank: 1    Bad: 0    "
+            "Lines with warnings: 1";
+        // Closed: nothing asked, nothing written, the index where it was.
+        QTest::mouseClick(form->ExplorerButton3, Qt::LeftButton);
+        QCOMPARE(dialogs->shown, QStringList{counts});
+        QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), before);
+        QVERIFY(test::Exists(dir->str() + "/FAREAS.IDX"));
+        QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
+
+        // Start Import in the window itself: the usual sequence with the same settings.
+        dialogs->shown.clear();
+        dialogs->answers = {true};
+        dialogs->onPreview = [this](QWidget* parent, const PreviewResult& preview) {
+            TPreviewForm window(preview, *charset, parent);
+            QTimer::singleShot(0, &window,
+                               [&window] { QTest::mouseClick(window.Button1, Qt::LeftButton); });
+            return window.exec() == QDialog::Accepted;
+        };
+        form->Vorschau1->trigger();
+        QCOMPARE(dialogs->shown,
+                 (QStringList{counts, "Question: Start import?",
+                              "Information: Import complete. New areas: 1, existing areas: 2"}));
+        test::ExpectedRecord e;
+        e.tag = "NEW";
+        e.dest = "\\";
+        e.group = 44;
+        e.templ = "a template t";
+        auto expected = before;
+        const auto record = e.Bytes();
+        expected.insert(expected.end(), record.begin(), record.end());
+        QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), expected);
+        QVERIFY(!test::Exists(dir->str() + "/FAREAS.IDX"));
+
+        // A preview that fails says so and shows no window.
+        dialogs->shown.clear();
+        form->E_ImportFile->setText(Q(dir->str() + "/none.txt"));
+        QTest::mouseClick(form->ExplorerButton3, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 1);
+        QVERIFY(dialogs->shown.front().startsWith("Error: Importfile: "));
     }
 
     // The window's start-up reads the settings file the batch command reads: here its host

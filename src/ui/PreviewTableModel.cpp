@@ -1,0 +1,110 @@
+#include "ui/PreviewTableModel.h"
+
+#include "platform/Messages.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace kbl::ui {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsArea(const PreviewRow& row) {
+    return row.status != LineStatus::Blank && row.status != LineStatus::Bad;
+}
+
+} // namespace
+
+PreviewTableModel::PreviewTableModel(const PreviewResult& preview, const Charset& charset,
+                                     QObject* parent)
+    : QAbstractTableModel(parent), preview_(preview), charset_(charset) {
+    SetFilter(PreviewFilter::All);
+}
+
+void PreviewTableModel::SetFilter(PreviewFilter filter) {
+    beginResetModel();
+    filter_ = filter;
+    shown_.clear();
+    // A view counts its rows in an int; rows past that could not be reached anyway.
+    const std::size_t most = std::min<std::size_t>(preview_.rows.size(), INT_MAX);
+    for (std::size_t i = 0; i < most; ++i) {
+        if (RowMatches(preview_.rows[i], filter)) {
+            shown_.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    endResetModel();
+}
+
+int PreviewTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+int PreviewTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QString PreviewTableModel::WarningTexts(const PreviewRow& row, const char* separator) const {
+    QString text;
+    for (const Warning& warning : preview_.Warnings(row)) {
+        if (!text.isEmpty()) {
+            text += QString::fromLatin1(separator);
+        }
+        text += FromUtf8(preview_.Describe(warning, &row, charset_));
+    }
+    return text;
+}
+
+QString PreviewTableModel::Text(const PreviewRow& row, int column) const {
+    switch (column) {
+    case Line:
+        return QString::number(row.line);
+    case Tag:
+        return FromUtf8(charset_.DisplayFromOem(preview_.Tag(row)));
+    case Status:
+        return FromUtf8(PreviewResult::StatusText(row));
+    case Desc:
+        return FromUtf8(charset_.DisplayFromOem(preview_.Desc(row)));
+    case Dest:
+        return FromUtf8(charset_.DisplayFromOem(preview_.Dest(row)));
+    case Group:
+        return IsArea(row) ? QString::number(row.group) : QString();
+    case Warnings:
+        return WarningTexts(row, "; ");
+    default:
+        return {};
+    }
+}
+
+QVariant PreviewTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    const PreviewRow& row = preview_.rows[shown_[static_cast<std::size_t>(index.row())]];
+    switch (role) {
+    case Qt::DisplayRole:
+        return Text(row, index.column());
+    case Qt::ToolTipRole:
+        // The whole of a long text, warnings one a line.
+        return index.column() == Warnings ? WarningTexts(row, "\n") : Text(row, index.column());
+    case Qt::TextAlignmentRole:
+        return index.column() == Line || index.column() == Group
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant PreviewTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= kColumns) {
+        return {};
+    }
+    return FromUtf8(kPreviewColumns[section]);
+}
+
+} // namespace kbl::ui

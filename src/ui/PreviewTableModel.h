@@ -1,0 +1,43 @@
+#pragma once
+
+// The preview's rows as a table, read from the core's compact rows as the view asks: no text
+// is made for a row that is not shown, so a list of a million lines opens at once.
+
+#include "import/Preview.h"
+#include "platform/CodePage.h"
+
+#include <QAbstractTableModel>
+#include <cstdint>
+#include <vector>
+
+namespace kbl::ui {
+
+class PreviewTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Line, Tag, Status, Desc, Dest, Group, Warnings, kColumns };
+
+    // The preview must outlive the model.
+    PreviewTableModel(const PreviewResult& preview, const Charset& charset,
+                      QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    void SetFilter(PreviewFilter filter);
+    PreviewFilter filter() const { return filter_; }
+
+private:
+    QString Text(const PreviewRow& row, int column) const;
+    QString WarningTexts(const PreviewRow& row, const char* separator) const;
+
+    const PreviewResult& preview_;
+    const Charset& charset_;
+    PreviewFilter filter_ = PreviewFilter::All;
+    std::vector<std::uint32_t> shown_; // indexes into the preview's rows
+};
+
+} // namespace kbl::ui

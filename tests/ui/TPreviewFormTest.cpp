@@ -1,0 +1,122 @@
+#include "ui/TPreviewForm.h"
+
+#include "import/PreviewPass.h"
+#include "support/HostFixture.h"
+#include "ui/PreviewTableModel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace kbl;
+using namespace kbl::ui;
+
+class TPreviewFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::HostFixture> f;
+    PreviewResult preview;
+
+    QString Cell(TPreviewForm& form, int row, int column, int role = Qt::DisplayRole) {
+        return form.model->data(form.model->index(row, column), role).toString();
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<test::HostFixture>();
+        f->WriteDatabase({"OLD"});
+        test::WriteText(f->Path("areas.txt"), "new;PC utilities;c:\\files\\pcutil;300\r\n"
+                                              "old;Old;c:\\old;1\r\n"
+                                              "\r\n"
+                                              "NEW;Again;c:\\x;2\r\n"
+                                              "bad line\r\n"
+                                              "games;Games;c:\\verylongname;7\r\n");
+        ImportOptions options = ImportOptions::StartValues();
+        options.E_Banner = "TOOLONGBANNER";
+        const auto result = PreviewPass(f->context, {f->Path("areas.txt"), "DOS ASCII", options});
+        QVERIFY(!result.failure);
+        preview = result.preview;
+    }
+
+    void countsRunWarningsAndRows() {
+        TPreviewForm form(preview, f->charset);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.windowTitle(), QString("Preview"));
+        QCOMPARE(form.Label1->text(), QString("New: 2    Existing: 1    Duplicates: 1    Blank: 1"
+                                              "    Bad: 1    Lines with warnings: 2"));
+        QVERIFY(form.Label2->isVisible());
+        QCOMPARE(form.Label2->text(),
+                 QString("For every new area:\n    banner-cut: banner cut to 8 characters: "
+                         "\"TOOLONGB\""));
+        QCOMPARE(form.model->rowCount(), 5); // the blank line has no row
+        QCOMPARE(form.model->columnCount(), 7);
+        const QStringList headers{"Line", "Tag", "Status", "Description",
+                                  "Destination", "Group", "Warnings"};
+        for (int column = 0; column < 7; ++column) {
+            QCOMPARE(form.model->headerData(column, Qt::Horizontal).toString(), headers[column]);
+        }
+        const QStringList first{"1",     "NEW", "new", "PC utilities", "C:\\FILES\\PCUTIL\\",
+                                "44",    "group-wrapped: group 300 is stored as 44"};
+        for (int column = 0; column < 7; ++column) {
+            QCOMPARE(Cell(form, 0, column), first[column]);
+        }
+        QCOMPARE(Cell(form, 2, PreviewTableModel::Status), QString("duplicate of line 1"));
+        QCOMPARE(Cell(form, 3, PreviewTableModel::Status), QString("bad"));
+        QCOMPARE(Cell(form, 3, PreviewTableModel::Group), QString());
+        QCOMPARE(Cell(form, 4, PreviewTableModel::Warnings, Qt::ToolTipRole),
+                 QString("dest-not-dos: \"VERYLONGNAME\" in the destination is not a DOS name"));
+    }
+
+    void filterNarrowsTheTable_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("all") << 0 << QStringList{"1", "2", "4", "5", "6"};
+        QTest::newRow("new") << 1 << QStringList{"1", "6"};
+        QTest::newRow("existing") << 2 << QStringList{"2"};
+        QTest::newRow("duplicates") << 3 << QStringList{"4"};
+        QTest::newRow("with warnings") << 4 << QStringList{"1", "6"};
+    }
+    void filterNarrowsTheTable() {
+        QFETCH(int, filter);
+        QFETCH(QStringList, lines);
+        TPreviewForm form(preview, f->charset);
+        QCOMPARE(form.C_Filter->count(), 5);
+        form.C_Filter->setCurrentIndex(filter);
+        QStringList shown;
+        for (int row = 0; row < form.model->rowCount(); ++row) {
+            shown << Cell(form, row, PreviewTableModel::Line);
+        }
+        QCOMPARE(shown, lines);
+    }
+
+    void buttonsCloseItOneWayOrTheOther() {
+        TPreviewForm start(preview, f->charset);
+        start.show();
+        QTest::mouseClick(start.Button1, Qt::LeftButton);
+        QCOMPARE(start.result(), int(QDialog::Accepted));
+        QCOMPARE(start.Button1->text(), QString("Start &Import"));
+
+        TPreviewForm close(preview, f->charset);
+        close.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&close));
+        // Enter closes: starting an import takes its own button.
+        QTest::keyClick(&close, Qt::Key_Return);
+        QCOMPARE(close.result(), int(QDialog::Rejected));
+        QCOMPARE(close.Button2->text(), QString("Close"));
+    }
+
+    void screenshot() {
+        TPreviewForm form(preview, f->charset);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QDir().mkpath(KBL_SCREENSHOT_DIR);
+        QVERIFY(form.grab().save(QString(KBL_SCREENSHOT_DIR) + "/preview.png"));
+    }
+};
+
+QTEST_MAIN(TPreviewFormTest)
+#include "TPreviewFormTest.moc"
