@@ -40,9 +40,11 @@ bench: deps
 	build-bench/bench/kbl_bench --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_preview --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_memory
-	@if command -v xvfb-run >/dev/null; then \
-		env -u QT_QPA_PLATFORM xvfb-run -a $(CURDIR)/build-bench/bench/kbl_bench_window; \
-	else build-bench/bench/kbl_bench_window; fi
+	@for program in kbl_bench_window kbl_bench_preview_window; do \
+		if command -v xvfb-run >/dev/null; then \
+			env -u QT_QPA_PLATFORM xvfb-run -a $(CURDIR)/build-bench/bench/$$program; \
+		else build-bench/bench/$$program; fi; \
+	done
 
 test-sanitize: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \

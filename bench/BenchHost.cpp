@@ -107,10 +107,10 @@ ImportPassResult BenchHost::RunLookupDryRun() {
     return ImportPass(context, request);
 }
 
-PreviewPassResult BenchHost::RunPreviewPass(bool keepRows) {
+PreviewPassResult BenchHost::RunPreviewPass(ProgressDisplay* shown, bool keepRows) {
     Silent boxes;
     NoProgress none;
-    ImportContext context{charset_, host_, boxes, none};
+    ImportContext context{charset_, host_, boxes, shown ? *shown : none};
     return PreviewPass(context,
                        {list_, std::string(kFileTypeDos), ImportOptions::StartValues(), keepRows});
 }

@@ -28,7 +28,7 @@ public:
     // What a dry run did before the preview: the check pass, then the import pass writing
     // nothing.
     ImportPassResult RunLookupDryRun();
-    PreviewPassResult RunPreviewPass(bool keepRows = true);
+    PreviewPassResult RunPreviewPass(ProgressDisplay* progress = nullptr, bool keepRows = true);
     const std::string& listPath() const { return list_; }
     const std::string& hostPath() const { return dir_; }
     // The physical floor: read the database once, write N records in the same buffered calls.

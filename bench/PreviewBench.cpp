@@ -22,8 +22,8 @@ Lines KindOf(const benchmark::State& state) {
 }
 
 void Count(benchmark::State& state) {
-    state.counters["lines/s"] =
-        benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(kLines),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void LookupDryRun(benchmark::State& state) {

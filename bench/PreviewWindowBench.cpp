@@ -1,0 +1,93 @@
+// The window's preview, from the click to the painted table: the preview pass with the progress
+// window shown, then the preview window with its table, against the dry run as it was before
+// there was a preview (check pass and an import pass writing nothing) and against
+// kbl-import --dry-run, for 100,000 lines; and the same window for 1,000,000 lines. Run under a
+// real display (xvfb-run) for figures that include painting.
+
+#include "BenchHost.h"
+#include "cli/BatchImport.h"
+#include "platform/LocaleText.h"
+#include "ui/PreviewTableModel.h"
+#include "ui/QtProgressDisplay.h"
+#include "ui/TPreviewForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using kbl::bench::BenchHost;
+using kbl::bench::Lines;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 5;
+
+double MeanMs(const std::function<void()>& run) {
+    double total = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = Clock::now();
+        run();
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    return total / kRounds;
+}
+
+// Until the window has painted its first rows.
+void OpenPreviewWindow(BenchHost& host, const kbl::Charset& charset) {
+    kbl::ui::QtProgressDisplay progress(charset, nullptr);
+    const kbl::PreviewPassResult result = host.RunPreviewPass(&progress);
+    kbl::ui::TPreviewForm window(result.preview, charset);
+    window.show();
+    window.repaint();
+    QApplication::processEvents();
+}
+
+double KblImportDryRun(BenchHost& host) {
+    const kbl::Environment env;
+    const kbl::LocaleText locale("UTF-8");
+    const auto options = kbl::cli::ParseCliOptions(
+        {"--no-config", "--host-dir", host.hostPath(), "--yes", "--dry-run", host.listPath()},
+        {env, kbl::SystemFileSystem(), locale});
+    const kbl::Charset charset(options.startup.codePages);
+    std::FILE* null = std::fopen("/dev/null", "w");
+    const double ms = MeanMs([&] {
+        kbl::cli::Streams streams{null, null, nullptr};
+        (void)kbl::cli::RunBatch(options, charset, locale, streams);
+    });
+    std::fclose(null);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const kbl::Charset charset({1252, 437});
+    for (const Lines kind : {Lines::AllNew, Lines::AllExisting}) {
+        BenchHost host(1000, 100000, kind);
+        const double before = MeanMs([&] { (void)host.RunLookupDryRun(); });
+        const double cli = KblImportDryRun(host);
+        const double core = MeanMs([&] { (void)host.RunPreviewPass(); });
+        const double window = MeanMs([&] { OpenPreviewWindow(host, charset); });
+        std::printf("100,000 %s lines against 1,000 areas: dry run as it was %.0f ms; preview "
+                    "%.0f ms (%.2fx); the window's preview, painted, %.0f ms (%.2fx); "
+                    "kbl-import --dry-run %.0f ms; mean of %d rounds\n",
+                    kind == Lines::AllNew ? "new" : "existing", before, core, core / before,
+                    window, window / before, cli, kRounds);
+    }
+    BenchHost big(1000, 1000000, Lines::AllNew);
+    const double opened = MeanMs([&] { OpenPreviewWindow(big, charset); });
+    const kbl::PreviewPassResult result = big.RunPreviewPass();
+    kbl::ui::TPreviewForm window(result.preview, charset);
+    const double filtered = MeanMs([&] {
+        window.C_Filter->setCurrentIndex(4);
+        window.C_Filter->setCurrentIndex(0);
+    });
+    std::printf("1,000,000 new lines: the preview window painted after %.0f ms; switching its "
+                "filter there and back %.0f ms\n",
+                opened, filtered);
+    return 0;
+}
