@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
         std::printf("100,000 %s lines against 1,000 areas: dry run as it was %.0f ms; preview "
                     "%.0f ms (%.2fx); the window's preview, painted, %.0f ms (%.2fx); "
                     "kbl-import --dry-run %.0f ms; mean of %d rounds\n",
-                    kind == Lines::AllNew ? "new" : "existing", before, core, core / before,
-                    window, window / before, cli, kRounds);
+                    kind == Lines::AllNew ? "new" : "existing", before, core, core / before, window,
+                    window / before, cli, kRounds);
     }
     BenchHost big(1000, 1000000, Lines::AllNew);
     const double opened = MeanMs([&] { OpenPreviewWindow(big, charset); });

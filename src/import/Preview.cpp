@@ -235,22 +235,23 @@ void PreviewBuilder::AddRunWarnings() {
     auto& texts = result_.runTexts_;
     texts.resize(kWarningFields);
     const AreaLine none;
-    FillTemplate(options_, charset_, tag_);
-    AddFillWarnings(tag_, WarningField::Template);
-    texts[Index(WarningField::Template)] = tag_.stored;
-    FillBanner(options_, charset_, tag_);
-    AddFillWarnings(tag_, WarningField::Banner);
-    texts[Index(WarningField::Banner)] = tag_.stored;
+    TextFill fill;
+    FillTemplate(options_, charset_, fill);
+    AddFillWarnings(fill, WarningField::Template);
+    texts[Index(WarningField::Template)] = fill.stored;
+    FillBanner(options_, charset_, fill);
+    AddFillWarnings(fill, WarningField::Banner);
+    texts[Index(WarningField::Banner)] = fill.stored;
     if (options_.CB_OverwriteDesc) {
-        FillDesc(none, options_, fileSet_, charset_, desc_);
-        AddFillWarnings(desc_, WarningField::Desc);
-        texts[Index(WarningField::Desc)] = desc_.stored;
+        FillDesc(none, options_, fileSet_, charset_, fill);
+        AddFillWarnings(fill, WarningField::Desc);
+        texts[Index(WarningField::Desc)] = fill.stored;
     }
     if (options_.CB_OverwriteDest) {
-        FillDest(none, options_, fileSet_, charset_, dest_);
-        AddFillWarnings(dest_, WarningField::Dest);
-        AddDestWarnings(dest_.stored, WarningField::Dest);
-        texts[Index(WarningField::Dest)] = dest_.stored;
+        FillDest(none, options_, fileSet_, charset_, fill);
+        AddFillWarnings(fill, WarningField::Dest);
+        AddDestWarnings(fill.stored, WarningField::Dest);
+        texts[Index(WarningField::Dest)] = fill.stored;
     }
     if (options_.CB_OverwriteGroup) {
         texts[Index(WarningField::Group)] = kbl::GroupText(none, options_, group_);

@@ -54,13 +54,18 @@ private slots:
                          "\"TOOLONGB\""));
         QCOMPARE(form.model->rowCount(), 5); // the blank line has no row
         QCOMPARE(form.model->columnCount(), 7);
-        const QStringList headers{"Line", "Tag", "Status", "Description",
+        const QStringList headers{"Line",        "Tag",   "Status",  "Description",
                                   "Destination", "Group", "Warnings"};
         for (int column = 0; column < 7; ++column) {
             QCOMPARE(form.model->headerData(column, Qt::Horizontal).toString(), headers[column]);
         }
-        const QStringList first{"1",     "NEW", "new", "PC utilities", "C:\\FILES\\PCUTIL\\",
-                                "44",    "group-wrapped: group 300 is stored as 44"};
+        const QStringList first{"1",
+                                "NEW",
+                                "new",
+                                "PC utilities",
+                                "C:\\FILES\\PCUTIL\\",
+                                "44",
+                                "group-wrapped: group 300 is stored as 44"};
         for (int column = 0; column < 7; ++column) {
             QCOMPARE(Cell(form, 0, column), first[column]);
         }
