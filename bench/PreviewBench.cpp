@@ -2,15 +2,14 @@
 // (the check pass and an import pass that writes nothing) and against kbl-import --dry-run as
 // it is now, output going to /dev/null. The preview may take at most 1.5 times the first.
 
+#include "BenchDryRun.h"
 #include "BenchHost.h"
-#include "cli/BatchImport.h"
-#include "platform/LocaleText.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
+using kbl::bench::BenchDryRun;
 using kbl::bench::BenchHost;
 using kbl::bench::Lines;
 
@@ -44,18 +43,10 @@ void Preview(benchmark::State& state) {
 
 void KblImportDryRun(benchmark::State& state) {
     BenchHost host(state.range(1), kLines, KindOf(state));
-    const kbl::Environment env;
-    const kbl::LocaleText locale("UTF-8");
-    const auto options = kbl::cli::ParseCliOptions(
-        {"--no-config", "--host-dir", host.hostPath(), "--yes", "--dry-run", host.listPath()},
-        {env, kbl::SystemFileSystem(), locale});
-    const kbl::Charset charset(options.startup.codePages);
-    std::FILE* null = std::fopen("/dev/null", "w");
+    BenchDryRun dryRun(host);
     for (auto _ : state) {
-        kbl::cli::Streams streams{null, null, nullptr};
-        benchmark::DoNotOptimize(kbl::cli::RunBatch(options, charset, locale, streams));
+        benchmark::DoNotOptimize(dryRun.Run());
     }
-    std::fclose(null);
     Count(state);
 }
 

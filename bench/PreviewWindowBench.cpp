@@ -4,9 +4,8 @@
 // kbl-import --dry-run, for 100,000 lines; and the same window for 1,000,000 lines. Run under a
 // real display (xvfb-run) for figures that include painting.
 
+#include "BenchDryRun.h"
 #include "BenchHost.h"
-#include "cli/BatchImport.h"
-#include "platform/LocaleText.h"
 #include "ui/PreviewTableModel.h"
 #include "ui/QtProgressDisplay.h"
 #include "ui/TPreviewForm.h"
@@ -45,22 +44,6 @@ void OpenPreviewWindow(BenchHost& host, const kbl::Charset& charset) {
     QApplication::processEvents();
 }
 
-double KblImportDryRun(BenchHost& host) {
-    const kbl::Environment env;
-    const kbl::LocaleText locale("UTF-8");
-    const auto options = kbl::cli::ParseCliOptions(
-        {"--no-config", "--host-dir", host.hostPath(), "--yes", "--dry-run", host.listPath()},
-        {env, kbl::SystemFileSystem(), locale});
-    const kbl::Charset charset(options.startup.codePages);
-    std::FILE* null = std::fopen("/dev/null", "w");
-    const double ms = MeanMs([&] {
-        kbl::cli::Streams streams{null, null, nullptr};
-        (void)kbl::cli::RunBatch(options, charset, locale, streams);
-    });
-    std::fclose(null);
-    return ms;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +52,8 @@ int main(int argc, char** argv) {
     for (const Lines kind : {Lines::AllNew, Lines::AllExisting}) {
         BenchHost host(1000, 100000, kind);
         const double before = MeanMs([&] { (void)host.RunLookupDryRun(); });
-        const double cli = KblImportDryRun(host);
+        kbl::bench::BenchDryRun dryRun(host);
+        const double cli = MeanMs([&] { (void)dryRun.Run(); });
         const double core = MeanMs([&] { (void)host.RunPreviewPass(); });
         const double window = MeanMs([&] { OpenPreviewWindow(host, charset); });
         std::printf("100,000 %s lines against 1,000 areas: dry run as it was %.0f ms; preview "

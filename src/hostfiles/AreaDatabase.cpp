@@ -107,7 +107,11 @@ std::string_view AreaDatabase::Key(std::string_view tag) const {
 }
 
 Lookup AreaDatabase::Find(std::string_view tag) const {
-    return tags_.Contains(Key(tag)) ? Lookup::Exists : Lookup::New;
+    return FindKey(Key(tag));
+}
+
+Lookup AreaDatabase::FindKey(std::string_view key) const {
+    return tags_.Contains(key) ? Lookup::Exists : Lookup::New;
 }
 
 void AreaDatabase::Remember(std::string_view tag) {

@@ -47,6 +47,8 @@ public:
 
     // A stored tag matches when it equals the given one, both upper-cased by the DOS rules.
     Lookup Find(std::string_view tag) const;
+    // The same for a tag already in its TagKeyInto form.
+    Lookup FindKey(std::string_view key) const;
 
     // Makes later lookups of the tag answer Exists without writing anything (a dry run).
     void Remember(std::string_view tag);

@@ -17,10 +17,7 @@ std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string&
     bool passed = true;
     {
         ProgressScope progress(context.progress);
-        progress->SetHeadline(std::string(kCheckingHeadline));
-        progress->SetLine(std::string(kProgressLinePrefix));
-        progress->SetBarVisible(false);
-        progress->Show();
+        ShowChecking(context.progress);
 
         ImportFileReader reader(*file);
         std::string line;

@@ -319,10 +319,10 @@ void PreviewBuilder::AddGroupWarnings(std::string_view groupText,
 }
 
 LineStatus PreviewBuilder::Look(std::string_view tag, std::int64_t& duplicateOf) {
-    if (database_.Find(tag) == Lookup::Exists) {
+    TagKeyInto(charset_, tag, key_);
+    if (database_.FindKey(key_) == Lookup::Exists) {
         return LineStatus::Existing;
     }
-    TagKeyInto(charset_, tag, key_);
     const auto line = static_cast<std::uint64_t>(result_.counts.lines);
     const std::uint64_t first = listTags_.FindOrInsert(key_, line);
     if (first == line) {

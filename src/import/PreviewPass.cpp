@@ -66,10 +66,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const PreviewPassRequest& 
     bool read = false;
     {
         ProgressScope progress(context.progress);
-        progress->SetHeadline(std::string(kCheckingHeadline));
-        progress->SetLine(std::string(kProgressLinePrefix));
-        progress->SetBarVisible(false);
-        progress->Show();
+        ShowChecking(context.progress);
         ImportFileReader reader(*file);
         read = ReadLines(context, reader, set, builder);
     }

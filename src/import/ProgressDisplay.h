@@ -7,8 +7,6 @@ namespace kbl {
 
 // The progress window's second line starts with this, then the line number.
 inline constexpr std::string_view kProgressLinePrefix = "Line: ";
-// Its headline while a pass reads the whole list without writing.
-inline constexpr std::string_view kCheckingHeadline = "Checking Importfile. Do not interrupt!";
 
 // The progress window as the passes drive it. The passes call SetLine and Repaint once per line;
 // an implementation may coalesce the actual redraws, as long as the last state is what shows.
@@ -24,6 +22,15 @@ public:
     virtual void Show() = 0;
     virtual void Close() = 0;
 };
+
+// Shows an opened display as a pass that reads the whole list without writing does: the
+// check's headline, the line prefix and no bar.
+inline void ShowChecking(ProgressDisplay& display) {
+    display.SetHeadline("Checking Importfile. Do not interrupt!");
+    display.SetLine(std::string(kProgressLinePrefix));
+    display.SetBarVisible(false);
+    display.Show();
+}
 
 // Shown and closed by scope, so every way out of a pass closes what it showed.
 class ProgressScope {
