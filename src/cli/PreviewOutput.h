@@ -3,7 +3,7 @@
 // The preview as kbl-import prints it: the run's warnings, each on a line of its own, then one
 // line per list line that is not blank (or that a warning is about), its number first.
 
-#include "import/Preview.h"
+#include "import/PreviewResult.h"
 #include "platform/CodePage.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "import/ImportContext.h"
 #include "import/ImportOptions.h"
 #include "import/ImportPass.h"
-#include "import/Preview.h"
+#include "import/PreviewResult.h"
 #include "text/ShortText.h"
 
 #include <cstdint>

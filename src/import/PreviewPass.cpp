@@ -3,6 +3,7 @@
 #include "hostfiles/AreaDatabase.h"
 #include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
+#include "import/PreviewBuilder.h"
 #include "import/RecordBuilder.h"
 #include "text/ShortText.h"
 

@@ -2,7 +2,7 @@
 
 #include "import/ImportContext.h"
 #include "import/ImportOptions.h"
-#include "import/Preview.h"
+#include "import/PreviewResult.h"
 #include "platform/Messages.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // chooser, the preview and the about box. The program uses QtDialogs; tests answer them from a
 // script.
 
-#include "import/Preview.h"
+#include "import/PreviewResult.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
 

@@ -3,7 +3,7 @@
 // The preview's rows as a table, read from the core's compact rows as the view asks: no text
 // is made for a row that is not shown, so a list of a million lines opens at once.
 
-#include "import/Preview.h"
+#include "import/PreviewResult.h"
 #include "platform/CodePage.h"
 
 #include <QAbstractTableModel>

@@ -5,7 +5,7 @@
 // filter narrows. "Start Import" closes it accepted, for the usual sequence to follow; "Close"
 // closes it rejected.
 
-#include "import/Preview.h"
+#include "import/PreviewResult.h"
 #include "platform/CodePage.h"
 
 #include <QDialog>

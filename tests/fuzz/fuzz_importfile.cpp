@@ -4,7 +4,7 @@
 #include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
 #include "import/ImportOptions.h"
-#include "import/Preview.h"
+#include "import/PreviewBuilder.h"
 #include "import/RecordBuilder.h"
 #include "text/ShortText.h"
 

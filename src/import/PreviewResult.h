@@ -3,18 +3,12 @@
 // What an import of a list would do, without writing anything: each line's status and every
 // way in which the record would differ from what the line says (a field cut to its size, a
 // group wrapped to a byte, a character without a DOS byte), and the same for the option values
-// every new area gets. The warnings come from the record builder's own field fills, so they
-// say what the import really stores.
+// every new area gets. PreviewBuilder makes it.
 
-#include "hostfiles/AreaDatabase.h"
-#include "import/AreaLine.h"
-#include "import/ImportOptions.h"
-#include "import/RecordBuilder.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,57 +101,14 @@ public:
 
 private:
     friend class PreviewBuilder;
+    std::string_view RunText(WarningField field) const;
+    void SetRunText(WarningField field, std::string_view text);
+
     TextSet fileSet_ = TextSet::Dos;
     std::string text_;
     std::vector<Warning> warnings_;
     // Texts of the fields the options fill, by WarningField, for the run warnings' texts.
-    std::vector<std::string> runTexts_;
-};
-
-// Builds a preview from the lines of a list, one call per physical line in order, whatever
-// cut the fields out of them.
-class PreviewBuilder {
-public:
-    // The database answers which tags exist; it is only read.
-    PreviewBuilder(const ImportOptions& options, TextSet fileSet, const Charset& charset,
-                   const AreaDatabase& database, bool keepRows);
-
-    // Makes room for the rows of a list of that many bytes, so they are not copied as they
-    // grow. Only address space: what no row uses is never touched.
-    void Expect(std::uint64_t listBytes);
-
-    void AddBlank(bool lineCut);
-    void AddBad(bool lineCut);
-    void AddArea(const AreaLine& area, bool lineCut);
-
-    PreviewResult Finish() &&;
-
-private:
-    void AddRunWarnings();
-    void AddFillWarnings(const TextFill& fill, WarningField field);
-    void AddDestWarnings(std::string_view dest, WarningField field);
-    void AddGroupWarnings(std::string_view groupText, std::optional<std::int32_t> number);
-    void AddReplaced(std::string_view fromWindows, WarningField field);
-    LineStatus Look(std::string_view tag, std::int64_t& duplicateOf);
-    void Push(const Warning& warning) { pending_.push_back(warning); }
-    void EndLine(LineStatus status, std::int64_t duplicateOf, std::string_view tag,
-                 std::string_view desc, std::string_view dest, std::string_view groupText,
-                 std::uint8_t group);
-
-    const ImportOptions& options_;
-    TextSet fileSet_;
-    const Charset& charset_;
-    const AreaDatabase& database_;
-    bool keepRows_;
-    PreviewResult result_;
-    TagIndex listTags_; // keys of the tags the list adds, each with its line
-    // Reused from line to line, so that a line costs no allocation once they have grown.
-    TextFill tag_;
-    TextFill desc_;
-    TextFill dest_;
-    std::string group_;
-    std::string key_;
-    std::vector<Warning> pending_; // of the line being added
+    std::vector<std::string> runTexts_ = std::vector<std::string>(kWarningFields);
 };
 
 } // namespace kbl

@@ -1,0 +1,67 @@
+#pragma once
+
+// Builds a preview from the lines of a list. The warnings come from the record builder's own
+// field fills, so they say what the import really stores.
+
+#include "hostfiles/AreaDatabase.h"
+#include "import/AreaLine.h"
+#include "import/ImportOptions.h"
+#include "import/PreviewResult.h"
+#include "import/RecordBuilder.h"
+#include "platform/CodePage.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kbl {
+
+// Builds a preview from the lines of a list, one call per physical line in order, whatever
+// cut the fields out of them.
+class PreviewBuilder {
+public:
+    // The database answers which tags exist; it is only read.
+    PreviewBuilder(const ImportOptions& options, TextSet fileSet, const Charset& charset,
+                   const AreaDatabase& database, bool keepRows);
+
+    // Makes room for the rows of a list of that many bytes, so they are not copied as they
+    // grow. Only address space: what no row uses is never touched.
+    void Expect(std::uint64_t listBytes);
+
+    void AddBlank(bool lineCut);
+    void AddBad(bool lineCut);
+    void AddArea(const AreaLine& area, bool lineCut);
+
+    PreviewResult Finish() &&;
+
+private:
+    void AddRunWarnings();
+    void AddFillWarnings(const TextFill& fill, WarningField field);
+    void AddDestWarnings(std::string_view dest, WarningField field);
+    void AddGroupWarnings(std::string_view groupText, std::optional<std::int32_t> number);
+    void AddReplaced(std::string_view fromWindows, WarningField field);
+    LineStatus Look(std::string_view tag, std::int64_t& duplicateOf);
+    void Push(const Warning& warning) { pending_.push_back(warning); }
+    void EndLine(LineStatus status, std::int64_t duplicateOf, std::string_view tag,
+                 std::string_view desc, std::string_view dest, std::string_view groupText,
+                 std::uint8_t group);
+
+    const ImportOptions& options_;
+    TextSet fileSet_;
+    const Charset& charset_;
+    const AreaDatabase& database_;
+    bool keepRows_;
+    PreviewResult result_;
+    TagIndex listTags_; // keys of the tags the list adds, each with its line
+    // Reused from line to line, so that a line costs no allocation once they have grown.
+    TextFill tag_;
+    TextFill desc_;
+    TextFill dest_;
+    std::string group_;
+    std::string key_;
+    std::vector<Warning> pending_; // of the line being added
+};
+
+} // namespace kbl

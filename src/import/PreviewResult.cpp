@@ -1,0 +1,138 @@
+#include "import/PreviewResult.h"
+
+#include "import/AreaLine.h"
+#include "import/ImportFileReader.h"
+#include "import/OptionLists.h"
+#include "import/RecordBuilder.h"
+#include "text/ShortText.h"
+
+namespace kbl {
+
+namespace {
+
+std::size_t Index(WarningField field) {
+    return static_cast<std::size_t>(field);
+}
+
+// How many characters the field keeps.
+std::size_t Keeps(WarningField field) {
+    switch (field) {
+    case WarningField::Tag:
+        return record::kTag.capacity;
+    case WarningField::Desc:
+        return record::kDesc.capacity;
+    case WarningField::Dest:
+        return record::kDest.capacity;
+    case WarningField::Group:
+        return kLineGroupMax;
+    case WarningField::Template:
+        return record::kTemplate.capacity;
+    case WarningField::Banner:
+        return record::kBanner.capacity;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool RowMatches(const PreviewRow& row, PreviewFilter filter) {
+    switch (filter) {
+    case PreviewFilter::All:
+        return true;
+    case PreviewFilter::New:
+        return row.status == LineStatus::New;
+    case PreviewFilter::Existing:
+        return row.status == LineStatus::Existing;
+    case PreviewFilter::Duplicates:
+        return row.status == LineStatus::Duplicate;
+    case PreviewFilter::WithWarnings:
+        return row.warningCount > 0;
+    }
+    return false;
+}
+
+std::string_view PreviewResult::Tag(const PreviewRow& row) const {
+    return std::string_view(text_).substr(row.text, row.tagSize);
+}
+
+std::string_view PreviewResult::Desc(const PreviewRow& row) const {
+    return std::string_view(text_).substr(row.text + row.tagSize, row.descSize);
+}
+
+std::string_view PreviewResult::Dest(const PreviewRow& row) const {
+    return std::string_view(text_).substr(row.text + row.tagSize + row.descSize, row.destSize);
+}
+
+std::string_view PreviewResult::GroupText(const PreviewRow& row) const {
+    return std::string_view(text_).substr(row.text + row.tagSize + row.descSize + row.destSize,
+                                          row.groupSize);
+}
+
+std::span<const Warning> PreviewResult::Warnings(const PreviewRow& row) const {
+    return std::span<const Warning>(warnings_).subspan(row.firstWarning, row.warningCount);
+}
+
+std::string PreviewResult::StatusText(const PreviewRow& row) {
+    switch (row.status) {
+    case LineStatus::New:
+        return std::string(kStatusNew);
+    case LineStatus::Existing:
+        return std::string(kStatusExisting);
+    case LineStatus::Duplicate:
+        return DuplicateOfText(row.duplicateOf);
+    case LineStatus::Blank:
+        return std::string(kStatusBlank);
+    case LineStatus::Bad:
+        return std::string(kStatusBad);
+    }
+    return {};
+}
+
+std::string PreviewResult::Describe(const Warning& w, const PreviewRow* row,
+                                    const Charset& charset) const {
+    // Record texts are DOS text; a group as given, and what the window holds, are in their
+    // own sets.
+    std::string_view text;
+    bool dos = true;
+    if (row == nullptr) {
+        text = RunText(w.field);
+        dos = w.field != WarningField::Group;
+    } else if (w.field == WarningField::Group) {
+        text = GroupText(*row);
+        dos = fileSet_ == TextSet::Dos;
+    } else {
+        text = w.field == WarningField::Tag    ? Tag(*row)
+               : w.field == WarningField::Desc ? Desc(*row)
+                                               : Dest(*row);
+    }
+    if (w.code == WarningCode::DestNotDos) {
+        text = text.substr(w.from, w.to);
+    }
+    WarningFacts facts;
+    facts.field = w.field;
+    facts.keeps = w.code == WarningCode::LineCut ? ImportFileReader::kMaxLine : Keeps(w.field);
+    facts.text = dos ? charset.DisplayFromOem(text) : charset.Utf8FromAnsi(text);
+    facts.given = w.number;
+    if (w.code == WarningCode::CharReplaced) {
+        facts.character = charset.DisplayFromAnsi(static_cast<char>(w.from));
+        facts.storedAs = charset.DisplayFromOem(std::string(1, static_cast<char>(w.to)));
+    } else if (w.code == WarningCode::GroupWrapped) {
+        facts.stored = StoredGroup(TextToInt(text));
+    } else if (w.code == WarningCode::LimitWrapped) {
+        facts.stored = StoredLimit(TextToInt(text));
+    } else if (w.code == WarningCode::GroupPlaceholder) {
+        facts.text = std::string(kGroupOutOfImportFile);
+    }
+    return std::string(WarningCodeName(w.code)) + ": " + WarningText(w.code, facts);
+}
+
+std::string_view PreviewResult::RunText(WarningField field) const {
+    return runTexts_[Index(field)];
+}
+
+void PreviewResult::SetRunText(WarningField field, std::string_view text) {
+    runTexts_[Index(field)].assign(text);
+}
+
+} // namespace kbl
