@@ -104,6 +104,9 @@ std::string Count(std::size_t n) {
 
 } // namespace
 
+static_assert(static_cast<int>(WarningCode::GroupPlaceholder) + 1 == kWarningCodes);
+static_assert(static_cast<int>(WarningField::MaxFile) + 1 == kWarningFields);
+
 std::string_view WarningCodeName(WarningCode code) {
     static constexpr std::string_view names[kWarningCodes] = {
         "line-cut",          "tag-cut",          "desc-cut",      "dest-cut",   "group-cut",

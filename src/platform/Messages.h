@@ -109,6 +109,7 @@ std::string WarningsAfterImportText(std::int64_t warnings);
 inline constexpr std::string_view kPreviewButton = "&Preview";
 inline constexpr std::string_view kPreviewMenuItem = "&Preview…";
 inline constexpr std::string_view kPreviewTitle = "Preview";
+// The File menu's item and the preview window's button.
 inline constexpr std::string_view kStartImportButton = "Start &Import";
 inline constexpr std::string_view kCloseButton = "Close";
 inline constexpr std::string_view kPreviewFilterLabel = "&Show:";

@@ -13,6 +13,8 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+static_assert(std::size(kPreviewColumns) == PreviewTableModel::kColumns);
+
 bool IsArea(const PreviewRow& row) {
     return row.status != LineStatus::Blank && row.status != LineStatus::Bad;
 }

@@ -181,7 +181,7 @@ void TImpForm::BuildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("Datei1"));
     Datenimportieren1 =
-        file->addAction(QStringLiteral("Start &Import"), this, &TImpForm::Datenimportieren1Click);
+        file->addAction(FromView(kStartImportButton), this, &TImpForm::Datenimportieren1Click);
     Datenimportieren1->setObjectName(QStringLiteral("Datenimportieren1"));
     Vorschau1 = file->addAction(FromView(kPreviewMenuItem), this, &TImpForm::Vorschau1Click);
     Vorschau1->setObjectName(QStringLiteral("Vorschau1"));
@@ -221,8 +221,8 @@ void TImpForm::BuildToolbar(QWidget* central) {
     };
     ExplorerButton1 = button("ExplorerButton1", QStringLiteral("E&xit"), ExitIcon(), 6);
     ExplorerButton2 = button("ExplorerButton2", QStringLiteral("&Import"), ImportIcon(), 60);
-    connect(ExplorerButton1, &QToolButton::clicked, this, &TImpForm::ExplorerButton1Click);
     ExplorerButton3 = button("ExplorerButton3", FromView(kPreviewButton), PreviewIcon(), 114);
+    connect(ExplorerButton1, &QToolButton::clicked, this, &TImpForm::ExplorerButton1Click);
     connect(ExplorerButton2, &QToolButton::clicked, this, &TImpForm::ExplorerButton2Click);
     connect(ExplorerButton3, &QToolButton::clicked, this, &TImpForm::ExplorerButton3Click);
 }

@@ -20,6 +20,8 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+static_assert(std::size(kPreviewFilterItems) == kPreviewFilters);
+
 QString CountsText(const PreviewCounts& c) {
     return FromUtf8(PreviewCountsText(c.newAreas, c.existing, c.duplicates, c.blank, c.bad,
                                       c.linesWithWarnings));
