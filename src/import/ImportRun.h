@@ -6,6 +6,7 @@
 #include "text/ShortText.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kbl {
@@ -23,6 +24,11 @@ struct RunRequest {
     ImportOptions options;
     bool dryRun = false; // hold the flag, check, look up, write nothing
     AreaLineObserver observer;
+    // The list is the program's standard input (kbl-import's "-"), not a named file.
+    bool standardInput = false;
+    // Runs right after the busy flag is released, before what the run said meanwhile is shown:
+    // output that a reader could hold up (the dry run's rows) goes out here, never earlier.
+    std::function<void()> afterRelease;
 };
 
 enum class RunStage {
@@ -35,14 +41,19 @@ struct RunOutcome {
     RunStage stage = RunStage::Declined;
     ImportPassResult pass;
     bool failureReported = false; // a failure message was shown during the run
+    int stopSignal = 0;           // the termination signal that came while the flag was held
 
-    // Everything asked was done: the summary came and no failure was shown.
-    bool Succeeded() const { return pass.summaryShown && !failureReported; }
+    // Everything asked was done: the summary came, no failure was shown, no stop was asked.
+    bool Succeeded() const { return pass.summaryShown && !failureReported && stopSignal == 0; }
 };
 
 // The Start import sequence: ask, find the import file and the host directory, take the busy
-// flag, check, import, remove the area index, release the flag.
+// flag, check, import, remove the area index, release the flag. Everything said while the flag
+// is held is shown after its release.
 RunOutcome ImportRun(ImportContext& context, const RunRequest& request);
+
+// What to say in place of the summary of a run that a stop request ended.
+std::string InterruptionText(const RunOutcome& outcome, bool dryRun);
 
 // The import file name in the DOS form messages show: spaces removed, upper-cased.
 std::string DosFileName(const Charset& charset, std::string_view typed);

@@ -136,7 +136,7 @@ std::optional<std::string> PathResolver::ResolveDos(std::string_view name) const
             current = Join(current, component);
             continue;
         }
-        auto entry = MatchEntry(current, component);
+        auto entry = MatchEntry(fs_.List(current), component);
         if (!entry) {
             return std::nullopt;
         }
@@ -148,9 +148,8 @@ std::optional<std::string> PathResolver::ResolveDos(std::string_view name) const
     return current;
 }
 
-std::optional<std::string> PathResolver::MatchEntry(const std::string& directory,
-                                                    std::string_view component) const {
-    const std::vector<std::string> names = fs_.List(directory);
+std::optional<std::string> PathResolver::MatchEntry(const std::vector<std::string>& names,
+                                                    std::string_view component) {
     for (const auto& entry : names) {
         if (entry == component) {
             return entry;

@@ -4,6 +4,7 @@
 #include "import/OptionLists.h"
 #include "platform/Messages.h"
 #include "platform/SettingValues.h"
+#include "platform/StopSignals.h"
 #include "text/ShortText.h"
 #include "ui/Icons.h"
 #include "ui/QtProgressDisplay.h"
@@ -22,11 +23,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
+#include <new>
 
 namespace kbl::ui {
 
@@ -123,9 +126,10 @@ std::string FolderPart(const std::string& name) {
 } // namespace
 
 TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::string hostPath,
-                   Dialogs& dialogs, HostDirSaver saveHostDir, QWidget* parent)
+                   Dialogs& dialogs, StopRequest& stop, HostDirSaver saveHostDir,
+                   bool watchStopSignals, QWidget* parent)
     : QMainWindow(parent), charset_(charset), resolver_(resolver), hostPath_(std::move(hostPath)),
-      dialogs_(dialogs), saveHostDir_(std::move(saveHostDir)) {
+      dialogs_(dialogs), stop_(stop), saveHostDir_(std::move(saveHostDir)) {
     setObjectName(QStringLiteral("ImpForm"));
     setWindowTitle(QStringLiteral("Fileareas import"));
     setWindowIcon(ProgramIcon());
@@ -153,6 +157,11 @@ TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::st
     Panel1->setIndent(4);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     RefreshStatus();
+
+    if (watchStopSignals && StopSignalDescriptor() >= 0) {
+        auto* notifier = new QSocketNotifier(StopSignalDescriptor(), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &TImpForm::StopSignalled);
+    }
 }
 
 TImpForm::~TImpForm() = default;
@@ -395,7 +404,7 @@ void TImpForm::StartImport() {
         RunInputGuard guard(this, dialogs_);
         QtProgressDisplay progress(charset_, this);
         const HostDirectory host(resolver_, hostPath_);
-        ImportContext context{charset_, host, guard, progress};
+        ImportContext context{charset_, host, guard, progress, stop_};
         RunRequest request;
         // The name is found in the file system's own encoding, so any picked path opens;
         // messages show its DOS form from the ANSI text, like every other window text.
@@ -403,11 +412,18 @@ void TImpForm::StartImport() {
         request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
         request.fileType = FromWindow(C_FileTyp->currentText());
         request.options = ReadOptions();
-        (void)ImportRun(context, request); // the run has shown all it has to say
+        // The run has shown all it has to say; an exception must not end the event loop.
+        try {
+            (void)ImportRun(context, request);
+        } catch (const std::bad_alloc&) {
+            dialogs_.Error(FailureText(Failure::OutOfMemory));
+        } catch (...) {
+            dialogs_.Error(std::string(kInternalError));
+        }
     }
     running_ = false;
     RefreshStatus();
-    if (closeAfterRun_) {
+    if (closeAfterRun_ || stop_.Signal() != 0) {
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }
@@ -419,6 +435,15 @@ void TImpForm::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+// A termination signal: during a run, the run stops at its next line boundary and cleans up,
+// and the window closes after it; otherwise it closes at once. Either way no question is asked,
+// and any dialog open meanwhile gives way.
+void TImpForm::StopSignalled() {
+    DrainStopSignalDescriptor();
+    close();
+    QCoreApplication::exit(kStopExitBase + stop_.Signal());
 }
 
 std::optional<QString> TImpForm::ExistingFolder(const std::string& name) const {

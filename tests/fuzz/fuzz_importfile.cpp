@@ -25,6 +25,9 @@ public:
     std::ptrdiff_t Write(const void*, std::size_t) override { return -1; }
     bool Seek(std::uint64_t) override { return false; }
     std::optional<std::uint64_t> Size() override { return size_; }
+    std::optional<kbl::FileInfo> Info() override { return kbl::FileInfo{kbl::EntryKind::File, {}}; }
+    kbl::LockStatus LockExclusive() override { return kbl::LockStatus::Unsupported; }
+    bool LockedElsewhere() override { return false; }
     bool Truncate(std::uint64_t) override { return false; }
     bool Sync() override { return false; }
     bool Close() override { return true; }

@@ -28,10 +28,10 @@ public:
         return f.Path("areas.txt");
     }
     bool FlagGone() const { return !Exists(f.Path("KOBRAN.BSY")); }
-    // Runs `change` just before the import file is opened the second time (the import pass).
-    void OnSecondOpen(std::function<void()> change) {
-        f.fs.beforeOpenRead = [this, change, opens = 0](const std::string& path) mutable {
-            if (path == f.Path("areas.txt") && ++opens == 2) {
+    // Runs `change` between the passes: when the import pass locks the database it opened.
+    void BetweenPasses(std::function<void()> change) {
+        f.fs.beforeCall = [change](const std::string& call) {
+            if (call == "lock FAREAS.KBN") {
                 change();
             }
         };
@@ -70,13 +70,15 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
     EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
     EXPECT_TRUE(FlagGone());
     EXPECT_EQ(f.fs.openFiles, 0);
-    // The question counts the areas (the database's size, read-only); the new records are on
-    // the disk before the index goes, and the index is gone before the flag lets the host back in.
+    // The question counts the areas (the database's size, read-only). The list is opened once,
+    // before the flag. The flag is locked before it says anything and stays open, locked, until
+    // it is gone; the database is locked while it is written. The new records are on the disk
+    // before the index goes, and the index is gone before the flag lets the host back in.
     EXPECT_EQ(f.fs.log,
-              (Shown{"open FAREAS.KBN", "create KOBRAN.BSY", "write KOBRAN.BSY", "close KOBRAN.BSY",
-                     "open areas.txt", "close areas.txt", "open areas.txt", "open FAREAS.KBN",
-                     "close areas.txt", "write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN",
-                     "remove FAREAS.IDX", "remove KOBRAN.BSY"}));
+              (Shown{"open FAREAS.KBN", "open areas.txt", "create KOBRAN.BSY", "lock KOBRAN.BSY",
+                     "write KOBRAN.BSY", "sync KOBRAN.BSY", "open FAREAS.KBN", "lock FAREAS.KBN",
+                     "write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN", "remove FAREAS.IDX",
+                     "remove KOBRAN.BSY", "close KOBRAN.BSY", "close areas.txt"}));
 }
 
 TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {
@@ -269,10 +271,9 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"import file unreadable in the import pass",
          [](ImportRunTest& t) {
-             t.OnSecondOpen([&t] {
-                 t.f.fs.faults.pathContains = "areas.txt";
-                 t.f.fs.faults.readBudget = 8;
-             });
+             // The check pass reads all 18 bytes; the import pass gets 8 more.
+             t.f.fs.faults.pathContains = "areas.txt";
+             t.f.fs.faults.readBudget = 18 + 8;
              return t.Import("a;;;\r\nb;;;\r\nc;;;\r\n");
          },
          true,
@@ -282,10 +283,10 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"import file read fails once at a line boundary in the import pass",
          [](ImportRunTest& t) {
-             t.OnSecondOpen([&t] {
-                 t.f.fs.faults.pathContains = "areas.txt";
-                 t.f.fs.faults.failingRead = 2;
-             });
+             // Reads 1 and 2 are the check pass's (every line, then the end), 3 the import
+             // pass's first.
+             t.f.fs.faults.pathContains = "areas.txt";
+             t.f.fs.faults.failingRead = 4;
              return t.Import("a;;;\r\nb;;;\r\n");
          },
          true,
@@ -295,7 +296,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"file changed between the passes",
          [](ImportRunTest& t) {
-             t.OnSecondOpen([&t] { WriteText(t.f.Path("areas.txt"), "a;;;\r\nb;;\r\n"); });
+             t.BetweenPasses([&t] { WriteText(t.f.Path("areas.txt"), "a;;;\r\nb;;\r\n"); });
              return t.Import("a;;;\r\nb;;;\r\n");
          },
          true,
@@ -343,7 +344,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         test::HostFixture fresh;
         std::swap(f.boxes, fresh.boxes);
         f.fs.faults = {};
-        f.fs.beforeOpenRead = nullptr;
+        f.fs.beforeCall = nullptr;
         std::filesystem::remove(f.Path("KOBRAN.BSY"));
         f.WriteDatabase({"OLD"});
         WriteText(f.Path("FAREAS.IDX"), "index");
@@ -358,7 +359,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
             }
         }
         HostDirectory host(f.resolver, hostPath);
-        ImportContext context{f.charset, host, f.boxes, f.progress};
+        ImportContext context{f.charset, host, f.boxes, f.progress, f.stop};
         const RunOutcome outcome = ImportRun(context, test::Request(name, "DOS ASCII", options));
         EXPECT_EQ(f.boxes.shown, expected);
         EXPECT_TRUE(outcome.failureReported || !c.answer);
@@ -401,7 +402,7 @@ TEST_F(ImportRunTest, StartQuestionNamesTheListAndTheDatabase) {
     EXPECT_EQ(f.boxes.details.front(), name + " → " + f.Path("FAREAS.KBN") + " (3 areas)");
 
     HostDirectory none(f.resolver, "");
-    ImportContext context{f.charset, none, f.boxes, f.progress};
+    ImportContext context{f.charset, none, f.boxes, f.progress, f.stop};
     f.boxes.answers = {false};
     ImportRun(context, test::Request(name, "DOS ASCII", options));
     EXPECT_EQ(f.boxes.details.back(), name + " → FAREAS.KBN (Kobranpath not set)");
@@ -409,7 +410,7 @@ TEST_F(ImportRunTest, StartQuestionNamesTheListAndTheDatabase) {
 
 TEST_F(ImportRunTest, EmptyHostPathIsReportedWithTwoSpaces) {
     HostDirectory none(f.resolver, "");
-    ImportContext context{f.charset, none, f.boxes, f.progress};
+    ImportContext context{f.charset, none, f.boxes, f.progress, f.stop};
     (void)ImportRun(context, test::Request(Import("a;;;\r\n"), "DOS ASCII", options));
     EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Kobranpath:  not found!"}));
 }
@@ -422,7 +423,7 @@ TEST_F(ImportRunTest, ImportFileIsFoundAsTypedOrByItsDosForm) {
     mapped.WriteDatabase({});
     PathResolver resolver(f.fs, {{'C', f.dir.str()}});
     HostDirectory host(resolver, mapped.dir.hostPath());
-    ImportContext context{f.charset, host, f.boxes, f.progress};
+    ImportContext context{f.charset, host, f.boxes, f.progress, f.stop};
     EXPECT_EQ(ImportRun(context, test::Request(" c:\\in\\my areas.txt ")).stage,
               RunStage::Imported);
     EXPECT_EQ(mapped.RecordCount(), 1u);

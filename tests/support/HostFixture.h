@@ -33,7 +33,7 @@ class HostFixture {
 public:
     explicit HostFixture(CodePagePair pages = {1252, 437}, DriveMap drives = {})
         : charset(pages), fs(SystemFileSystem()), resolver(fs, std::move(drives)),
-          host(resolver, dir.hostPath()), context{charset, host, boxes, progress} {}
+          host(resolver, dir.hostPath()), context{charset, host, boxes, progress, stop} {}
 
     std::string Path(const std::string& name) const { return dir / name; }
     void WriteDatabase(const std::vector<std::string>& tags);
@@ -49,6 +49,7 @@ public:
     HostDirectory host;
     RecordingBoxes boxes;
     RecordingProgress progress;
+    ScriptedStop stop;
     ImportContext context;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/StartupOptions.h"
 #include "support/ExpectedRecord.h"
+#include "support/Recorders.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "ui/HostDirSaver.h"
@@ -121,12 +122,13 @@ class TImpFormTest : public QObject {
     std::unique_ptr<Charset> charset;
     std::unique_ptr<PathResolver> resolver;
     std::unique_ptr<ScriptedDialogs> dialogs;
+    test::ScriptedStop stop;
     std::unique_ptr<TImpForm> form;
     std::vector<std::string> saved;       // what the window asked to save, in order
     std::optional<std::string> saveFails; // the saver's answer
 
     void Open(const std::string& hostPath) {
-        form = std::make_unique<TImpForm>(*charset, *resolver, hostPath, *dialogs,
+        form = std::make_unique<TImpForm>(*charset, *resolver, hostPath, *dialogs, stop,
                                           [this](const std::string& directory) {
                                               saved.push_back(directory);
                                               return saveFails;
@@ -350,7 +352,7 @@ private slots:
             "kbl", {"--config", dir->str() + "/kbl.ini"}, Environment(), SystemFileSystem());
         QCOMPARE(line.startup.hostPath, std::string("K:\\"));
         PathResolver fromFile(SystemFileSystem(), line.startup.drives);
-        TImpForm window(*charset, fromFile, line.startup.hostPath, *dialogs);
+        TImpForm window(*charset, fromFile, line.startup.hostPath, *dialogs, stop);
         window.E_ImportFile->setText(QString::fromStdString(host.str() + "/areas.txt"));
         dialogs->answers = {true};
         window.Datenimportieren1->trigger();
@@ -666,7 +668,7 @@ private slots:
         test::WriteText(ini, "# mine\noem-codepage = 850\n");
         const SettingsLocation location{SettingsSource::CommandLine, ini};
         test::TempDir chosen;
-        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs,
+        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs, stop,
                                           SettingsFileSaver(location));
         dialogs->pickDir = Q(chosen.str());
         form->Kobrandirectory1->trigger();
