@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace kbl {
 namespace {
@@ -109,6 +110,34 @@ TEST_F(AreaDatabaseTest, OpenFailuresAreTold) {
     AreaDatabase sizeless(charset);
     EXPECT_EQ(sizeless.Open(*directory, kName), DbStatus::ReadFailed);
     EXPECT_EQ(fs.openFiles, 0);
+}
+
+TEST_F(AreaDatabaseTest, MoreRecordsThanACountHoldsAreRefusedUnread) {
+    // Sparse: a size that claims 2^31 records, one more than a count holds.
+    WriteBytes(path(), {});
+    if (::truncate(path().c_str(), static_cast<off_t>((AreaDatabase::kMaxRecords + 1) * 2535)) !=
+        0) {
+        GTEST_SKIP() << "this file system has no room for a file that size, even sparse";
+    }
+    for (const auto mode : {AreaDatabase::Mode::ReadWrite, AreaDatabase::Mode::ReadOnly}) {
+        AreaDatabase db(charset);
+        EXPECT_EQ(db.Open(*directory, kName, mode), DbStatus::ReadFailed);
+        EXPECT_FALSE(db.isOpen());
+    }
+    EXPECT_EQ(ReadAreaRecords(*directory, kName, [](const AreaRecord&) {}), DbStatus::ReadFailed);
+    EXPECT_EQ(fs.openFiles, 0);
+}
+
+TEST_F(AreaDatabaseTest, AnotherWritersLockMakesItBusyButNotForReading) {
+    WriteBytes(path(), Database({"OLD"}));
+    auto other = SystemFileSystem().OpenReadWrite(path());
+    ASSERT_EQ(other->LockExclusive(), LockStatus::Locked);
+    AreaDatabase writer(charset);
+    EXPECT_EQ(writer.Open(*directory, kName), DbStatus::Busy);
+    EXPECT_FALSE(writer.isOpen());
+    AreaDatabase reader(charset);
+    EXPECT_EQ(reader.Open(*directory, kName, AreaDatabase::Mode::ReadOnly), DbStatus::Ok);
+    EXPECT_EQ(reader.Close(), DbStatus::Ok);
 }
 
 TEST_F(AreaDatabaseTest, CutBackThatFailsStillCountsOnlyWholeRecords) {

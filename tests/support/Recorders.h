@@ -8,6 +8,7 @@
 #include "platform/StopRequest.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     std::vector<std::string> details; // one per entry of shown, empty where none was given
     std::deque<bool> answers;         // for questions; Yes when empty
     bool defaultAnswer = true;
+    std::function<void()> onShow; // called as each box is shown
 
     void Error(const std::string& text, const std::string& detail = {}) override {
         Record("Error: " + text, detail);
@@ -40,6 +42,9 @@ public:
 
 private:
     void Record(std::string entry, const std::string& detail) {
+        if (onShow) {
+            onShow();
+        }
         shown.push_back(std::move(entry));
         details.push_back(detail);
     }

@@ -43,14 +43,22 @@ public:
     int abouts = 0;
     std::function<void()> onQuestion;    // runs while a question is open, inside a run
     std::function<void()> onInformation; // runs while the summary is open, inside a run
+    std::function<void()> onMessage;     // runs as an error or information box is shown
 
     void Error(const std::string& t, const std::string& d = {}) override {
+        Message();
         Record("Error: ", t, d);
     }
     void Information(const std::string& t, const std::string& d = {}) override {
+        Message();
         Record("Information: ", t, d);
         if (onInformation) {
             onInformation();
+        }
+    }
+    void Message() const {
+        if (onMessage) {
+            onMessage();
         }
     }
     bool Question(const std::string& t, const std::string& d = {}) override {
@@ -359,6 +367,26 @@ private slots:
         QCOMPARE(dialogs->shown.back(),
                  QString("Information: Import complete. New areas: 1, existing areas: 0"));
         QCOMPARE(test::ReadBytes(host.str() + "/FAREAS.KBN").size(), std::size_t{2535});
+    }
+
+    void boxesWaitForTheFlagsRelease() {
+        // A summary or an error left open must never keep the host out.
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+        QStringList flagWhenShown;
+        dialogs->onMessage = [&] {
+            flagWhenShown << (test::Exists(dir->str() + "/KOBRAN.BSY") ? "flag" : "none");
+        };
+        for (const char* list : {"a;;;\r\n", "a;;\r\n"}) {
+            test::WriteText(dir->str() + "/areas.txt", list);
+            form->E_ImportFile->setText(QString::fromStdString(dir->str() + "/areas.txt"));
+            dialogs->answers = {true};
+            form->Datenimportieren1->trigger();
+        }
+        QCOMPARE(dialogs->shown,
+                 (QStringList{"Question: Start import?",
+                              "Information: Import complete. New areas: 1, existing areas: 0",
+                              "Question: Start import?", "Error: Line 1 not correct!"}));
+        QCOMPARE(flagWhenShown, (QStringList{"none", "none"}));
     }
 
     void closeRequestDuringARunWaitsForItsEnd() {
