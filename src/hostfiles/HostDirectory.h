@@ -55,7 +55,6 @@ public:
         : resolver_(resolver), hostPath_(std::move(hostPath)) {}
 
     const std::string& hostPath() const { return hostPath_; }
-    [[nodiscard]] bool Exists() const { return HostDirectoryExists(resolver_, hostPath_); }
 
     // The directory the setting names, resolved and opened once; nothing when it names none.
     std::optional<HostFiles> Open() const;

@@ -164,29 +164,4 @@ std::optional<std::string> PathResolver::MatchEntry(const std::vector<std::strin
     return std::nullopt;
 }
 
-std::optional<std::string> PathResolver::ResolveForCreate(std::string_view name) const {
-    if (auto existing = Resolve(name)) {
-        return existing;
-    }
-    const std::string_view trimmed = TrimSpaces(name);
-    const std::size_t cut = trimmed.find_last_of("\\/");
-    std::string_view directory = ".";
-    std::string_view last = trimmed;
-    if (cut != std::string_view::npos) {
-        directory = trimmed.substr(0, cut + 1);
-        last = trimmed.substr(cut + 1);
-    } else if (HasDrive(trimmed)) {
-        directory = trimmed.substr(0, 2);
-        last = trimmed.substr(2);
-    }
-    if (last.empty()) {
-        return std::nullopt;
-    }
-    auto base = Resolve(directory);
-    if (!base || fs_.Kind(*base) != EntryKind::Directory) {
-        return std::nullopt;
-    }
-    return Join(*base, last);
-}
-
 } // namespace kbl

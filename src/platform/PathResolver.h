@@ -27,10 +27,6 @@ public:
     // The existing entry the name stands for, or nothing.
     std::optional<std::string> Resolve(std::string_view name) const;
 
-    // Where a file of that name is to be created: the entry it names when there is one, else
-    // the resolved directory part with the last component appended as given.
-    std::optional<std::string> ResolveForCreate(std::string_view name) const;
-
     FileSystem& fs() const { return fs_; }
 
     static std::string DosForm(std::string_view component);
