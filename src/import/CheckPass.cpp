@@ -15,8 +15,8 @@ CheckResult CheckPass(ImportContext& context, File& importFile) {
     progress->SetBarVisible(false);
     progress->Show();
 
-    ImportFileReader reader(importFile);
     const bool rewound = importFile.Seek(0);
+    ImportFileReader reader(importFile);
     std::string line;
     for (;;) {
         if (context.stop.Signal() != 0) {

@@ -235,10 +235,6 @@ std::string HostStatusText(std::string_view hostPath, HostState state, std::uint
     return {};
 }
 
-} // namespace kbl
-
-namespace kbl {
-
 std::string InterruptedText(std::int64_t line, std::int64_t written) {
     return "Import interrupted at line " + IntToText(line) + ": " + IntToText(written) +
            " new areas written.";

@@ -100,6 +100,7 @@ inline constexpr std::string_view kSettingsNowhere =
 std::string NotSavedText(std::string_view problem);
 std::string SettingsNotReadBackText(std::string_view path);
 std::string SettingsWriteFailedText(std::string_view path, std::string_view reason);
+
 // Said in place of the summary when a termination signal stopped the run: before anything was
 // written, or after `written` records up to line `line`.
 inline constexpr std::string_view kInterruptedNothingWritten =
