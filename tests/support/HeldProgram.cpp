@@ -36,6 +36,10 @@ std::string RealPath(const std::string& path) {
     return ec ? path : real.string();
 }
 
+std::string DescriptorTarget(pid_t pid, int fd) {
+    return LinkOf(pid, std::to_string(fd));
+}
+
 bool HasOpen(pid_t pid, const std::string& path) {
     const std::string wanted = RealPath(path);
     DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());

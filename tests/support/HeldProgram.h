@@ -52,6 +52,8 @@ private:
 
 // Whether the process has the file open, under any descriptor.
 bool HasOpen(pid_t pid, const std::string& path);
+// What the process's descriptor stands for ("/dev/null", "pipe:[…]"), empty when it is closed.
+std::string DescriptorTarget(pid_t pid, int fd);
 
 // What the paths stand for, links and ".." resolved, to compare with what /proc shows.
 std::string RealPath(const std::string& path);
