@@ -49,6 +49,12 @@ std::string MakeDirOnce(std::string& dir) {
     return dir = MakeDir();
 }
 
+class NeverStop : public StopRequest {
+public:
+    void Holding(bool) override {}
+    int Signal() const override { return 0; }
+};
+
 } // namespace
 
 BenchHost::BenchHost(std::int64_t existing, std::int64_t lines, Lines kind)
@@ -90,10 +96,15 @@ void BenchHost::Reset() {
 ImportPassResult BenchHost::RunImportPass(ProgressDisplay* shown) {
     Silent boxes;
     NoProgress none;
-    ImportContext context{charset_, host_, boxes, shown ? *shown : none};
-    ImportPassRequest request{list_, lines_, std::string(kFileTypeDos),
-                              ImportOptions::StartValues()};
-    return ImportPass(context, request);
+    NeverStop stop;
+    ImportContext context{charset_, host_, boxes, shown ? *shown : none, stop};
+    ImportPassRequest request{lines_, std::string(kFileTypeDos), ImportOptions::StartValues()};
+    const auto files = host_.Open();
+    auto list = SystemFileSystem().OpenRead(list_);
+    if (!files || !list) {
+        throw std::runtime_error("bench host");
+    }
+    return ImportPass(context, *files, *list, request);
 }
 
 ImportPassResult BenchHost::RunLookupDryRun() {

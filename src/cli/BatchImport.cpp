@@ -10,10 +10,14 @@
 #include "text/ShortText.h"
 
 #include <cinttypes>
+#include <memory>
 
 namespace kbl::cli {
 
 namespace {
+
+// The file name that stands for standard input.
+constexpr std::string_view kStandardInput = "-";
 
 std::string Number(std::int64_t value, int width) {
     char text[32];
@@ -28,52 +32,56 @@ std::string ListRow(const std::string& index, const std::string& tag, const std:
            PadToWidth(group, 5, Align::Right) + "  " + PadToWidth(dest, 30) + "  " + desc + "\n";
 }
 
-int List(const HostDirectory& host, const Charset& charset, const TerminalText& text,
-         const Streams& streams) {
-    TerminalBoxes boxes(text, true, streams.out, streams.err, streams.in);
-    if (host.Find(kBusyFileName)) {
-        std::fprintf(streams.err, "%s\n", std::string(kListWhileBusyWarning).c_str());
+DbStatus ListRecords(const HostDirectory& host, const Charset& charset, const TerminalText& text,
+                     Output& output) {
+    const auto files = host.Open();
+    if (files && files->Find(kBusyFileName)) {
+        output.Err(std::string(kListWhileBusyWarning) + "\n");
     }
-    const auto path = host.Find(kAreaFileName);
-    std::fputs(ListRow("Index", "Tag", "Group", "Destination", "Description").c_str(), streams.out);
+    output.Out(ListRow("Index", "Tag", "Group", "Destination", "Description"));
+    const auto name = files ? files->Find(kAreaFileName) : std::nullopt;
+    if (!name) {
+        return DbStatus::OpenFailed;
+    }
     std::int64_t index = 0;
-    const DbStatus status =
-        path ? ReadAreaRecords(host.fs(), *path,
-                               [&](const AreaRecord& r) {
-                                   const std::string row =
-                                       ListRow(Number(index++, 0), charset.DisplayFromOem(r.Tag()),
-                                               Number(r.GetU8(record::kGroup), 0),
-                                               charset.DisplayFromOem(r.GetString(record::kDest)),
-                                               charset.DisplayFromOem(r.GetString(record::kDesc)));
-                                   std::fputs(text.FromUtf8(row).c_str(), streams.out);
-                               })
-             : DbStatus::OpenFailed;
+    return ReadAreaRecords(files->directory(), *name, [&](const AreaRecord& r) {
+        output.Out(text.FromUtf8(ListRow(Number(index++, 0), charset.DisplayFromOem(r.Tag()),
+                                         Number(r.GetU8(record::kGroup), 0),
+                                         charset.DisplayFromOem(r.GetString(record::kDest)),
+                                         charset.DisplayFromOem(r.GetString(record::kDesc)))));
+    });
+}
+
+int List(const HostDirectory& host, const Charset& charset, const TerminalText& text,
+         Output& output) {
+    const DbStatus status = ListRecords(host, charset, text, output);
     if (status != DbStatus::Ok) {
-        std::fflush(streams.out);
-        Report(boxes, status == DbStatus::OpenFailed ? Failure::CannotOpenAreaFile
-                                                     : Failure::CannotReadAreaFile);
+        output.FlushOut();
+        TerminalBoxes boxes(text, true, output);
+        Report(boxes, OpenFailure(status));
         return kExitError;
     }
     return kExitOk;
 }
 
 void PrintPreview(const PreviewResult& preview, const Charset& charset, const TerminalText& text,
-                  std::FILE* out) {
+                  Output& output) {
     for (const Warning& warning : preview.runWarnings) {
-        std::fputs(text.FromUtf8(RunWarningLine(preview, warning, charset)).c_str(), out);
+        output.Out(text.FromUtf8(RunWarningLine(preview, warning, charset)));
     }
     for (const PreviewRow& row : preview.rows) {
-        std::fputs(text.FromUtf8(PreviewRowLine(preview, row, charset)).c_str(), out);
+        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset)));
     }
-    std::fflush(out); // before anything is said on the other stream
+    output.FlushOut(); // before anything is said on the other stream
 }
 
 // After a dry run, or a strict import that the preview stopped: the preview, then what the
 // import would say of it (its summary, or its rejection of the list), or why nothing was
-// imported.
+// imported. All of it comes after the flag's release, so a reader that holds it up (| less)
+// holds up nobody.
 int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Charset& charset,
-                const TerminalText& text, MessageBoxes& boxes, const Streams& streams) {
-    PrintPreview(outcome.preview, charset, text, streams.out);
+                const TerminalText& text, MessageBoxes& boxes, Output& output) {
+    PrintPreview(outcome.preview, charset, text, output);
     const PreviewCounts& counts = outcome.preview.counts;
     if (options.strict && counts.Problems() > 0) {
         Report(boxes, Failure::StrictWarnings, IntToText(counts.Problems()));
@@ -84,42 +92,64 @@ int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Char
         return kExitError;
     }
     boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()));
-    std::fprintf(streams.err, "Dry run: nothing was written.\n");
+    output.Err("Dry run: nothing was written.\n");
     return outcome.Succeeded() ? kExitOk : kExitError;
 }
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 } // namespace
 
 int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText& locale,
-             const Streams& streams) {
+             const Streams& streams, StopRequest& stop) {
     PathResolver resolver(SystemFileSystem(), options.startup.drives);
     HostDirectory host(resolver, options.startup.hostPath);
     const TerminalText text(charset, locale);
+    Output& output = streams.output;
     if (options.list) {
-        return List(host, charset, text, streams);
+        return List(host, charset, text, output);
     }
-    if (!options.yes && !streams.inIsTerminal) {
-        std::fprintf(streams.err, "kbl-import: no terminal to ask \"Start import?\"; give --yes\n");
+    // With the list on standard input, the question goes to the terminal itself.
+    const bool fromStandardInput = options.importFile == kStandardInput;
+    std::unique_ptr<std::FILE, FileCloser> terminal;
+    Asking asking{streams.in, nullptr};
+    bool canAsk = streams.inIsTerminal;
+    if (fromStandardInput && !options.yes) {
+        terminal.reset(std::fopen("/dev/tty", "r+e"));
+        asking = {terminal.get(), terminal.get()};
+        canAsk = terminal != nullptr;
+    }
+    if (!options.yes && !canAsk) {
+        output.Err("kbl-import: no terminal to ask \"Start import?\"; give --yes\n");
         return kExitUsage;
     }
-    TerminalProgress progress(streams.err, streams.errIsTerminal);
-    TerminalBoxes boxes(text, options.yes, streams.out, streams.err, streams.in, &progress);
-    ImportContext context{charset, host, boxes, progress};
+    TerminalProgress progress(output, streams.errIsTerminal);
+    TerminalBoxes boxes(text, options.yes, output, asking, &progress);
+    ImportContext context{charset, host, boxes, progress, stop};
     RunRequest request;
     request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
+    request.standardInput = fromStandardInput;
     request.fileType = options.fileType;
     request.options = InWindowCodePage(options.options, charset);
     request.kind = options.dryRun   ? RunKind::Preview
                    : options.strict ? RunKind::StrictImport
                                     : RunKind::CountedImport;
     const RunOutcome outcome = ImportRun(context, request);
+    if (outcome.stopSignal != 0) {
+        if (!outcome.pass.summaryShown) {
+            output.Err(InterruptionText(outcome) + "\n");
+        }
+        return kStopExitBase + outcome.stopSignal;
+    }
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
-        return ShowPreview(outcome, options, charset, text, boxes, streams);
+        return ShowPreview(outcome, options, charset, text, boxes, output);
     }
     const std::int64_t warnings = outcome.preview.counts.warnings;
     if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
-        std::fprintf(streams.err, "%s\n", WarningsAfterImportText(warnings).c_str());
+        output.Err(WarningsAfterImportText(warnings) + "\n");
     }
     return outcome.Succeeded() ? kExitOk : kExitError;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/Output.h"
+#include "platform/StopSignals.h"
 
 #include <cstdio>
 
@@ -11,8 +13,7 @@ inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
 
 struct Streams {
-    std::FILE* out = stdout;
-    std::FILE* err = stderr;
+    Output& output;
     std::FILE* in = stdin;
     bool inIsTerminal = false;
     bool errIsTerminal = false;
@@ -21,6 +22,6 @@ struct Streams {
 // Runs the import (or the dry run, or the listing) and answers the exit status. Output is in
 // the locale's character set.
 int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText& locale,
-             const Streams& streams);
+             const Streams& streams, StopRequest& stop);
 
 } // namespace kbl::cli

@@ -20,13 +20,15 @@ constexpr const char* kUsage = "Usage: kbl-import [START-UP SETTINGS] [OPTIONS] 
                                "       kbl-import --list [START-UP SETTINGS]\n";
 constexpr const char* kDescription =
     "Adds one KOBRAN file area per line of FILE (tag;description;destination;group) whose\n"
-    "tag the area database does not hold yet, while holding the busy flag.";
+    "tag the area database does not hold yet, while holding the busy flag. FILE - is\n"
+    "standard input; a pipe is read to its end before the flag is taken.";
 constexpr const char* kClosing =
     "Start-up settings come from the command line, else from the settings file\n"
     "$XDG_CONFIG_HOME/kbl/kbl.ini (~/.config/kbl/kbl.ini), else from the locale.\n"
     "Write -- before a FILE whose name starts with '-'.\n"
     "\n"
-    "Exit status: 0 imported, 1 an error was shown (or --strict wrote nothing), 2 usage error.\n";
+    "Exit status: 0 imported, 1 an error was shown, output was lost or --strict wrote nothing,\n"
+    "2 usage error, 128+N stopped by signal N (at a line boundary, with everything cleaned up).\n";
 
 std::string Range(int low, int high) {
     return IntToText(low) + ".." + IntToText(high);

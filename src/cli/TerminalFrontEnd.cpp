@@ -4,27 +4,43 @@
 
 namespace kbl::cli {
 
-void TerminalBoxes::Say(std::FILE* stream, const char* prefix, const std::string& text,
+void TerminalBoxes::Say(bool toOut, const char* prefix, const std::string& text,
                         const std::string& detail) {
     if (progress_) {
         progress_->Clear();
     }
-    std::fprintf(stream, "%s%s\n", prefix, text_.FromAnsi(text).c_str());
+    std::string line = prefix + text_.FromAnsi(text) + "\n";
     if (!detail.empty()) {
-        std::fprintf(stream, "%s\n", text_.FromUtf8(detail).c_str());
+        line += text_.FromUtf8(detail) + "\n";
     }
-    std::fflush(stream);
+    if (toOut) {
+        output_.Out(line);
+        output_.FlushOut();
+    } else {
+        output_.Err(line);
+        output_.FlushErr();
+    }
     if (progress_) {
         progress_->Restore(true);
     }
 }
 
 void TerminalBoxes::Error(const std::string& text, const std::string& detail) {
-    Say(err_, "Error: ", text, detail);
+    Say(false, "Error: ", text, detail);
 }
 
 void TerminalBoxes::Information(const std::string& text, const std::string& detail) {
-    Say(out_, "", text, detail);
+    Say(true, "", text, detail);
+}
+
+void TerminalBoxes::Prompt(const std::string& text) {
+    if (asking_.prompt != nullptr) {
+        std::fputs(text.c_str(), asking_.prompt);
+        std::fflush(asking_.prompt);
+    } else {
+        output_.Err(text);
+        output_.FlushErr();
+    }
 }
 
 bool TerminalBoxes::Question(const std::string& text, const std::string& detail) {
@@ -34,18 +50,13 @@ bool TerminalBoxes::Question(const std::string& text, const std::string& detail)
     if (progress_) {
         progress_->Clear();
     }
-    if (detail.empty()) {
-        std::fprintf(err_, "Question: %s [y/N] ", text_.FromAnsi(text).c_str());
-    } else {
-        std::fprintf(err_, "Question: %s [y/N]\n%s\n", text_.FromAnsi(text).c_str(),
-                     text_.FromUtf8(detail).c_str());
-    }
-    std::fflush(err_);
+    const std::string question = "Question: " + text_.FromAnsi(text) + " [y/N]";
+    Prompt(detail.empty() ? question + " " : question + "\n" + text_.FromUtf8(detail) + "\n");
     char answer[16] = {};
-    const bool answered = in_ != nullptr && std::fgets(answer, sizeof answer, in_) != nullptr;
+    const bool answered =
+        asking_.in != nullptr && std::fgets(answer, sizeof answer, asking_.in) != nullptr;
     if (!answered) {
-        std::fputc('\n', err_);
-        std::fflush(err_);
+        Prompt("\n");
     }
     if (progress_) {
         progress_->Restore(true);
@@ -80,8 +91,8 @@ void TerminalProgress::Draw(bool force) {
     if (onScreen_ && width < width_) {
         bar.append(width_ - width, ' ');
     }
-    std::fprintf(err_, "\r%s", bar.c_str());
-    std::fflush(err_);
+    output_.Err("\r" + bar);
+    output_.FlushErr();
     width_ = bar.size();
     onScreen_ = true;
 }
@@ -90,8 +101,8 @@ void TerminalProgress::Clear() {
     if (!onScreen_) {
         return;
     }
-    std::fprintf(err_, "\r%s\r", std::string(width_, ' ').c_str());
-    std::fflush(err_);
+    output_.Err("\r" + std::string(width_, ' ') + "\r");
+    output_.FlushErr();
     onScreen_ = false;
 }
 
@@ -104,8 +115,8 @@ void TerminalProgress::Restore(bool now) {
 void TerminalProgress::Close() {
     if (drawn_) {
         Draw(true);
-        std::fputc('\n', err_);
-        std::fflush(err_);
+        output_.Err("\n");
+        output_.FlushErr();
     }
     shown_ = false;
     drawn_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 
 // Message boxes and progress display on a terminal: errors and questions on stderr, the summary
-// on stdout, a progress bar on stderr when that is a terminal.
+// on stdout, a progress bar on stderr when that is a terminal. Everything goes out through one
+// Output, which notes a write that fails.
 
+#include "cli/Output.h"
 #include "import/ProgressDisplay.h"
 #include "platform/CodePage.h"
 #include "platform/LocaleText.h"
@@ -34,7 +36,7 @@ private:
 // Redraws at most ten times a second, so a long import is not slowed by its own progress bar.
 class TerminalProgress : public ProgressDisplay {
 public:
-    TerminalProgress(std::FILE* err, bool enabled) : err_(err), enabled_(enabled) {}
+    TerminalProgress(Output& output, bool enabled) : output_(output), enabled_(enabled) {}
     void Open() override {}
     void SetHeadline(const std::string&) override {}
     void SetLine(const std::string& text) override { line_ = text; }
@@ -56,7 +58,7 @@ public:
 private:
     void Draw(bool force);
 
-    std::FILE* err_;
+    Output& output_;
     bool enabled_;
     bool shown_ = false;
     bool drawn_ = false;
@@ -68,13 +70,21 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
+// Where "Start import?" is asked and answered: standard input and error, or the terminal
+// itself when standard input is the list.
+struct Asking {
+    std::FILE* in = nullptr;     // nothing: no answer can come (answered No)
+    std::FILE* prompt = nullptr; // nothing: standard error, through the Output
+};
+
 class TerminalBoxes : public MessageBoxes {
 public:
     // answerYes: questions are answered Yes without asking. progress: the bar that shares the
     // terminal, kept out of the way of every box.
-    TerminalBoxes(const TerminalText& text, bool answerYes, std::FILE* out, std::FILE* err,
-                  std::FILE* in, TerminalProgress* progress = nullptr)
-        : text_(text), answerYes_(answerYes), out_(out), err_(err), in_(in), progress_(progress) {}
+    TerminalBoxes(const TerminalText& text, bool answerYes, Output& output, Asking asking = {},
+                  TerminalProgress* progress = nullptr)
+        : text_(text), answerYes_(answerYes), output_(output), asking_(asking),
+          progress_(progress) {}
 
     // A detail comes on a line of its own after the text; after a question's, the answer.
     void Error(const std::string& text, const std::string& detail = {}) override;
@@ -82,14 +92,13 @@ public:
     bool Question(const std::string& text, const std::string& detail = {}) override;
 
 private:
-    void Say(std::FILE* stream, const char* prefix, const std::string& text,
-             const std::string& detail);
+    void Say(bool toOut, const char* prefix, const std::string& text, const std::string& detail);
+    void Prompt(const std::string& text);
 
     const TerminalText& text_;
     bool answerYes_;
-    std::FILE* out_;
-    std::FILE* err_;
-    std::FILE* in_;
+    Output& output_;
+    Asking asking_;
     TerminalProgress* progress_;
 };
 

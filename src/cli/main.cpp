@@ -3,43 +3,65 @@
 #include "cli/BatchImport.h"
 #include "cli/CliOptions.h"
 #include "platform/Messages.h"
+#include "platform/ProcessSetup.h"
 #include "platform/StartupOptions.h"
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <unistd.h>
 
-int main(int argc, char** argv) {
-    using namespace kbl;
-    using namespace kbl::cli;
-    const Environment env = Environment::OfProcess();
-    const LocaleText locale = LocaleText::ForProcess(env);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+using namespace kbl;
+using namespace kbl::cli;
+
+int Run(const std::vector<std::string>& args, Output& output) {
     try {
+        const Environment env = Environment::OfProcess();
+        const LocaleText locale = LocaleText::ForProcess(env);
         const CliOptions options = ParseCliOptions(args, {env, SystemFileSystem(), locale});
         if (options.help) {
-            std::fputs(UsageText().c_str(), stdout);
+            output.Out(UsageText());
             return kExitOk;
         }
         if (options.version) {
-            std::printf("kbl-import %s (%s, %s)\n", KBL_VERSION, std::string(kProductTitle).c_str(),
-                        VersionText().c_str());
+            output.Out("kbl-import " KBL_VERSION " (" + std::string(kProductTitle) + ", " +
+                       VersionText() + ")\n");
             return kExitOk;
         }
         const Charset charset(options.startup.codePages);
-        Streams streams;
-        streams.inIsTerminal = ::isatty(STDIN_FILENO) == 1;
-        streams.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
-        return RunBatch(options, charset, locale, streams);
+        const Streams streams{output, stdin, ::isatty(STDIN_FILENO) == 1,
+                              ::isatty(STDERR_FILENO) == 1};
+        return RunBatch(options, charset, locale, streams, ProcessStopRequest());
     } catch (const StartupError& e) {
-        std::fprintf(stderr, "kbl-import: %s\n", e.what());
+        output.Err("kbl-import: " + std::string(e.what()) + "\n");
     } catch (const CodePageError& e) {
-        std::fprintf(stderr, "kbl-import: %s\n", e.what());
+        output.Err("kbl-import: " + std::string(e.what()) + "\n");
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "kbl-import: %s\nTry 'kbl-import --help'.\n", e.what());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "kbl-import: %s\n", e.what());
+        output.Err("kbl-import: " + std::string(e.what()) + "\nTry 'kbl-import --help'.\n");
+    } catch (const std::bad_alloc&) {
+        output.Err("kbl-import: " + FailureText(Failure::OutOfMemory) + "\n");
+        return kExitError;
+    } catch (...) {
+        output.Err("kbl-import: " + std::string(kInternalError) + "\n");
         return kExitError;
     }
     return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!PrepareProcess(StopSignalMode::WhileHolding)) {
+        return kExitError;
+    }
+    Output output(stdout, stderr);
+    int code = Run(std::vector<std::string>(argv + 1, argv + argc), output);
+    if (!output.Finish()) {
+        // Where stderr still works, say so; nothing more can be done if it does not.
+        std::fprintf(stderr, "kbl-import: %s\n", OutputFailedText(output.reason()).c_str());
+        code = code == kExitOk ? kExitError : code;
+    }
+    return code;
 }

@@ -1,12 +1,27 @@
 #include "hostfiles/AreaDatabase.h"
 
 #include <algorithm>
+#include <new>
+#include <optional>
+#include <stdexcept>
 
 namespace kbl {
 
 namespace {
 
 constexpr std::size_t kRecordsPerRead = 256;
+// The tag table starts at most this large and grows with the tags really read, so that a file
+// whose size claims far more records (a sparse one) cannot size it.
+constexpr std::size_t kTagsReservedAtMost = 1 << 16;
+
+// The whole records of a file of that size, or nothing when a count cannot hold them.
+std::optional<std::uint64_t> RecordCount(std::uint64_t size) {
+    const std::uint64_t records = size / record::kSize;
+    if (records > AreaDatabase::kMaxRecords) {
+        return std::nullopt;
+    }
+    return records;
+}
 
 // Reads exactly size bytes unless the file ends or fails first; the count read, or -1.
 std::ptrdiff_t ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
@@ -55,14 +70,23 @@ template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visi
 
 } // namespace
 
-AreaDatabase::AreaDatabase(FileSystem& fs, const Charset& charset) : fs_(fs), charset_(charset) {}
+AreaDatabase::AreaDatabase(const Charset& charset) : charset_(charset) {}
 
-DbStatus AreaDatabase::Open(const std::string& path, Mode mode) {
-    file_ = mode == Mode::ReadWrite ? fs_.OpenReadWrite(path) : fs_.OpenRead(path);
+DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode mode) {
+    file_ = mode == Mode::ReadWrite ? directory.OpenReadWrite(name) : directory.OpenRead(name);
     if (!file_) {
         return DbStatus::OpenFailed;
     }
-    const DbStatus status = ReadTags();
+    // Beside the busy flag: two runs of this system never write at once, even when the flag
+    // was deleted under one of them. Where the file system has no such locks, the flag alone
+    // keeps the peace, as it always has.
+    DbStatus status = DbStatus::Ok;
+    if (mode == Mode::ReadWrite && file_->LockExclusive() == LockStatus::HeldElsewhere) {
+        status = DbStatus::Busy;
+    }
+    if (status == DbStatus::Ok) {
+        status = ReadTags();
+    }
     if (status != DbStatus::Ok) {
         file_.reset(); // nothing was written: closing has nothing to lose
     }
@@ -70,13 +94,25 @@ DbStatus AreaDatabase::Open(const std::string& path, Mode mode) {
 }
 
 DbStatus AreaDatabase::ReadTags() {
+    try {
+        return ReadTagsOrThrow();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) { // more tag bytes than the table can address
+    }
+    tags_.Clear();
+    return DbStatus::ReadFailed;
+}
+
+DbStatus AreaDatabase::ReadTagsOrThrow() {
     const auto size = file_->Size();
-    if (!size) {
+    const auto count = size ? RecordCount(*size) : std::nullopt;
+    if (!count) {
         return DbStatus::ReadFailed;
     }
-    existing_ = *size / record::kSize;
+    existing_ = *count;
     tags_.Clear();
-    tags_.Reserve(static_cast<std::size_t>(existing_));
+    tags_.Reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(existing_, kTagsReservedAtMost)));
     // Upper-case and hash a whole chunk first, so the table's slots can be fetched ahead.
     std::vector<std::string> keys(kRecordsPerRead);
     std::vector<std::uint32_t> hashes(kRecordsPerRead);
@@ -179,20 +215,31 @@ DbStatus AreaDatabase::Close() {
     return status;
 }
 
-DbStatus ReadAreaRecords(FileSystem& fs, const std::string& path,
+DbStatus ReadAreaRecords(Directory& directory, const std::string& name,
                          const std::function<void(const AreaRecord&)>& visit) {
-    auto file = fs.OpenRead(path);
+    auto file = directory.OpenRead(name);
     if (!file) {
         return DbStatus::OpenFailed;
     }
     const auto size = file->Size();
-    if (!size) {
+    const auto count = size ? RecordCount(*size) : std::nullopt;
+    if (!count) {
         return DbStatus::ReadFailed;
     }
-    const bool read = ReadRecords(*file, *size / record::kSize, [&visit](const std::uint8_t* b) {
-        visit(AreaRecord::FromBytes(b));
-    });
+    const bool read = ReadRecords(
+        *file, *count, [&visit](const std::uint8_t* b) { visit(AreaRecord::FromBytes(b)); });
     return read ? DbStatus::Ok : DbStatus::ReadFailed;
+}
+
+Failure OpenFailure(DbStatus status) {
+    switch (status) {
+    case DbStatus::Busy:
+        return Failure::Busy;
+    case DbStatus::ReadFailed:
+        return Failure::CannotReadAreaFile;
+    default:
+        return Failure::CannotOpenAreaFile;
+    }
 }
 
 } // namespace kbl

@@ -9,6 +9,7 @@
 #include "hostfiles/TagIndex.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
+#include "platform/Messages.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,7 @@ namespace kbl {
 // Dropping either answer unread is a bug, so the compiler says so. (clang-format takes the
 // attribute for a type name and would glue the braces on.)
 // clang-format off
-enum class [[nodiscard]] DbStatus { Ok, OpenFailed, ReadFailed, WriteFailed };
+enum class [[nodiscard]] DbStatus { Ok, OpenFailed, Busy, ReadFailed, WriteFailed };
 enum class [[nodiscard]] Lookup { Exists, New };
 // clang-format on
 
@@ -34,16 +35,21 @@ public:
     enum class Mode { ReadWrite, ReadOnly };
     // Appended records are written this many at a time.
     static constexpr std::size_t kRecordsPerWrite = 64;
+    // Counts of records and lines are signed 32-bit in the host's world.
+    static constexpr std::uint64_t kMaxRecords = 0x7FFFFFFF;
 
-    AreaDatabase(FileSystem& fs, const Charset& charset);
+    explicit AreaDatabase(const Charset& charset);
     // Releases a file still open without writing what is queued: only Close, whose answer the
     // owner looks at, may write.
     ~AreaDatabase() = default;
     AreaDatabase(const AreaDatabase&) = delete;
     AreaDatabase& operator=(const AreaDatabase&) = delete;
 
-    // OpenFailed: missing or unopenable; ReadFailed: the tags could not be read (closed again).
-    DbStatus Open(const std::string& path, Mode mode = Mode::ReadWrite);
+    // The entry `name` of the directory. OpenFailed: missing, unopenable or not a regular file;
+    // Busy: open for writing, and another program holds its lock; ReadFailed: the tags could
+    // not be read, or there are more records than a count holds. On any of these it is closed
+    // again, unchanged.
+    DbStatus Open(Directory& directory, const std::string& name, Mode mode = Mode::ReadWrite);
 
     // A stored tag matches when it equals the given one, both upper-cased by the DOS rules.
     Lookup Find(std::string_view tag) const;
@@ -68,11 +74,11 @@ public:
 
 private:
     DbStatus ReadTags();
+    DbStatus ReadTagsOrThrow();
     std::string_view Key(std::string_view tag) const;
     DbStatus Flush();
     void CutBack(std::uint64_t bytesOfFailedWrite);
 
-    FileSystem& fs_;
     const Charset& charset_;
     std::unique_ptr<File> file_;
     // Tags upper-cased by the DOS rules; upper_ is the scratch buffer for that.
@@ -84,9 +90,13 @@ private:
     bool failed_ = false;
 };
 
-// Calls visit for each whole record of the file, in order. OpenFailed when the file cannot be
-// opened, ReadFailed when it cannot be read to the end.
-DbStatus ReadAreaRecords(FileSystem& fs, const std::string& path,
+// Calls visit for each whole record of the directory's entry `name`, in order. OpenFailed when
+// the file cannot be opened (or is no regular file), ReadFailed when it cannot be read to the
+// end or holds more records than a count holds.
+DbStatus ReadAreaRecords(Directory& directory, const std::string& name,
                          const std::function<void(const AreaRecord&)>& visit);
+
+// What to tell the user of a database that did not open.
+Failure OpenFailure(DbStatus status);
 
 } // namespace kbl

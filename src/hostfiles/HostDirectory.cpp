@@ -4,81 +4,124 @@
 
 namespace kbl {
 
-bool HostDirectoryExists(const PathResolver& resolver, std::string_view path) {
+namespace {
+
+std::optional<std::string> ResolveHostDirectory(const PathResolver& resolver,
+                                                std::string_view path) {
     std::string copy(path);
     if (copy.size() > 1 && (copy.back() == '\\' || copy.back() == '/')) {
         copy.pop_back();
     }
     if (copy.empty()) {
-        return false;
-    }
-    const auto resolved = resolver.Resolve(copy);
-    return resolved && resolver.fs().Kind(*resolved) == EntryKind::Directory;
-}
-
-std::optional<std::string> HostDirectory::Find(std::string_view fileName) const {
-    if (hostPath_.empty()) {
         return std::nullopt;
     }
-    return resolver_.Resolve(hostPath_ + std::string(fileName));
-}
-
-std::optional<std::string> HostDirectory::CreateTarget(std::string_view fileName) const {
-    if (hostPath_.empty()) {
+    auto resolved = resolver.Resolve(copy);
+    if (!resolved || resolver.fs().Kind(*resolved) != EntryKind::Directory) {
         return std::nullopt;
     }
-    return resolver_.ResolveForCreate(hostPath_ + std::string(fileName));
+    return resolved;
+}
+
+} // namespace
+
+bool HostDirectoryExists(const PathResolver& resolver, std::string_view path) {
+    return ResolveHostDirectory(resolver, path).has_value();
+}
+
+std::optional<HostFiles> HostDirectory::Open() const {
+    const auto path = ResolveHostDirectory(resolver_, hostPath_);
+    auto directory = path ? fs().OpenDirectory(*path) : nullptr;
+    if (!directory) {
+        return std::nullopt;
+    }
+    return HostFiles(std::move(directory), *path);
+}
+
+std::string HostFiles::PathOf(std::string_view entry) const {
+    const bool separated = !path_.empty() && (path_.back() == '/' || path_.back() == '\\');
+    return path_ + (separated ? "" : "/") + std::string(entry);
+}
+
+std::optional<std::string> HostFiles::Find(std::string_view fileName) const {
+    const std::string name(fileName);
+    if (dir_->Kind(name) != EntryKind::None) {
+        return name;
+    }
+    return PathResolver::MatchEntry(dir_->List(), fileName);
+}
+
+std::string HostFiles::CreateTarget(std::string_view fileName) const {
+    return Find(fileName).value_or(std::string(fileName));
 }
 
 BusyFlag::~BusyFlag() {
     // Only reached with the flag held when a run was cut short by an exception.
-    if (created_) {
-        (void)host_.fs().Remove(*created_); // no one left to tell of a failure
+    if (file_ && StillOurs()) {
+        (void)host_.directory().Remove(name_); // no one left to tell of a failure
     }
 }
 
 bool BusyFlag::Acquire() {
-    FileSystem& fs = host_.fs();
+    Directory& dir = host_.directory();
     if (host_.Find(kBusyFileName)) {
         Report(boxes_, Failure::Busy);
         return false;
     }
-    const auto target = host_.CreateTarget(kBusyFileName);
-    auto file = target ? fs.CreateExclusive(*target) : nullptr;
+    const std::string name = host_.CreateTarget(kBusyFileName);
+    auto file = dir.CreateExclusive(name);
     if (!file) {
         // Lost a race to another program, or the directory refuses new files.
-        const bool taken = target && fs.Kind(*target) != EntryKind::None;
-        Report(boxes_, taken ? Failure::Busy : Failure::CannotWriteBusyFile);
+        Report(boxes_,
+               dir.Kind(name) != EntryKind::None ? Failure::Busy : Failure::CannotWriteBusyFile);
         return false;
     }
+    // Locked before it says anything, so a live flag of ours is never seen unlocked. A file
+    // system without locks still has the flag itself.
+    (void)file->LockExclusive();
     const std::ptrdiff_t n = file->Write(kBusyFileContent.data(), kBusyFileContent.size());
     const bool written = n == static_cast<std::ptrdiff_t>(kBusyFileContent.size());
-    const bool closed = file->Close();
-    if (!written || !closed) {
+    const auto info = written && file->Sync() ? file->Info() : std::nullopt;
+    if (!info) {
         // A stale flag would block every later run; if even this fails, the message below
         // already tells the user that the flag is in doubt.
-        (void)fs.Remove(*target);
+        (void)dir.Remove(name);
         Report(boxes_, Failure::CannotWriteBusyFile);
         return false;
     }
-    created_ = *target;
+    file_ = std::move(file);
+    name_ = name;
+    identity_ = info->identity;
     return true;
 }
 
-void BusyFlag::Release() {
-    if (!created_) {
-        return;
-    }
-    const std::string path = *created_;
-    created_.reset();
-    if (!host_.fs().Remove(path)) {
-        Report(boxes_, Failure::CannotDeleteBusyFile);
-    }
+bool BusyFlag::StillOurs() const {
+    return host_.directory().Identity(name_) == identity_;
 }
 
-void RemoveAreaIndex(const HostDirectory& host, MessageBoxes& boxes) {
+void BusyFlag::Release() {
+    if (!file_) {
+        return;
+    }
+    if (!StillOurs()) {
+        // Someone removed it, and perhaps another program has put its own flag there since.
+        Report(boxes_, Failure::BusyFileReplaced);
+    } else if (!host_.directory().Remove(name_)) {
+        Report(boxes_, Failure::CannotDeleteBusyFile);
+    }
+    // Closed only now, so the flag is never there without its lock.
+    (void)file_->Close(); // its content is on the disk since Acquire
+    file_.reset();
+}
+
+bool BusyFlagHeldByLiveRun(const HostFiles& host) {
+    const auto name = host.Find(kBusyFileName);
+    auto file = name ? host.directory().OpenRead(*name) : nullptr;
+    return file && file->LockedElsewhere();
+}
+
+void RemoveAreaIndex(const HostFiles& host, MessageBoxes& boxes) {
     const auto index = host.Find(kIndexFileName);
-    if (index && !host.fs().Remove(*index)) {
+    if (index && !host.directory().Remove(*index)) {
         Report(boxes, Failure::CannotDeleteIndex);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PathResolver.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,32 @@ inline constexpr std::string_view kBusyFileContent = "Written by KOBLDR\r\n";
 // and a drive alone ('C:') stands for its root.
 [[nodiscard]] bool HostDirectoryExists(const PathResolver& resolver, std::string_view path);
 
+// The host directory as one run sees it: a handle opened once, through which every host file
+// is found, created, opened and removed. Renaming or replacing the directory meanwhile cannot
+// split the run across two directories.
+class HostFiles {
+public:
+    // path: what the directory was opened by, for showing.
+    HostFiles(std::unique_ptr<Directory> directory, std::string path)
+        : dir_(std::move(directory)), path_(std::move(path)) {}
+
+    // The entry that stands for a host file: the one of that very name, else the first whose
+    // DOS form matches; nothing when there is none.
+    std::optional<std::string> Find(std::string_view fileName) const;
+    // Where to create it: the matching entry if there is one, else the name as spelt.
+    std::string CreateTarget(std::string_view fileName) const;
+
+    // The entry's name as shown to the user, under the path the directory was opened by.
+    std::string PathOf(std::string_view entry) const;
+
+    Directory& directory() const { return *dir_; }
+
+private:
+    std::unique_ptr<Directory> dir_;
+    std::string path_;
+};
+
+// The host directory setting.
 class HostDirectory {
 public:
     // hostPath is the setting as given, ending in a separator when not empty.
@@ -28,12 +55,9 @@ public:
         : resolver_(resolver), hostPath_(std::move(hostPath)) {}
 
     const std::string& hostPath() const { return hostPath_; }
-    [[nodiscard]] bool Exists() const { return HostDirectoryExists(resolver_, hostPath_); }
 
-    // The host file of that name: the existing entry it matches, else nothing.
-    std::optional<std::string> Find(std::string_view fileName) const;
-    // Where to create it: the matching entry if there is one, else the name as spelt.
-    std::optional<std::string> CreateTarget(std::string_view fileName) const;
+    // The directory the setting names, resolved and opened once; nothing when it names none.
+    std::optional<HostFiles> Open() const;
 
     FileSystem& fs() const { return resolver_.fs(); }
     const PathResolver& resolver() const { return resolver_; }
@@ -43,10 +67,12 @@ private:
     std::string hostPath_;
 };
 
-// The busy flag of one run. Release deletes exactly the file Acquire created.
+// The busy flag of one run. It keeps the flag file open, with a lock on it, from creation to
+// release, so that another run can tell a live flag from one left over; and Release deletes
+// only the very file Acquire created.
 class BusyFlag {
 public:
-    BusyFlag(const HostDirectory& host, MessageBoxes& boxes) : host_(host), boxes_(boxes) {}
+    BusyFlag(const HostFiles& host, MessageBoxes& boxes) : host_(host), boxes_(boxes) {}
     ~BusyFlag();
     BusyFlag(const BusyFlag&) = delete;
     BusyFlag& operator=(const BusyFlag&) = delete;
@@ -56,11 +82,20 @@ public:
     void Release();
 
 private:
-    const HostDirectory& host_;
+    // True when the entry at the flag's name is still the file this run created.
+    bool StillOurs() const;
+
+    const HostFiles& host_;
     MessageBoxes& boxes_;
-    std::optional<std::string> created_;
+    std::unique_ptr<File> file_;
+    std::string name_;
+    FileIdentity identity_;
 };
 
-void RemoveAreaIndex(const HostDirectory& host, MessageBoxes& boxes);
+// Whether a run of this system holds the busy flag that is there now (it keeps a lock on it);
+// false when there is no flag, or nobody holds it.
+[[nodiscard]] bool BusyFlagHeldByLiveRun(const HostFiles& host);
+
+void RemoveAreaIndex(const HostFiles& host, MessageBoxes& boxes);
 
 } // namespace kbl

@@ -10,17 +10,19 @@ HostStatus ReadHostStatus(const HostDirectory& host) {
     if (host.hostPath().empty()) {
         return status;
     }
-    if (!host.Exists()) {
+    const auto files = host.Open();
+    if (!files) {
         status.state = HostState::DirectoryMissing;
         return status;
     }
-    const auto found = host.Find(kAreaFileName);
-    if (!found || host.fs().Kind(*found) != EntryKind::File) {
+    const auto found = files->Find(kAreaFileName);
+    if (!found || files->directory().Kind(*found) != EntryKind::File) {
         status.state = HostState::DatabaseMissing;
         return status;
     }
-    status.databasePath = *found;
-    const auto file = host.fs().OpenRead(*found);
+    status.databasePath = files->PathOf(*found);
+    // Opened as the run opens it: a FIFO put in its place cannot hold the window up.
+    const auto file = files->directory().OpenRead(*found);
     const auto size = file ? file->Size() : std::nullopt;
     if (!size) {
         status.state = HostState::DatabaseUnreadable;

@@ -7,47 +7,40 @@
 
 namespace kbl {
 
-std::optional<std::int64_t> CheckPass(ImportContext& context, const std::string& importPath) {
-    auto file = context.host.fs().OpenRead(importPath);
-    if (!file) {
-        Report(context.boxes, Failure::CannotOpenImportFile);
-        return std::nullopt;
-    }
-    std::int64_t lines = 0;
-    bool passed = true;
-    {
-        ProgressScope progress(context.progress);
-        ShowChecking(context.progress);
+CheckResult CheckPass(ImportContext& context, File& importFile) {
+    CheckResult result;
+    ProgressScope progress(context.progress);
+    ShowChecking(context.progress);
 
-        ImportFileReader reader(*file);
-        std::string line;
-        for (;;) {
-            const ImportFileReader::Next next = reader.Read(line);
-            if (next == ImportFileReader::Next::End) {
-                break;
-            }
-            ++lines;
-            progress->SetLine(std::string(kProgressLinePrefix) + IntToText(lines));
-            if (next == ImportFileReader::Next::Failed) {
-                Report(context.boxes, Failure::CannotReadImportFileCheck);
-                passed = false;
-                break;
-            }
-            if (IsBlank(line)) {
-                continue;
-            }
-            if (CountSemicolons(line) != kAreaLineSeparators) {
-                Report(context.boxes, Failure::LineNotCorrect, IntToText(lines));
-                passed = false;
-                break;
-            }
+    const bool rewound = importFile.Seek(0);
+    ImportFileReader reader(importFile);
+    std::string line;
+    for (;;) {
+        if (context.stop.Signal() != 0) {
+            result.status = CheckResult::Status::Stopped;
+            return result;
+        }
+        const ImportFileReader::Next next =
+            rewound ? reader.Read(line) : ImportFileReader::Next::Failed;
+        if (next == ImportFileReader::Next::End) {
+            break;
+        }
+        ++result.lines;
+        progress->SetLine(std::string(kProgressLinePrefix) + IntToText(result.lines));
+        if (next == ImportFileReader::Next::Failed) {
+            Report(context.boxes, Failure::CannotReadImportFileCheck);
+            return result;
+        }
+        if (IsBlank(line)) {
+            continue;
+        }
+        if (CountSemicolons(line) != kAreaLineSeparators) {
+            Report(context.boxes, Failure::LineNotCorrect, IntToText(result.lines));
+            return result;
         }
     }
-    (void)file->Close(); // read only: nothing to lose
-    if (!passed) {
-        return std::nullopt;
-    }
-    return lines;
+    result.status = CheckResult::Status::Passed;
+    return result;
 }
 
 } // namespace kbl

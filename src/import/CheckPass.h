@@ -3,15 +3,18 @@
 #include "import/ImportContext.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 namespace kbl {
 
-// Reads the whole import file once and rejects it at the first non-blank line that does not
-// hold exactly three semicolons. The line count when it passed, nothing when it was rejected
-// (after its message).
-[[nodiscard]] std::optional<std::int64_t> CheckPass(ImportContext& context,
-                                                    const std::string& importPath);
+struct CheckResult {
+    enum class Status { Passed, Rejected, Stopped };
+    Status status = Status::Rejected;
+    std::int64_t lines = 0; // read, blank ones included
+};
+
+// Reads the whole import file once, from its start, and rejects it at the first non-blank line
+// that does not hold exactly three semicolons (after its message). A stop request ends it at
+// a line boundary without a message.
+[[nodiscard]] CheckResult CheckPass(ImportContext& context, File& importFile);
 
 } // namespace kbl

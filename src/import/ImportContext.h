@@ -4,16 +4,18 @@
 #include "import/ProgressDisplay.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
+#include "platform/StopRequest.h"
 
 namespace kbl {
 
-// What a run works with: the character sets, the host directory and the front end's boxes and
-// progress display. All of it outlives the run.
+// What a run works with: the character sets, the host directory, the front end's boxes and
+// progress display, and whether to stop. All of it outlives the run.
 struct ImportContext {
     const Charset& charset;
     const HostDirectory& host;
     MessageBoxes& boxes;
     ProgressDisplay& progress;
+    StopRequest& stop;
 };
 
 } // namespace kbl

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 namespace kbl {
 
 namespace {
 
-enum class LoopEnd { Done, ReadFailed, LineNotCorrect, WriteFailed };
+enum class LoopEnd { Done, Stopped, ReadFailed, LineNotCorrect, WriteFailed, OutOfMemory };
 
 struct Loop {
     ImportContext& context;
@@ -43,8 +45,20 @@ struct Loop {
     }
 
     LoopEnd Run() {
+        try {
+            return RunOrThrow();
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) { // more tags than the table can address
+        }
+        return LoopEnd::OutOfMemory;
+    }
+
+    LoopEnd RunOrThrow() {
         std::string text;
         for (;;) {
+            if (context.stop.Signal() != 0) {
+                return LoopEnd::Stopped;
+            }
             const ImportFileReader::Next next = reader.Read(text);
             if (next == ImportFileReader::Next::End) {
                 return LoopEnd::Done;
@@ -112,6 +126,26 @@ struct Loop {
     }
 };
 
+void ReportEnd(MessageBoxes& boxes, LoopEnd end, std::int64_t line) {
+    switch (end) {
+    case LoopEnd::ReadFailed:
+        Report(boxes, Failure::CannotReadImportFileImport);
+        break;
+    case LoopEnd::LineNotCorrect:
+        Report(boxes, Failure::LineNotCorrect, IntToText(line));
+        break;
+    case LoopEnd::WriteFailed:
+        Report(boxes, Failure::CannotWriteAreaFile);
+        break;
+    case LoopEnd::OutOfMemory:
+        Report(boxes, Failure::OutOfMemory);
+        break;
+    case LoopEnd::Done:
+    case LoopEnd::Stopped:
+        break;
+    }
+}
+
 } // namespace
 
 int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
@@ -120,28 +154,22 @@ int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
     return static_cast<int>(std::clamp(position, 0.0, 100.0));
 }
 
-ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& request) {
+ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
+                            const ImportPassRequest& request) {
     ImportPassResult result;
-    FileSystem& fs = context.host.fs();
-    auto file = fs.OpenRead(request.importPath);
-    if (!file) {
-        Report(context.boxes, Failure::CannotOpenImportFile);
-        return result;
-    }
-    AreaDatabase database(fs, context.charset);
-    const auto path = context.host.Find(kAreaFileName);
-    const DbStatus opened =
-        path ? database.Open(*path, request.dryRun ? AreaDatabase::Mode::ReadOnly
-                                                   : AreaDatabase::Mode::ReadWrite)
-             : DbStatus::OpenFailed;
+    AreaDatabase database(context.charset);
+    const auto name = host.Find(kAreaFileName);
+    const DbStatus opened = name ? database.Open(host.directory(), *name,
+                                                 request.dryRun ? AreaDatabase::Mode::ReadOnly
+                                                                : AreaDatabase::Mode::ReadWrite)
+                                 : DbStatus::OpenFailed;
     if (opened != DbStatus::Ok) {
-        Report(context.boxes, opened == DbStatus::ReadFailed ? Failure::CannotReadAreaFile
-                                                             : Failure::CannotOpenAreaFile);
-        (void)file->Close();
+        Report(context.boxes, OpenFailure(opened));
+        result.databaseLocked = opened == DbStatus::Busy;
         return result;
     }
 
-    ImportFileReader reader(*file);
+    ImportFileReader reader(importFile);
     Loop loop{context, request, database, reader, FileTypeSet(request.fileType)};
     loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
     LoopEnd end = LoopEnd::Done;
@@ -154,16 +182,9 @@ ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& req
         progress->Repaint();
         progress->Show();
 
-        end = loop.Run();
-        if (end == LoopEnd::ReadFailed) {
-            Report(context.boxes, Failure::CannotReadImportFileImport);
-        } else if (end == LoopEnd::LineNotCorrect) {
-            Report(context.boxes, Failure::LineNotCorrect, IntToText(loop.line));
-        } else if (end == LoopEnd::WriteFailed) {
-            Report(context.boxes, Failure::CannotWriteAreaFile);
-        }
+        end = importFile.Seek(0) ? loop.Run() : LoopEnd::ReadFailed;
+        ReportEnd(context.boxes, end, loop.line);
     }
-    (void)file->Close(); // read only: nothing to lose
     // Records written before any failure stay; closing writes what is still queued and syncs.
     if (database.Close() != DbStatus::Ok && end != LoopEnd::WriteFailed) {
         Report(context.boxes, Failure::CannotWriteAreaFile);
@@ -174,8 +195,15 @@ ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& req
     if (end == LoopEnd::WriteFailed) {
         loop.CountUpToFirstLostRecord();
     }
+    // A stop that came while the last records were written and synced is still a stop.
+    if (end == LoopEnd::Done && context.stop.Signal() != 0) {
+        end = LoopEnd::Stopped;
+    }
     result.newCount = loop.newCount;
     result.existingCount = loop.existingCount;
+    result.lines = loop.line;
+    result.written = database.appendedRecords();
+    result.stopped = end == LoopEnd::Stopped;
     if (end == LoopEnd::Done || end == LoopEnd::WriteFailed) {
         context.boxes.Information(SummaryText(result.newCount, result.existingCount));
         result.summaryShown = true;

@@ -10,7 +10,6 @@
 namespace kbl {
 
 struct ImportPassRequest {
-    std::string importPath;     // this system's name of the import file
     std::int64_t lineCount = 0; // from the check pass
     std::string fileType;       // text of the file type list
     ImportOptions options;
@@ -21,11 +20,18 @@ struct ImportPassResult {
     bool summaryShown = false;
     std::int64_t newCount = 0;
     std::int64_t existingCount = 0;
+    bool stopped = false;        // a stop request ended it, in place of the summary
+    bool databaseLocked = false; // another program holds the database: nothing was written
+    std::int64_t lines = 0;      // lines handled
+    std::uint64_t written = 0;   // records appended that are in the file
 };
 
-// Appends one record per area line whose tag the database does not hold yet, counts the rest,
-// and ends with the summary, or with a failure message where a failure ends the pass early.
-ImportPassResult ImportPass(ImportContext& context, const ImportPassRequest& request);
+// Reads the import file again from its start and appends one record per area line whose tag
+// the database does not hold yet, counts the rest, and ends with the summary, or with a
+// failure message where a failure ends the pass early. A stop request ends it at a line
+// boundary: what is queued is written and synced, and no summary is shown.
+ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
+                            const ImportPassRequest& request);
 
 // The progress bar's position after line `line` of `lineCount`: rounded to even, never past
 // 100 even when the file grew since it was counted.

@@ -2,7 +2,9 @@
 
 #include "hostfiles/HostStatus.h"
 #include "import/CheckPass.h"
+#include "import/ImportSource.h"
 #include "import/PreviewPass.h"
+#include "platform/KeptMessages.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
 
@@ -15,8 +17,8 @@ std::string DosFileName(const Charset& charset, std::string_view typed) {
 namespace {
 
 // The import file as typed first (surrounding spaces trimmed), then by its DOS form. A name
-// too long for the field is not found rather than cut into some other name, and a directory
-// is no import file.
+// too long for the field is not found rather than cut into some other name, and neither is
+// anything a list cannot be read from (a directory, a device, a socket).
 std::optional<std::string> FindImportFile(const PathResolver& resolver, std::string_view typed,
                                           const std::string& dosForm) {
     const std::string_view trimmed = TrimSpaces(typed);
@@ -27,7 +29,7 @@ std::optional<std::string> FindImportFile(const PathResolver& resolver, std::str
     if (!path) {
         path = resolver.Resolve(dosForm);
     }
-    if (path && resolver.fs().Kind(*path) == EntryKind::Directory) {
+    if (path && !MayBeImportFile(resolver.fs(), *path)) {
         return std::nullopt;
     }
     return path;
@@ -35,17 +37,20 @@ std::optional<std::string> FindImportFile(const PathResolver& resolver, std::str
 
 // True when the run goes on to the passes. A preview for its counts alone says nothing of a
 // failure: the passes meet it again and say it as they always do.
-bool RunPreview(ImportContext& context, const RunRequest& request, const std::string& importPath,
-                RunOutcome& outcome) {
+bool RunPreview(ImportContext& held, const RunRequest& request, const HostFiles& files,
+                File& importFile, RunOutcome& outcome) {
     if (request.kind == RunKind::Import) {
         return true;
     }
     const bool countsAlone = request.kind == RunKind::CountedImport;
     PreviewPassResult preview =
-        PreviewPass(context, {importPath, request.fileType, request.options, !countsAlone});
+        PreviewPass(held, files, importFile, {request.fileType, request.options, !countsAlone});
+    if (preview.stopped) {
+        return false;
+    }
     if (preview.failure) {
         if (!countsAlone) {
-            Report(context.boxes, *preview.failure);
+            Report(held.boxes, *preview.failure);
         }
         return countsAlone;
     }
@@ -62,18 +67,49 @@ bool RunPreview(ImportContext& context, const RunRequest& request, const std::st
     return true;
 }
 
-// While the flag is held.
-void RunPasses(ImportContext& context, const RunRequest& request, const std::string& importPath,
-               RunOutcome& outcome) {
-    if (!RunPreview(context, request, importPath, outcome)) {
+// The flag is held from Acquire to Release: (preview,) check, import, remove the index.
+void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& files,
+               File& importFile, RunOutcome& outcome) {
+    if (!RunPreview(held, request, files, importFile, outcome)) {
         return;
     }
-    if (const auto lines = CheckPass(context, importPath)) {
-        outcome.stage = RunStage::Imported;
-        const ImportPassRequest pass{importPath, *lines, request.fileType, request.options};
-        outcome.pass = ImportPass(context, pass);
-        RemoveAreaIndex(context.host, context.boxes);
+    const CheckResult check = CheckPass(held, importFile);
+    if (check.status != CheckResult::Status::Passed || held.stop.Signal() != 0) {
+        return;
     }
+    outcome.stage = RunStage::Imported;
+    const ImportPassRequest pass{check.lines, request.fileType, request.options};
+    outcome.pass = ImportPass(held, files, importFile, pass);
+    // A pass that another program's lock kept out, or that was stopped before its first
+    // record, changed nothing the host's index describes.
+    const bool changedNothing =
+        outcome.pass.databaseLocked || (outcome.pass.stopped && outcome.pass.written == 0);
+    if (!changedNothing) {
+        RemoveAreaIndex(files, held.boxes);
+    }
+}
+
+void HoldHost(ImportContext& context, const RunRequest& request, const HostFiles& files,
+              File& importFile, RunOutcome& outcome) {
+    KeptMessages kept(context.boxes);
+    ImportContext held{context.charset, context.host, kept, context.progress, context.stop};
+    context.stop.Holding(true);
+    {
+        BusyFlag flag(files, kept);
+        if (flag.Acquire()) {
+            RunPasses(held, request, files, importFile, outcome);
+            flag.Release();
+        }
+    }
+    outcome.stopSignal = context.stop.Signal();
+    context.stop.Holding(false);
+    kept.ShowKept();
+}
+
+ImportSource OpenSource(const ImportContext& context, const RunRequest& request,
+                        const std::string& path) {
+    FileSystem& fs = context.host.fs();
+    return request.standardInput ? OpenStandardInputSource(fs) : OpenImportSource(fs, path);
 }
 
 void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& outcome) {
@@ -87,22 +123,39 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     }
     outcome.stage = RunStage::Stopped;
     const std::string dosForm = DosFileName(context.charset, request.importFileAnsi);
-    const auto importPath =
-        FindImportFile(context.host.resolver(), request.importFileOnDisk, dosForm);
-    if (!importPath) {
-        Report(context.boxes, Failure::ImportFileNotFound, dosForm);
-        return;
+    std::string importPath;
+    if (!request.standardInput) {
+        const auto found =
+            FindImportFile(context.host.resolver(), request.importFileOnDisk, dosForm);
+        if (!found) {
+            Report(context.boxes, Failure::ImportFileNotFound, dosForm);
+            return;
+        }
+        importPath = *found;
     }
-    if (!context.host.Exists()) {
+    const auto files = context.host.Open();
+    if (!files) {
         Report(context.boxes, Failure::HostPathNotFound, context.host.hostPath());
         return;
     }
-    BusyFlag flag(context.host, context.boxes);
-    if (!flag.Acquire()) {
+    // Opened, and a pipe read to its end, before the flag: whoever writes the pipe keeps
+    // nobody but this run waiting.
+    ImportSource source = OpenSource(context, request, importPath);
+    switch (source.status) {
+    case ImportSource::Status::Ok:
+        HoldHost(context, request, *files, *source.file, outcome);
+        (void)source.file->Close(); // read only: nothing to lose
+        return;
+    case ImportSource::Status::NotAnImportFile:
+        Report(context.boxes, Failure::ImportFileNotFound, dosForm);
+        return;
+    case ImportSource::Status::CannotOpen:
+        Report(context.boxes, Failure::CannotOpenImportFile);
+        return;
+    case ImportSource::Status::CannotRead:
+        Report(context.boxes, Failure::CannotReadImportFileCheck);
         return;
     }
-    RunPasses(context, request, *importPath, outcome);
-    flag.Release();
 }
 
 } // namespace
@@ -113,6 +166,13 @@ RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
     RunStages(context, request, outcome);
     outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
     return outcome;
+}
+
+std::string InterruptionText(const RunOutcome& outcome) {
+    if (outcome.stage != RunStage::Imported) {
+        return std::string(kInterruptedNothingWritten);
+    }
+    return InterruptedText(outcome.pass.lines, static_cast<std::int64_t>(outcome.pass.written));
 }
 
 } // namespace kbl

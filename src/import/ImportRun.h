@@ -31,6 +31,8 @@ struct RunRequest {
     ImportOptions options;
     RunKind kind = RunKind::Import;
     bool confirm = true; // ask "Start import?" first
+    // The list is the program's standard input (kbl-import's "-"), not a named file.
+    bool standardInput = false;
 };
 
 enum class RunStage {
@@ -45,19 +47,25 @@ struct RunOutcome {
     RunStage stage = RunStage::Declined;
     ImportPassResult pass;
     bool failureReported = false; // a failure message was shown during the run
+    int stopSignal = 0;           // the termination signal that came while the flag was held
     bool previewed = false;       // the preview ran to the end of the list
     PreviewResult preview;
 
-    // Everything asked was done: the summary (or the whole preview) came and no failure was
-    // shown.
+    // Everything asked was done: the summary (or the whole preview) came, no failure was
+    // shown, no stop was asked.
     bool Succeeded() const {
-        return (pass.summaryShown || stage == RunStage::Previewed) && !failureReported;
+        return (pass.summaryShown || stage == RunStage::Previewed) && !failureReported &&
+               stopSignal == 0;
     }
 };
 
 // The Start import sequence: ask, find the import file and the host directory, take the busy
-// flag, (preview,) check, import, remove the area index, release the flag.
+// flag, (preview,) check, import, remove the area index, release the flag. Everything said
+// while the flag is held is shown after its release.
 RunOutcome ImportRun(ImportContext& context, const RunRequest& request);
+
+// What to say in place of the summary of a run that a stop request ended.
+std::string InterruptionText(const RunOutcome& outcome);
 
 // The import file name in the DOS form messages show: spaces removed, upper-cased.
 std::string DosFileName(const Charset& charset, std::string_view typed);

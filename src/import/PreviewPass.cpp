@@ -13,16 +13,20 @@ namespace kbl {
 
 namespace {
 
-// False when a read failed.
-bool ReadLines(ImportContext& context, ImportFileReader& reader, TextSet set,
-               PreviewBuilder& builder) {
+enum class ReadEnd { Done, Failed, Stopped };
+
+ReadEnd ReadLines(ImportContext& context, ImportFileReader& reader, TextSet set,
+                  PreviewBuilder& builder) {
     std::string text;
     std::string lineText;
     AreaLine area;
     for (std::int64_t line = 1;; ++line) {
+        if (context.stop.Signal() != 0) {
+            return ReadEnd::Stopped;
+        }
         const ImportFileReader::Next next = reader.Read(text);
         if (next != ImportFileReader::Next::Line) {
-            return next == ImportFileReader::Next::End;
+            return next == ImportFileReader::Next::End ? ReadEnd::Done : ReadEnd::Failed;
         }
         char digits[24];
         const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
@@ -41,39 +45,38 @@ bool ReadLines(ImportContext& context, ImportFileReader& reader, TextSet set,
 
 } // namespace
 
-PreviewPassResult PreviewPass(ImportContext& context, const PreviewPassRequest& request) {
+PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, File& importFile,
+                              const PreviewPassRequest& request) {
     PreviewPassResult result;
-    FileSystem& fs = context.host.fs();
-    auto file = fs.OpenRead(request.importPath);
-    if (!file) {
-        result.failure = Failure::CannotOpenImportFile;
-        return result;
-    }
-    AreaDatabase database(fs, context.charset);
-    const auto path = context.host.Find(kAreaFileName);
+    AreaDatabase database(context.charset);
+    const auto name = host.Find(kAreaFileName);
     const DbStatus opened =
-        path ? database.Open(*path, AreaDatabase::Mode::ReadOnly) : DbStatus::OpenFailed;
+        name ? database.Open(host.directory(), *name, AreaDatabase::Mode::ReadOnly)
+             : DbStatus::OpenFailed;
     if (opened != DbStatus::Ok) {
-        result.failure = opened == DbStatus::ReadFailed ? Failure::CannotReadAreaFile
-                                                        : Failure::CannotOpenAreaFile;
-        (void)file->Close();
+        result.failure = OpenFailure(opened);
         return result;
     }
     const TextSet set = FileTypeSet(request.fileType);
     PreviewBuilder builder(request.options, set, context.charset, database, request.keepRows);
-    if (const auto size = file->Size()) {
+    if (const auto size = importFile.Size()) {
         builder.Expect(*size);
     }
-    bool read = false;
+    ReadEnd end = ReadEnd::Failed;
     {
         ProgressScope progress(context.progress);
         ShowChecking(context.progress);
-        ImportFileReader reader(*file);
-        read = ReadLines(context, reader, set, builder);
+        if (importFile.Seek(0)) {
+            ImportFileReader reader(importFile);
+            end = ReadLines(context, reader, set, builder);
+        }
     }
-    (void)file->Close();    // read only: nothing to lose
     (void)database.Close(); // opened for reading: nothing written
-    if (!read) {
+    if (end == ReadEnd::Stopped) {
+        result.stopped = true;
+        return result;
+    }
+    if (end == ReadEnd::Failed) {
         result.failure = Failure::CannotReadImportFileCheck;
         return result;
     }

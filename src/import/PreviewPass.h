@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostfiles/HostDirectory.h"
 #include "import/ImportContext.h"
 #include "import/ImportOptions.h"
 #include "import/PreviewResult.h"
@@ -11,20 +12,21 @@
 namespace kbl {
 
 struct PreviewPassRequest {
-    std::string importPath; // this system's name of the import file
-    std::string fileType;   // text of the file type list
+    std::string fileType; // text of the file type list
     ImportOptions options;
     bool keepRows = true; // false: the counts alone
 };
 
 struct PreviewPassResult {
     std::optional<Failure> failure; // what stopped it, for the caller to report or not
+    bool stopped = false;           // a stop request ended it at a line boundary
     PreviewResult preview;
 };
 
-// Reads the whole list once, as the check pass does and with its progress display, looks
-// every tag up in the area database opened for reading, and previews every line. Writes
-// nothing and reports nothing.
-PreviewPassResult PreviewPass(ImportContext& context, const PreviewPassRequest& request);
+// Reads the whole list once from its start, as the check pass does and with its progress
+// display, looks every tag up in the host's area database opened for reading, and previews
+// every line. Writes nothing and reports nothing.
+PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, File& importFile,
+                              const PreviewPassRequest& request);
 
 } // namespace kbl

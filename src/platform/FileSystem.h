@@ -12,6 +12,29 @@
 
 namespace kbl {
 
+// Other: a device, a socket, a dangling link.
+enum class EntryKind { None, File, Directory, Fifo, Other };
+
+// Which file an entry or an open file is: the same pair means the same file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileInfo {
+    EntryKind kind = EntryKind::None;
+    FileIdentity identity;
+};
+
+// clang-format off
+enum class [[nodiscard]] LockStatus {
+    Locked,        // this open file holds the lock now
+    HeldElsewhere, // another open file holds a lock on it
+    Unsupported,   // the file system gives no such lock (some network shares)
+};
+// clang-format on
+
 class File {
 public:
     virtual ~File() = default;
@@ -21,17 +44,42 @@ public:
     [[nodiscard]] virtual std::ptrdiff_t Write(const void* data, std::size_t size) = 0;
     [[nodiscard]] virtual bool Seek(std::uint64_t offset) = 0;
     [[nodiscard]] virtual std::optional<std::uint64_t> Size() = 0;
+    // What the open file is, whatever has become of the name it was opened by.
+    [[nodiscard]] virtual std::optional<FileInfo> Info() = 0;
     [[nodiscard]] virtual bool Truncate(std::uint64_t size) = 0;
     [[nodiscard]] virtual bool Sync() = 0;
+    // An exclusive lock on the whole file, held by this open file until it is closed; never
+    // waits. The file must be open for writing.
+    virtual LockStatus LockExclusive() = 0;
+    // Whether some other open file holds a lock that an exclusive one would conflict with.
+    [[nodiscard]] virtual bool LockedElsewhere() = 0;
     // Further calls after Close are not allowed; the destructor closes a file still open.
     [[nodiscard]] virtual bool Close() = 0;
 };
 
-enum class EntryKind { None, File, Directory, Other };
+// One directory, opened once: every name given here is an entry of that very directory, so the
+// directory being renamed or replaced meanwhile changes nothing. Names are single components.
+class Directory {
+public:
+    virtual ~Directory() = default;
+    // The entry names, without "." and "..", in byte order.
+    [[nodiscard]] virtual std::vector<std::string> List() = 0;
+    // What the name stands for, following links; a dangling link is Other.
+    [[nodiscard]] virtual EntryKind Kind(const std::string& name) = 0;
+    // The entry itself (a link is not followed), or nothing when there is none.
+    [[nodiscard]] virtual std::optional<FileIdentity> Identity(const std::string& name) = 0;
+    // Regular files only, and never waiting: a FIFO or a device at the name fails to open.
+    [[nodiscard]] virtual std::unique_ptr<File> OpenRead(const std::string& name) = 0;
+    [[nodiscard]] virtual std::unique_ptr<File> OpenReadWrite(const std::string& name) = 0;
+    // Creates a new file; fails when anything, a dangling link included, has that name.
+    [[nodiscard]] virtual std::unique_ptr<File> CreateExclusive(const std::string& name) = 0;
+    [[nodiscard]] virtual bool Remove(const std::string& name) = 0;
+};
 
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+    // Opens whatever the name stands for, waiting for a writer when it is a FIFO.
     [[nodiscard]] virtual std::unique_ptr<File> OpenRead(const std::string& path) = 0;
     [[nodiscard]] virtual std::unique_ptr<File> OpenReadWrite(const std::string& path) = 0;
     // Creates a new file; fails when anything, a dangling link included, has that name.
@@ -45,6 +93,13 @@ public:
     [[nodiscard]] virtual EntryKind Kind(const std::string& path) = 0;
     // The entry names of a directory, without "." and "..", in byte order.
     [[nodiscard]] virtual std::vector<std::string> List(const std::string& directory) = 0;
+    // The directory the path names, held open; nothing when it names no directory.
+    [[nodiscard]] virtual std::unique_ptr<Directory> OpenDirectory(const std::string& path) = 0;
+    // A new file for reading and writing that no other program can reach: it has no name (in
+    // $TMPDIR, else /tmp), and is gone once closed.
+    [[nodiscard]] virtual std::unique_ptr<File> CreateTemporary() = 0;
+    // The program's standard input, as a file of its own to close.
+    [[nodiscard]] virtual std::unique_ptr<File> OpenStandardInput() = 0;
 };
 
 // The real file system of this machine.

@@ -8,11 +8,8 @@
 // it names files as the file system spells them, so it is UTF-8.
 
 #include <string>
-#include <string_view>
 
 namespace kbl {
-
-enum class Failure;
 
 class MessageBoxes {
 public:
@@ -24,12 +21,17 @@ public:
     // Title "Question", question icon, Yes and No; true for Yes.
     virtual bool Question(const std::string& text, const std::string& detail = {}) = 0;
 
-    // How many failures Report has shown through these boxes, so that a caller can tell from
+    // A failure's message (see Report): shown as an Error, and counted.
+    virtual void Failed(const std::string& text) {
+        ++failuresReported_;
+        Error(text);
+    }
+
+    // How many failures have been shown through these boxes, so that a caller can tell from
     // the run itself, not from its front end, whether anything went wrong.
     int failuresReported() const { return failuresReported_; }
 
 private:
-    friend void Report(MessageBoxes& boxes, Failure failure, std::string_view detail);
     int failuresReported_ = 0;
 };
 

@@ -35,13 +35,16 @@ std::string FailureText(Failure failure, std::string_view detail) {
         return "Cannot write to Kobran Fileareas!";
     case Failure::StrictWarnings:
         return d + " warnings; nothing was written.";
+    case Failure::BusyFileReplaced:
+        return "KOBRAN.BSY was removed or replaced during the import; it was left as it is.";
+    case Failure::OutOfMemory:
+        return "Not enough memory!";
     }
     return {};
 }
 
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail) {
-    ++boxes.failuresReported_;
-    boxes.Error(FailureText(failure, detail));
+    boxes.Failed(FailureText(failure, detail));
 }
 
 std::string VersionText() {
@@ -334,6 +337,15 @@ std::string HostStatusText(std::string_view hostPath, HostState state, std::uint
         return head + std::string(hostPath) + " — FAREAS.KBN: " + DatabaseState(state, areas);
     }
     return {};
+}
+
+std::string InterruptedText(std::int64_t line, std::int64_t written) {
+    return "Import interrupted at line " + IntToText(line) + ": " + IntToText(written) +
+           " new areas written.";
+}
+
+std::string OutputFailedText(std::string_view reason) {
+    return "cannot write output: " + std::string(reason);
 }
 
 } // namespace kbl

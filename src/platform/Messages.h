@@ -25,7 +25,9 @@ enum class Failure {
     CannotOpenAreaFile,
     CannotReadAreaFile,
     CannotWriteAreaFile,
-    StrictWarnings, // detail: how many warnings, duplicate and bad lines the preview found
+    StrictWarnings,   // detail: how many warnings, duplicate and bad lines the preview found
+    BusyFileReplaced, // the flag this run created was gone or another file at release
+    OutOfMemory,
 };
 
 std::string FailureText(Failure failure, std::string_view detail = {});
@@ -175,6 +177,18 @@ inline constexpr std::string_view kSettingsNowhere =
 std::string NotSavedText(std::string_view problem);
 std::string SettingsNotReadBackText(std::string_view path);
 std::string SettingsWriteFailedText(std::string_view path, std::string_view reason);
+
+// Said in place of the summary when a termination signal stopped the run: before anything was
+// written, or after `written` records up to line `line`.
+inline constexpr std::string_view kInterruptedNothingWritten =
+    "Import interrupted: nothing was written.";
+std::string InterruptedText(std::int64_t line, std::int64_t written);
+
+// kbl-import's last words when its output did not all go out; the reason is the system's.
+std::string OutputFailedText(std::string_view reason);
+
+// Said when something the program cannot go on without failed beyond any message of its own.
+inline constexpr std::string_view kInternalError = "Internal error!";
 
 // How the host directory and its area database stand, as the status line and the informative
 // text of "Start import?" tell it.

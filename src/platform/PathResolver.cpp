@@ -136,7 +136,7 @@ std::optional<std::string> PathResolver::ResolveDos(std::string_view name) const
             current = Join(current, component);
             continue;
         }
-        auto entry = MatchEntry(current, component);
+        auto entry = MatchEntry(fs_.List(current), component);
         if (!entry) {
             return std::nullopt;
         }
@@ -148,9 +148,8 @@ std::optional<std::string> PathResolver::ResolveDos(std::string_view name) const
     return current;
 }
 
-std::optional<std::string> PathResolver::MatchEntry(const std::string& directory,
-                                                    std::string_view component) const {
-    const std::vector<std::string> names = fs_.List(directory);
+std::optional<std::string> PathResolver::MatchEntry(const std::vector<std::string>& names,
+                                                    std::string_view component) {
     for (const auto& entry : names) {
         if (entry == component) {
             return entry;
@@ -163,31 +162,6 @@ std::optional<std::string> PathResolver::MatchEntry(const std::string& directory
         }
     }
     return std::nullopt;
-}
-
-std::optional<std::string> PathResolver::ResolveForCreate(std::string_view name) const {
-    if (auto existing = Resolve(name)) {
-        return existing;
-    }
-    const std::string_view trimmed = TrimSpaces(name);
-    const std::size_t cut = trimmed.find_last_of("\\/");
-    std::string_view directory = ".";
-    std::string_view last = trimmed;
-    if (cut != std::string_view::npos) {
-        directory = trimmed.substr(0, cut + 1);
-        last = trimmed.substr(cut + 1);
-    } else if (HasDrive(trimmed)) {
-        directory = trimmed.substr(0, 2);
-        last = trimmed.substr(2);
-    }
-    if (last.empty()) {
-        return std::nullopt;
-    }
-    auto base = Resolve(directory);
-    if (!base || fs_.Kind(*base) != EntryKind::Directory) {
-        return std::nullopt;
-    }
-    return Join(*base, last);
 }
 
 } // namespace kbl

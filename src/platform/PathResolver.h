@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kbl {
 
@@ -26,18 +27,17 @@ public:
     // The existing entry the name stands for, or nothing.
     std::optional<std::string> Resolve(std::string_view name) const;
 
-    // Where a file of that name is to be created: the entry it names when there is one, else
-    // the resolved directory part with the last component appended as given.
-    std::optional<std::string> ResolveForCreate(std::string_view name) const;
-
     FileSystem& fs() const { return fs_; }
 
     static std::string DosForm(std::string_view component);
 
+    // Of a directory's entries (in byte order), the one a component names: the entry of that
+    // very name, else the first whose DOS form equals the component's.
+    static std::optional<std::string> MatchEntry(const std::vector<std::string>& names,
+                                                 std::string_view component);
+
 private:
     std::optional<std::string> ResolveDos(std::string_view name) const;
-    std::optional<std::string> MatchEntry(const std::string& directory,
-                                          std::string_view component) const;
 
     FileSystem& fs_;
     DriveMap drives_;

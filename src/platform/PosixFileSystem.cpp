@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,28 @@
 namespace kbl {
 
 namespace {
+
+EntryKind KindOf(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) {
+        return EntryKind::File;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return EntryKind::Directory;
+    }
+    return S_ISFIFO(st.st_mode) ? EntryKind::Fifo : EntryKind::Other;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A whole-file lock request of the given type.
+struct flock WholeFile(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
 
 class PosixFile final : public File {
 public:
@@ -51,11 +74,34 @@ public:
         return static_cast<std::uint64_t>(st.st_size);
     }
 
+    std::optional<FileInfo> Info() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            return std::nullopt;
+        }
+        return FileInfo{KindOf(st), IdentityOf(st)};
+    }
+
     bool Truncate(std::uint64_t size) override {
         return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
     }
 
     bool Sync() override { return ::fsync(fd_) == 0; }
+
+    LockStatus LockExclusive() override {
+        struct flock lock = WholeFile(F_WRLCK);
+        if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) {
+            return LockStatus::Locked;
+        }
+        // ENOLCK, EOPNOTSUPP, EINVAL and the like: a file system without such locks.
+        return errno == EAGAIN || errno == EACCES ? LockStatus::HeldElsewhere
+                                                  : LockStatus::Unsupported;
+    }
+
+    bool LockedElsewhere() override {
+        struct flock lock = WholeFile(F_WRLCK);
+        return ::fcntl(fd_, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    }
 
     bool Close() override {
         const int fd = fd_;
@@ -67,12 +113,112 @@ private:
     int fd_;
 };
 
-std::unique_ptr<File> OpenWith(const std::string& path, int flags, mode_t mode = 0) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+std::unique_ptr<File> Adopt(int fd) {
     if (fd < 0) {
         return nullptr;
     }
     return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<File> OpenWith(const std::string& path, int flags, mode_t mode = 0) {
+    return Adopt(::open(path.c_str(), flags | O_CLOEXEC, mode));
+}
+
+std::vector<std::string> ListOpen(DIR* dir) {
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PosixDirectory final : public Directory {
+public:
+    explicit PosixDirectory(int fd) : fd_(fd) {}
+    ~PosixDirectory() override { ::close(fd_); }
+    PosixDirectory(const PosixDirectory&) = delete;
+    PosixDirectory& operator=(const PosixDirectory&) = delete;
+
+    std::vector<std::string> List() override {
+        // fdopendir takes the descriptor it is given, and reads on from its position.
+        const int copy = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+        if (dir == nullptr) {
+            if (copy >= 0) {
+                ::close(copy);
+            }
+            return {};
+        }
+        return ListOpen(dir);
+    }
+
+    EntryKind Kind(const std::string& name) override {
+        struct stat st {};
+        if (::fstatat(fd_, name.c_str(), &st, 0) != 0) {
+            return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? EntryKind::Other
+                                                                               : EntryKind::None;
+        }
+        return KindOf(st);
+    }
+
+    std::optional<FileIdentity> Identity(const std::string& name) override {
+        struct stat st {};
+        if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return std::nullopt;
+        }
+        return IdentityOf(st);
+    }
+
+    std::unique_ptr<File> OpenRead(const std::string& name) override {
+        return OpenRegular(name, O_RDONLY);
+    }
+    std::unique_ptr<File> OpenReadWrite(const std::string& name) override {
+        return OpenRegular(name, O_RDWR);
+    }
+    std::unique_ptr<File> CreateExclusive(const std::string& name) override {
+        // O_EXCL with O_CREAT never follows a link at the last component.
+        return Adopt(::openat(fd_, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    }
+    bool Remove(const std::string& name) override { return ::unlinkat(fd_, name.c_str(), 0) == 0; }
+
+private:
+    // O_NONBLOCK so that a FIFO put in a file's place cannot hold the open; for a regular file
+    // the flag changes nothing.
+    std::unique_ptr<File> OpenRegular(const std::string& name, int flags) {
+        auto file = Adopt(::openat(fd_, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC));
+        if (!file) {
+            return nullptr;
+        }
+        const auto info = file->Info();
+        if (!info || info->kind != EntryKind::File) {
+            return nullptr;
+        }
+        return file;
+    }
+
+    int fd_;
+};
+
+int OpenTemporary() {
+    const char* dir = std::getenv("TMPDIR");
+    const std::string base = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+    const int fd = ::open(base.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        return fd;
+    }
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string name = base + "/kbl-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0) {
+        ::unlink(name.c_str());
+    }
+    return named;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -84,7 +230,6 @@ public:
         return OpenWith(path, O_RDWR);
     }
     std::unique_ptr<File> CreateExclusive(const std::string& path) override {
-        // O_EXCL with O_CREAT never follows a link at the last component.
         return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
     }
     bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
@@ -100,27 +245,26 @@ public:
         if (::stat(path.c_str(), &st) != 0) {
             return ::lstat(path.c_str(), &st) == 0 ? EntryKind::Other : EntryKind::None;
         }
-        if (S_ISDIR(st.st_mode)) {
-            return EntryKind::Directory;
-        }
-        return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+        return KindOf(st);
     }
 
     std::vector<std::string> List(const std::string& directory) override {
-        std::vector<std::string> names;
         DIR* dir = ::opendir(directory.c_str());
-        if (dir == nullptr) {
-            return names;
+        return dir != nullptr ? ListOpen(dir) : std::vector<std::string>{};
+    }
+
+    std::unique_ptr<Directory> OpenDirectory(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;
         }
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        ::closedir(dir);
-        std::sort(names.begin(), names.end());
-        return names;
+        return std::make_unique<PosixDirectory>(fd);
+    }
+
+    std::unique_ptr<File> CreateTemporary() override { return Adopt(OpenTemporary()); }
+
+    std::unique_ptr<File> OpenStandardInput() override {
+        return Adopt(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
     }
 };
 

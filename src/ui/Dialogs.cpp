@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <algorithm>
+#include <cstdio>
 
 namespace kbl::ui {
 
@@ -51,17 +52,36 @@ QString QtDialogs::FromCore(const std::string& text) const {
     return QString::fromStdString(charset_.Utf8FromAnsi(text));
 }
 
+bool QtDialogs::PrintedInstead(const char* prefix, const std::string& text,
+                               const std::string& detail) const {
+    if (stop_.Signal() == 0) {
+        return false;
+    }
+    std::fprintf(stderr, "kbl: %s%s\n", prefix, charset_.Utf8FromAnsi(text).c_str());
+    if (!detail.empty()) {
+        std::fprintf(stderr, "kbl: %s\n", detail.c_str());
+    }
+    return true;
+}
+
 void QtDialogs::Error(const std::string& text, const std::string& detail) {
-    Show(parent_, QMessageBox::Warning, QStringLiteral("Error"), FromCore(text), detail,
-         QMessageBox::Ok);
+    if (!PrintedInstead("Error: ", text, detail)) {
+        Show(parent_, QMessageBox::Warning, QStringLiteral("Error"), FromCore(text), detail,
+             QMessageBox::Ok);
+    }
 }
 
 void QtDialogs::Information(const std::string& text, const std::string& detail) {
-    Show(parent_, QMessageBox::Information, QStringLiteral("Information"), FromCore(text), detail,
-         QMessageBox::Ok);
+    if (!PrintedInstead("", text, detail)) {
+        Show(parent_, QMessageBox::Information, QStringLiteral("Information"), FromCore(text),
+             detail, QMessageBox::Ok);
+    }
 }
 
 bool QtDialogs::Question(const std::string& text, const std::string& detail) {
+    if (stop_.Signal() != 0) {
+        return false;
+    }
     return Show(parent_, QMessageBox::Question, QStringLiteral("Question"), FromCore(text), detail,
                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

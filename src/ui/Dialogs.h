@@ -7,6 +7,7 @@
 #include "import/PreviewResult.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
+#include "platform/StopRequest.h"
 
 #include <QString>
 #include <optional>
@@ -30,9 +31,11 @@ public:
 
 inline const char* const kAboutMaker = "Made by the KBL developers";
 
+// Once a termination signal has asked the program to end, nothing more waits on the user:
+// messages go to standard error instead of a box, and questions are answered No.
 class QtDialogs : public Dialogs {
 public:
-    explicit QtDialogs(const Charset& charset) : charset_(charset) {}
+    QtDialogs(const Charset& charset, const StopRequest& stop) : charset_(charset), stop_(stop) {}
     // The window message boxes are shown over.
     void SetParent(QWidget* parent) { parent_ = parent; }
     void Error(const std::string& text, const std::string& detail = {}) override;
@@ -45,7 +48,10 @@ public:
 
 private:
     QString FromCore(const std::string& text) const;
+    bool PrintedInstead(const char* prefix, const std::string& text,
+                        const std::string& detail) const;
     const Charset& charset_;
+    const StopRequest& stop_;
     QWidget* parent_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "import/OptionLists.h"
 #include "platform/Messages.h"
 #include "platform/SettingValues.h"
+#include "platform/StopSignals.h"
 #include "text/ShortText.h"
 #include "ui/Icons.h"
 #include "ui/QtProgressDisplay.h"
@@ -22,11 +23,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
+#include <new>
 
 namespace kbl::ui {
 
@@ -143,9 +146,10 @@ std::string FolderPart(const std::string& name) {
 } // namespace
 
 TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::string hostPath,
-                   Dialogs& dialogs, HostDirSaver saveHostDir, QWidget* parent)
+                   Dialogs& dialogs, StopRequest& stop, HostDirSaver saveHostDir,
+                   bool watchStopSignals, QWidget* parent)
     : QMainWindow(parent), charset_(charset), resolver_(resolver), hostPath_(std::move(hostPath)),
-      dialogs_(dialogs), saveHostDir_(std::move(saveHostDir)) {
+      dialogs_(dialogs), stop_(stop), saveHostDir_(std::move(saveHostDir)) {
     setObjectName(QStringLiteral("ImpForm"));
     setWindowTitle(QStringLiteral("Fileareas import"));
     setWindowIcon(ProgramIcon());
@@ -173,6 +177,11 @@ TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::st
     Panel1->setIndent(4);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     RefreshStatus();
+
+    if (watchStopSignals && StopSignalDescriptor() >= 0) {
+        auto* notifier = new QSocketNotifier(StopSignalDescriptor(), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &TImpForm::StopSignalled);
+    }
 }
 
 TImpForm::~TImpForm() = default;
@@ -429,8 +438,15 @@ RunOutcome TImpForm::Run(const RunRequest& request) {
         RunInputGuard guard(this, dialogs_);
         QtProgressDisplay progress(charset_, this);
         const HostDirectory host(resolver_, hostPath_);
-        ImportContext context{charset_, host, guard, progress};
-        outcome = ImportRun(context, request); // the run has shown all it has to say
+        ImportContext context{charset_, host, guard, progress, stop_};
+        // The run has shown all it has to say; an exception must not end the event loop.
+        try {
+            outcome = ImportRun(context, request);
+        } catch (const std::bad_alloc&) {
+            dialogs_.Error(FailureText(Failure::OutOfMemory));
+        } catch (...) {
+            dialogs_.Error(std::string(kInternalError));
+        }
     }
     running_ = false;
     RefreshStatus();
@@ -455,7 +471,7 @@ void TImpForm::StartPreview() {
     request.kind = RunKind::Preview;
     request.confirm = false;
     const RunOutcome outcome = Run(request);
-    if (!closeAfterRun_ && outcome.stage == RunStage::Previewed &&
+    if (!closeAfterRun_ && stop_.Signal() == 0 && outcome.stage == RunStage::Previewed &&
         dialogs_.ShowPreview(this, outcome.preview)) {
         request.kind = RunKind::Import;
         request.confirm = true;
@@ -465,7 +481,7 @@ void TImpForm::StartPreview() {
 }
 
 void TImpForm::CloseIfAsked() {
-    if (closeAfterRun_) {
+    if (closeAfterRun_ || stop_.Signal() != 0) {
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }
@@ -477,6 +493,15 @@ void TImpForm::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+// A termination signal: during a run, the run stops at its next line boundary and cleans up,
+// and the window closes after it; otherwise it closes at once. Either way no question is asked,
+// and any dialog open meanwhile gives way.
+void TImpForm::StopSignalled() {
+    DrainStopSignalDescriptor();
+    close();
+    QCoreApplication::exit(kStopExitBase + stop_.Signal());
 }
 
 std::optional<QString> TImpForm::ExistingFolder(const std::string& name) const {

@@ -7,6 +7,7 @@
 #include "import/ImportRun.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/StopRequest.h"
 #include "ui/Dialogs.h"
 #include "ui/HostDirSaver.h"
 
@@ -34,8 +35,11 @@ class TImpForm : public QMainWindow {
 public:
     // hostPath: the host directory to start with, ending in a separator when not empty.
     // saveHostDir may be empty: then a chosen directory holds for this run of the program only.
+    // watchStopSignals: the process's termination signals (see StopSignalDescriptor) close the
+    // window, at once or after the run's end.
     TImpForm(const Charset& charset, const PathResolver& resolver, std::string hostPath,
-             Dialogs& dialogs, HostDirSaver saveHostDir = {}, QWidget* parent = nullptr);
+             Dialogs& dialogs, StopRequest& stop, HostDirSaver saveHostDir = {},
+             bool watchStopSignals = false, QWidget* parent = nullptr);
     ~TImpForm() override;
 
     // The controls' states as the import takes them.
@@ -100,6 +104,7 @@ public slots:
     void E_MaxFileChange();
     // Shows what the host directory holds now.
     void RefreshStatus();
+    void StopSignalled();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -128,6 +133,7 @@ private:
     const PathResolver& resolver_;
     std::string hostPath_;
     Dialogs& dialogs_;
+    StopRequest& stop_;
     HostDirSaver saveHostDir_;
     QString lastBrowseFolder_; // of the file last picked with Browse
     bool running_ = false;

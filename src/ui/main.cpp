@@ -1,6 +1,8 @@
 // kbl: the file-area import window.
 
 #include "platform/CommandLine.h"
+#include "platform/Messages.h"
+#include "platform/ProcessSetup.h"
 #include "platform/StartupOptions.h"
 #include "ui/Dialogs.h"
 #include "ui/HostDirSaver.h"
@@ -11,9 +13,13 @@
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
+#include <new>
 
-int main(int argc, char** argv) {
-    using namespace kbl;
+namespace {
+
+using namespace kbl;
+
+int RunWindow(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     StartupOptions startup;
     std::unique_ptr<Charset> charset;
@@ -29,17 +35,37 @@ int main(int argc, char** argv) {
         charset = std::make_unique<Charset>(startup.codePages);
     } catch (const UsageError& e) {
         return ui::ReportStartupError(argc, argv, e.what(), "Try 'kbl --help'.");
-    } catch (const std::exception& e) {
+    } catch (const StartupError& e) {
+        return ui::ReportStartupError(argc, argv, e.what());
+    } catch (const CodePageError& e) {
         return ui::ReportStartupError(argc, argv, e.what());
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KBL"));
+    StopRequest& stop = ProcessStopRequest();
     PathResolver resolver(SystemFileSystem(), startup.drives);
-    ui::QtDialogs dialogs(*charset);
-    ui::TImpForm window(*charset, resolver, startup.hostPath, dialogs,
-                        ui::SettingsFileSaver(startup.settings));
+    ui::QtDialogs dialogs(*charset, stop);
+    ui::TImpForm window(*charset, resolver, startup.hostPath, dialogs, stop,
+                        ui::SettingsFileSaver(startup.settings), true);
     dialogs.SetParent(&window);
     window.show();
     ui::CentreOnScreen(&window);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    return stop.Signal() != 0 ? kStopExitBase + stop.Signal() : code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!PrepareProcess(StopSignalMode::Always)) {
+        return 1;
+    }
+    try {
+        return RunWindow(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kbl: %s\n", FailureText(Failure::OutOfMemory).c_str());
+    } catch (...) {
+        std::fprintf(stderr, "kbl: %s\n", std::string(kInternalError).c_str());
+    }
+    return 1;
 }

@@ -1,6 +1,8 @@
-// Faults caused for real against the built kbl-import: a file size limit while appending, two
-// runs racing for the busy flag, and runs killed in the middle of a large import.
+// Faults caused for real against the built kbl-import: a file size limit while appending (the
+// program itself turns SIGXFSZ into a write failure), two runs racing for the busy flag, and
+// runs killed in the middle of a large import.
 
+#include "support/AreaList.h"
 #include "support/ExpectedRecord.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
@@ -8,10 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 #include <thread>
 
 namespace kbl {
@@ -24,21 +24,8 @@ using test::StartProgram;
 using test::WaitProgram;
 using test::WriteText;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string AreaList(int areas, int offset = 0) {
-    std::string text;
-    for (int i = 0; i < areas; ++i) {
-        text += "AREA" + std::to_string(i + offset) + ";Area " + std::to_string(i) +
-                ";c:\\files\\a" + std::to_string(i) + ";1\r\n";
-    }
-    return text;
-}
+using test::AreaList;
+using test::ReadText;
 
 class ReliabilityTest : public ::testing::Test {
 public:
@@ -63,9 +50,9 @@ TEST_F(ReliabilityTest, FileSizeLimitWhileAppendingKeepsWholeRecordsAndTellsTheT
         const int code =
             WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"), options));
         EXPECT_EQ(code, 1);
-        EXPECT_EQ(Slurp(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
-        EXPECT_EQ(Slurp(dir / "out"), "Import complete. New areas: " + std::to_string(wholeNew) +
-                                          ", existing areas: 0\n");
+        EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
+        EXPECT_EQ(ReadText(dir / "out"), "Import complete. New areas: " + std::to_string(wholeNew) +
+                                             ", existing areas: 0\n");
         const auto after = ReadBytes(dir / "FAREAS.KBN");
         ASSERT_EQ(after.size(), original.size() + static_cast<std::size_t>(wholeNew) * 2535);
         EXPECT_TRUE(std::equal(original.begin(), original.end(), after.begin()));
@@ -82,8 +69,8 @@ TEST_F(ReliabilityTest, FileSizeLimitAtTheSecondNewRecordCountsOnlyTheLinesBefor
     const int code = WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"),
                                               {dir / "out", dir / "err", 5071}));
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(Slurp(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
-    EXPECT_EQ(Slurp(dir / "out"), "Import complete. New areas: 1, existing areas: 0\n");
+    EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
+    EXPECT_EQ(ReadText(dir / "out"), "Import complete. New areas: 1, existing areas: 0\n");
     test::ExpectedRecord t0;
     t0.tag = "T0";
     t0.dest = "\\";
@@ -109,8 +96,8 @@ TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {
                 {dir / ("out" + std::to_string(i)), dir / ("err" + std::to_string(i))});
         }
         const int codes[2] = {WaitProgram(pids[0]), WaitProgram(pids[1])};
-        const std::string out[2] = {Slurp(dir / "out0"), Slurp(dir / "out1")};
-        const std::string err[2] = {Slurp(dir / "err0"), Slurp(dir / "err1")};
+        const std::string out[2] = {ReadText(dir / "out0"), ReadText(dir / "out1")};
+        const std::string err[2] = {ReadText(dir / "err0"), ReadText(dir / "err1")};
         const bool firstBusy = err[0] == busy, secondBusy = err[1] == busy;
         ASSERT_FALSE(firstBusy && secondBusy) << "loop " << loop;
         if (firstBusy || secondBusy) {

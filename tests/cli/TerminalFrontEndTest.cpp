@@ -37,8 +37,9 @@ protected:
 };
 
 TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) {
-    TerminalProgress progress(terminal_, true);
-    TerminalBoxes boxes(text, true, terminal_, terminal_, nullptr, &progress);
+    Output output(terminal_, terminal_);
+    TerminalProgress progress(output, true);
+    TerminalBoxes boxes(text, true, output, {}, &progress);
     progress.Open();
     progress.SetBarVisible(false);
     progress.Show();
@@ -64,8 +65,9 @@ TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) 
 }
 
 TEST_F(TerminalFrontEndTest, WithoutATerminalNothingButTheMessagesIsWritten) {
-    TerminalProgress progress(terminal_, false);
-    TerminalBoxes boxes(text, true, terminal_, terminal_, nullptr, &progress);
+    Output output(terminal_, terminal_);
+    TerminalProgress progress(output, false);
+    TerminalBoxes boxes(text, true, output, {}, &progress);
     progress.Open();
     progress.SetBarVisible(true);
     progress.Show();

@@ -9,17 +9,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const kbl::Charset charset({1252, 437});
-    static const std::string path = "/dev/shm/kbl-fuzz-" + std::to_string(::getpid()) + ".kbn";
-    kbl::FileSystem& fs = kbl::SystemFileSystem();
+    static const std::string name = "kbl-fuzz-" + std::to_string(::getpid()) + ".kbn";
+    static const std::string path = "/dev/shm/" + name;
+    static const auto directory = kbl::SystemFileSystem().OpenDirectory("/dev/shm");
     if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, out);
         std::fclose(out);
     }
     std::uint64_t listed = 0;
-    (void)kbl::ReadAreaRecords(
-        fs, path, [&listed](const kbl::AreaRecord& r) { listed += r.Tag().size() <= 40 ? 1 : 0; });
-    kbl::AreaDatabase db(fs, charset);
-    if (db.Open(path) == kbl::DbStatus::Ok) {
+    (void)kbl::ReadAreaRecords(*directory, name, [&listed](const kbl::AreaRecord& r) {
+        listed += r.Tag().size() <= 40 ? 1 : 0;
+    });
+    kbl::AreaDatabase db(charset);
+    if (db.Open(*directory, name) == kbl::DbStatus::Ok) {
         if (db.existingRecords() != size / 2535 || listed != db.existingRecords()) {
             throw std::logic_error("record count");
         }

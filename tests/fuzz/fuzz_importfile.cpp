@@ -27,6 +27,9 @@ public:
     std::ptrdiff_t Write(const void*, std::size_t) override { return -1; }
     bool Seek(std::uint64_t) override { return false; }
     std::optional<std::uint64_t> Size() override { return size_; }
+    std::optional<kbl::FileInfo> Info() override { return kbl::FileInfo{kbl::EntryKind::File, {}}; }
+    kbl::LockStatus LockExclusive() override { return kbl::LockStatus::Unsupported; }
+    bool LockedElsewhere() override { return false; }
     bool Truncate(std::uint64_t) override { return false; }
     bool Sync() override { return false; }
     bool Close() override { return true; }
@@ -56,9 +59,8 @@ void CheckPreviewRow(const kbl::PreviewResult& preview, const kbl::AreaRecord& r
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const kbl::Charset charset({1252, 850});
     static const kbl::ImportOptions options = kbl::ImportOptions::StartValues();
-    static kbl::FileSystem& fs = kbl::SystemFileSystem();
     // An empty database that was never opened: every tag is new.
-    const kbl::AreaDatabase none(fs, charset);
+    const kbl::AreaDatabase none(charset);
     BytesFile file(data, size);
     kbl::ImportFileReader reader(file, 16);
     std::string line;

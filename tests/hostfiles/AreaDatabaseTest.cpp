@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace kbl {
 namespace {
@@ -22,10 +23,12 @@ AreaRecord Tagged(const std::string& tag) {
 
 class AreaDatabaseTest : public ::testing::Test {
 protected:
-    std::string path() const { return dir / "FAREAS.KBN"; }
+    static constexpr const char* kName = "FAREAS.KBN";
+    std::string path() const { return dir / kName; }
     test::TempDir dir;
     Charset charset{{1252, 437}};
     test::FaultyFileSystem fs{SystemFileSystem()};
+    std::unique_ptr<Directory> directory = fs.OpenDirectory(dir.str());
 };
 
 TEST_F(AreaDatabaseTest, LooksUpEveryRecordFromIndexZeroWhateverTheSize) {
@@ -57,8 +60,8 @@ TEST_F(AreaDatabaseTest, LooksUpEveryRecordFromIndexZeroWhateverTheSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.looked);
         WriteBytes(path(), Database(c.stored));
-        AreaDatabase db(fs, charset);
-        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        AreaDatabase db(charset);
+        ASSERT_EQ(db.Open(*directory, kName), DbStatus::Ok);
         EXPECT_EQ(db.Find(c.looked), c.answer);
         EXPECT_EQ(db.existingRecords(), c.stored.size());
     }
@@ -69,8 +72,8 @@ TEST_F(AreaDatabaseTest, AppendsBehindTheLastWholeRecordAndFindsWhatItAppended) 
     bytes.resize(bytes.size() + 100, 0xEE); // a partial record left by someone else
     WriteBytes(path(), bytes);
     {
-        AreaDatabase db(fs, charset);
-        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        AreaDatabase db(charset);
+        ASSERT_EQ(db.Open(*directory, kName), DbStatus::Ok);
         EXPECT_EQ(db.existingRecords(), 1u);
         ASSERT_EQ(db.Append(Tagged("NEW")), DbStatus::Ok);
         EXPECT_EQ(db.Find("NEW"), Lookup::Exists);
@@ -83,8 +86,8 @@ TEST_F(AreaDatabaseTest, AppendsBehindTheLastWholeRecordAndFindsWhatItAppended) 
 TEST_F(AreaDatabaseTest, OnlyCloseWritesWhatIsQueued) {
     WriteBytes(path(), Database({"OLD"}));
     {
-        AreaDatabase db(fs, charset);
-        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        AreaDatabase db(charset);
+        ASSERT_EQ(db.Open(*directory, kName), DbStatus::Ok);
         ASSERT_EQ(db.Append(Tagged("NEW")), DbStatus::Ok);
     } // released unclosed: a write here could fail with no one to tell
     EXPECT_EQ(ReadBytes(path()), Database({"OLD"}));
@@ -92,29 +95,57 @@ TEST_F(AreaDatabaseTest, OnlyCloseWritesWhatIsQueued) {
 }
 
 TEST_F(AreaDatabaseTest, OpenFailuresAreTold) {
-    AreaDatabase missing(fs, charset);
-    EXPECT_EQ(missing.Open(dir / "NONE.KBN"), DbStatus::OpenFailed);
+    AreaDatabase missing(charset);
+    EXPECT_EQ(missing.Open(*directory, "NONE.KBN"), DbStatus::OpenFailed);
 
     WriteBytes(path(), Database({"A", "B", "C"}));
     fs.faults.readBudget = 2535 + 10;
-    AreaDatabase unreadable(fs, charset);
-    EXPECT_EQ(unreadable.Open(path()), DbStatus::ReadFailed);
+    AreaDatabase unreadable(charset);
+    EXPECT_EQ(unreadable.Open(*directory, kName), DbStatus::ReadFailed);
     EXPECT_FALSE(unreadable.isOpen());
     EXPECT_EQ(fs.openFiles, 0);
 
     fs.faults = {};
     fs.faults.failSize = true; // the record count cannot be known
-    AreaDatabase sizeless(fs, charset);
-    EXPECT_EQ(sizeless.Open(path()), DbStatus::ReadFailed);
+    AreaDatabase sizeless(charset);
+    EXPECT_EQ(sizeless.Open(*directory, kName), DbStatus::ReadFailed);
     EXPECT_EQ(fs.openFiles, 0);
+}
+
+TEST_F(AreaDatabaseTest, MoreRecordsThanACountHoldsAreRefusedUnread) {
+    // Sparse: a size that claims 2^31 records, one more than a count holds.
+    WriteBytes(path(), {});
+    if (::truncate(path().c_str(), static_cast<off_t>((AreaDatabase::kMaxRecords + 1) * 2535)) !=
+        0) {
+        GTEST_SKIP() << "this file system has no room for a file that size, even sparse";
+    }
+    for (const auto mode : {AreaDatabase::Mode::ReadWrite, AreaDatabase::Mode::ReadOnly}) {
+        AreaDatabase db(charset);
+        EXPECT_EQ(db.Open(*directory, kName, mode), DbStatus::ReadFailed);
+        EXPECT_FALSE(db.isOpen());
+    }
+    EXPECT_EQ(ReadAreaRecords(*directory, kName, [](const AreaRecord&) {}), DbStatus::ReadFailed);
+    EXPECT_EQ(fs.openFiles, 0);
+}
+
+TEST_F(AreaDatabaseTest, AnotherWritersLockMakesItBusyButNotForReading) {
+    WriteBytes(path(), Database({"OLD"}));
+    auto other = SystemFileSystem().OpenReadWrite(path());
+    ASSERT_EQ(other->LockExclusive(), LockStatus::Locked);
+    AreaDatabase writer(charset);
+    EXPECT_EQ(writer.Open(*directory, kName), DbStatus::Busy);
+    EXPECT_FALSE(writer.isOpen());
+    AreaDatabase reader(charset);
+    EXPECT_EQ(reader.Open(*directory, kName, AreaDatabase::Mode::ReadOnly), DbStatus::Ok);
+    EXPECT_EQ(reader.Close(), DbStatus::Ok);
 }
 
 TEST_F(AreaDatabaseTest, CutBackThatFailsStillCountsOnlyWholeRecords) {
     WriteBytes(path(), Database({"OLD"}));
     fs.faults.writeBudget = 2535 + 100;
     fs.faults.failTruncate = true;
-    AreaDatabase db(fs, charset);
-    ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+    AreaDatabase db(charset);
+    ASSERT_EQ(db.Open(*directory, kName), DbStatus::Ok);
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(db.Append(Tagged("N" + std::to_string(i))), DbStatus::Ok); // queued
     }
@@ -145,8 +176,8 @@ TEST_F(AreaDatabaseTest, FailedWriteLeavesOnlyWholeRecordsAndCountsThem) {
         WriteBytes(path(), Database({"OLD1", "OLD2"}));
         fs.faults = {};
         fs.faults.writeBudget = c.budget;
-        AreaDatabase db(fs, charset);
-        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        AreaDatabase db(charset);
+        ASSERT_EQ(db.Open(*directory, kName), DbStatus::Ok);
         DbStatus status = DbStatus::Ok;
         for (int i = 0; i < c.appended && status == DbStatus::Ok; ++i) {
             status = db.Append(Tagged("N" + std::to_string(i)));
@@ -171,27 +202,27 @@ TEST_F(AreaDatabaseTest, SyncOrCloseFailureAfterAppendsIsAWriteFailure) {
         WriteBytes(path(), Database({"OLD"}));
         fs.faults = {};
         (sync ? fs.faults.failSync : fs.faults.failClose) = true;
-        AreaDatabase db(fs, charset);
-        ASSERT_EQ(db.Open(path()), DbStatus::Ok);
+        AreaDatabase db(charset);
+        ASSERT_EQ(db.Open(*directory, kName), DbStatus::Ok);
         ASSERT_EQ(db.Append(Tagged("NEW")), DbStatus::Ok);
         EXPECT_EQ(db.Close(), DbStatus::WriteFailed);
     }
     // Without appends a failing close has nothing to lose and is not a failure.
-    AreaDatabase untouched(fs, charset);
-    ASSERT_EQ(untouched.Open(path()), DbStatus::Ok);
+    AreaDatabase untouched(charset);
+    ASSERT_EQ(untouched.Open(*directory, kName), DbStatus::Ok);
     EXPECT_EQ(untouched.Close(), DbStatus::Ok);
 }
 
 TEST_F(AreaDatabaseTest, ReadsRecordsInOrderForListing) {
     WriteBytes(path(), Database({"A", "B", "C"}));
     std::vector<std::string> tags;
-    ASSERT_EQ(
-        ReadAreaRecords(fs, path(), [&tags](const AreaRecord& r) { tags.push_back(r.Tag()); }),
-        DbStatus::Ok);
+    ASSERT_EQ(ReadAreaRecords(*directory, kName,
+                              [&tags](const AreaRecord& r) { tags.push_back(r.Tag()); }),
+              DbStatus::Ok);
     EXPECT_EQ(tags, (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(ReadAreaRecords(fs, dir / "NONE", [](const AreaRecord&) {}), DbStatus::OpenFailed);
+    EXPECT_EQ(ReadAreaRecords(*directory, "NONE", [](const AreaRecord&) {}), DbStatus::OpenFailed);
     fs.faults.readBudget = 2535 + 10;
-    EXPECT_EQ(ReadAreaRecords(fs, path(), [](const AreaRecord&) {}), DbStatus::ReadFailed);
+    EXPECT_EQ(ReadAreaRecords(*directory, kName, [](const AreaRecord&) {}), DbStatus::ReadFailed);
 }
 
 } // namespace

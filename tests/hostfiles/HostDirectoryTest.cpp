@@ -19,13 +19,16 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.path() / "kobran");
         WriteText(dir / "plain.txt", "");
+        files = setting.Open();
+        ASSERT_TRUE(files);
     }
     std::string kobran() const { return dir / "kobran"; }
 
     test::TempDir dir;
     test::FaultyFileSystem fs{SystemFileSystem()};
     PathResolver resolver{fs, {{'C', dir.str()}}};
-    HostDirectory host{resolver, dir / "kobran/"};
+    HostDirectory setting{resolver, dir / "kobran/"};
+    std::optional<HostFiles> files;
     test::RecordingBoxes boxes;
 };
 
@@ -50,7 +53,7 @@ TEST_F(HostDirectoryTest, ExistsOnlyForDirectories) {
 }
 
 TEST_F(HostDirectoryTest, BusyFlagIsCreatedWithItsLineAndRemovedAgain) {
-    BusyFlag flag(host, boxes);
+    BusyFlag flag(*files, boxes);
     ASSERT_TRUE(flag.Acquire());
     const auto content = ReadBytes(kobran() + "/KOBRAN.BSY");
     EXPECT_EQ(std::string(content.begin(), content.end()), "Written by KOBLDR\r\n");
@@ -80,26 +83,28 @@ TEST_F(HostDirectoryTest, AnythingAtTheFlagsNameMeansBusy) {
         const std::string flagPath = kobran() + "/KOBRAN.BSY";
         c.make(flagPath);
         boxes.shown.clear();
-        BusyFlag flag(host, boxes);
+        BusyFlag flag(*files, boxes);
         EXPECT_FALSE(flag.Acquire());
         EXPECT_EQ(boxes.shown, std::vector<std::string>{busy});
-        std::filesystem::remove_all(kobran());
-        std::filesystem::create_directories(kobran());
+        for (const char* name : {"KOBRAN.BSY", "kobran.bsy"}) {
+            std::filesystem::remove_all(kobran() + "/" + name);
+        }
     }
 }
 
 TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
-    for (const bool failClose : {false, true}) {
-        SCOPED_TRACE(failClose ? "close fails" : "write fails");
+    // The flag stays open until its release; what it says must be on the disk at once.
+    for (const bool failSync : {false, true}) {
+        SCOPED_TRACE(failSync ? "sync fails" : "write fails");
         fs.faults = {};
         fs.faults.pathContains = "KOBRAN.BSY";
-        if (failClose) {
-            fs.faults.failClose = true;
+        if (failSync) {
+            fs.faults.failSync = true;
         } else {
             fs.faults.writeBudget = 5; // a short write, as on a full disk
         }
         boxes.shown.clear();
-        BusyFlag flag(host, boxes);
+        BusyFlag flag(*files, boxes);
         EXPECT_FALSE(flag.Acquire());
         EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
         EXPECT_FALSE(Exists(kobran() + "/KOBRAN.BSY"));
@@ -107,27 +112,46 @@ TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
     fs.faults = {};
     fs.faults.failCreate = true;
     boxes.shown.clear();
-    BusyFlag refused(host, boxes);
+    BusyFlag refused(*files, boxes);
     EXPECT_FALSE(refused.Acquire());
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
 }
 
 TEST_F(HostDirectoryTest, ReleaseAndIndexRemovalReportTheirFailures) {
-    BusyFlag flag(host, boxes);
+    BusyFlag flag(*files, boxes);
     ASSERT_TRUE(flag.Acquire());
     WriteText(kobran() + "/fareas.idx", "index");
     fs.faults.failRemove = true;
-    RemoveAreaIndex(host, boxes);
+    RemoveAreaIndex(*files, boxes);
     flag.Release();
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{
                                "Error: Cannot delete FAREAS.IDX! Please delete the file manually!",
                                "Error: Cannot delete busyfile! Please delete the file manually!"}));
     fs.faults = {};
     boxes.shown.clear();
-    RemoveAreaIndex(host, boxes);
+    RemoveAreaIndex(*files, boxes);
     EXPECT_FALSE(Exists(kobran() + "/fareas.idx"));
-    RemoveAreaIndex(host, boxes); // no index: nothing happens, nothing is shown
+    RemoveAreaIndex(*files, boxes); // no index: nothing happens, nothing is shown
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+} // namespace
+} // namespace kbl
+
+namespace kbl {
+namespace {
+
+TEST_F(HostDirectoryTest, ALiveFlagIsToldFromOneLeftOver) {
+    EXPECT_FALSE(BusyFlagHeldByLiveRun(*files)); // none there
+    {
+        BusyFlag flag(*files, boxes);
+        ASSERT_TRUE(flag.Acquire());
+        EXPECT_TRUE(BusyFlagHeldByLiveRun(*files));
+        flag.Release();
+    }
+    // The same content, written by a run that is gone: left over.
+    WriteText(kobran() + "/KOBRAN.BSY", "Written by KOBLDR\r\n");
+    EXPECT_FALSE(BusyFlagHeldByLiveRun(*files));
 }
 
 } // namespace

@@ -15,12 +15,15 @@ const std::string kDeepDir = "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEF
 
 class PreviewTest : public ::testing::Test {
 public:
+    PreviewPassResult Pass(const std::string& list, const std::string& fileType = "DOS ASCII",
+                           bool keepRows = true) {
+        return f.PreviewList(list, fileType, options, keepRows);
+    }
     PreviewResult Preview(const std::string& list, const std::string& fileType = "DOS ASCII") {
         WriteText(f.Path("areas.txt"), list);
-        const PreviewPassResult result =
-            PreviewPass(f.context, {f.Path("areas.txt"), fileType, options, true});
+        PreviewPassResult result = Pass("areas.txt", fileType);
         EXPECT_FALSE(result.failure);
-        return result.preview;
+        return std::move(result.preview);
     }
     static Codes CodesOf(std::span<const Warning> warnings) {
         Codes codes;
@@ -232,8 +235,7 @@ TEST_F(PreviewTest, TextsNameWhatIsStored) {
 TEST_F(PreviewTest, AListOnlyCountedKeepsNoRows) {
     f.WriteDatabase({"OLD"});
     WriteText(f.Path("areas.txt"), "old;;;\r\nnew;;;300\r\n\r\nbad\r\n");
-    const PreviewPassResult counted =
-        PreviewPass(f.context, {f.Path("areas.txt"), "DOS ASCII", options, false});
+    const PreviewPassResult counted = Pass("areas.txt", "DOS ASCII", false);
     const PreviewResult kept = Preview("old;;;\r\nnew;;;300\r\n\r\nbad\r\n");
     EXPECT_TRUE(counted.preview.rows.empty());
     EXPECT_EQ(counted.preview.counts, kept.counts);
@@ -243,15 +245,11 @@ TEST_F(PreviewTest, AListOnlyCountedKeepsNoRows) {
 TEST_F(PreviewTest, FailuresAreAnsweredNotShown) {
     WriteText(f.Path("areas.txt"), "a;;;\r\n");
     // No database yet.
-    EXPECT_EQ(PreviewPass(f.context, {f.Path("areas.txt"), "DOS ASCII", options}).failure,
-              Failure::CannotOpenAreaFile);
+    EXPECT_EQ(Pass("areas.txt").failure, Failure::CannotOpenAreaFile);
     f.WriteDatabase({});
-    EXPECT_EQ(PreviewPass(f.context, {f.Path("missing.txt"), "DOS ASCII", options}).failure,
-              Failure::CannotOpenImportFile);
     f.fs.faults.pathContains = "areas.txt";
     f.fs.faults.failingRead = 1;
-    EXPECT_EQ(PreviewPass(f.context, {f.Path("areas.txt"), "DOS ASCII", options}).failure,
-              Failure::CannotReadImportFileCheck);
+    EXPECT_EQ(Pass("areas.txt").failure, Failure::CannotReadImportFileCheck);
     EXPECT_TRUE(f.boxes.shown.empty());
     EXPECT_EQ(f.progress.opened, f.progress.closed);
     EXPECT_EQ(f.fs.openFiles, 0);

@@ -81,16 +81,5 @@ TEST_F(PathResolverTest, FindsEntriesExactlyOrByTheirDosForm) {
     }
 }
 
-TEST_F(PathResolverTest, CreateTargetsKeepAnExistingEntryElseTheNameAsSpelt) {
-    EXPECT_EQ(std::filesystem::path(*resolver.ResolveForCreate("C:\\KOBRAN\\FAREAS.KBN")),
-              std::filesystem::path(dir.str()) / "kobran/fareas.kbn");
-    EXPECT_EQ(std::filesystem::path(*resolver.ResolveForCreate("C:\\KOBRAN\\KOBRAN.BSY")),
-              std::filesystem::path(dir.str()) / "kobran/KOBRAN.BSY");
-    EXPECT_EQ(std::filesystem::path(*resolver.ResolveForCreate(dir.str() + "/NEW.BSY")),
-              std::filesystem::path(dir.str()) / "NEW.BSY");
-    EXPECT_FALSE(resolver.ResolveForCreate("C:\\NOWHERE\\KOBRAN.BSY"));
-    EXPECT_FALSE(resolver.ResolveForCreate("C:\\NEWDIR\\"));
-}
-
 } // namespace
 } // namespace kbl

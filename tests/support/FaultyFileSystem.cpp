@@ -12,15 +12,13 @@ std::string LastComponent(const std::string& path) {
 
 class FaultyFile : public File {
 public:
-    FaultyFile(std::unique_ptr<File> inner, Faults faults, int& openFiles,
-               std::vector<std::string>& log, std::string name)
-        : inner_(std::move(inner)), faults_(std::move(faults)), openFiles_(openFiles), log_(log),
-          name_(std::move(name)) {
-        ++openFiles_;
+    FaultyFile(std::unique_ptr<File> inner, Faults faults, FaultyFileSystem& fs, std::string name)
+        : inner_(std::move(inner)), faults_(std::move(faults)), fs_(fs), name_(std::move(name)) {
+        ++fs_.openFiles;
     }
     ~FaultyFile() override {
         if (open_) {
-            --openFiles_;
+            --fs_.openFiles;
         }
     }
 
@@ -42,7 +40,7 @@ public:
     }
 
     std::ptrdiff_t Write(const void* data, std::size_t size) override {
-        log_.push_back("write " + name_);
+        fs_.Note("write " + name_);
         if (faults_.writeBudget) {
             if (*faults_.writeBudget == 0) {
                 return -1;
@@ -60,18 +58,24 @@ public:
     std::optional<std::uint64_t> Size() override {
         return faults_.failSize ? std::nullopt : inner_->Size();
     }
+    std::optional<FileInfo> Info() override { return inner_->Info(); }
     bool Truncate(std::uint64_t size) override {
         return !faults_.failTruncate && inner_->Truncate(size);
     }
     bool Sync() override {
-        log_.push_back("sync " + name_);
+        fs_.Note("sync " + name_);
         return !faults_.failSync && inner_->Sync();
     }
+    LockStatus LockExclusive() override {
+        fs_.Note("lock " + name_);
+        return faults_.lock ? *faults_.lock : inner_->LockExclusive();
+    }
+    bool LockedElsewhere() override { return inner_->LockedElsewhere(); }
     bool Close() override {
-        log_.push_back("close " + name_);
+        fs_.Note("close " + name_);
         if (open_) {
             open_ = false;
-            --openFiles_;
+            --fs_.openFiles;
         }
         const bool closed = inner_->Close();
         return closed && !faults_.failClose;
@@ -80,13 +84,58 @@ public:
 private:
     std::unique_ptr<File> inner_;
     Faults faults_;
-    int& openFiles_;
-    std::vector<std::string>& log_;
+    FaultyFileSystem& fs_;
     std::string name_;
     bool open_ = true;
 };
 
+// Names are entries of one directory; the faults' pathContains is matched against them.
+class FaultyDirectory : public Directory {
+public:
+    FaultyDirectory(std::unique_ptr<Directory> inner, FaultyFileSystem& fs)
+        : inner_(std::move(inner)), fs_(fs) {}
+
+    std::vector<std::string> List() override { return inner_->List(); }
+    EntryKind Kind(const std::string& name) override { return inner_->Kind(name); }
+    std::optional<FileIdentity> Identity(const std::string& name) override {
+        return inner_->Identity(name);
+    }
+    std::unique_ptr<File> OpenRead(const std::string& name) override {
+        fs_.Note("open " + name);
+        return fs_.Wrap(inner_->OpenRead(name), name);
+    }
+    std::unique_ptr<File> OpenReadWrite(const std::string& name) override {
+        fs_.Note("open " + name);
+        return fs_.Wrap(inner_->OpenReadWrite(name), name);
+    }
+    std::unique_ptr<File> CreateExclusive(const std::string& name) override {
+        fs_.Note("create " + name);
+        if (fs_.Applies(name) && fs_.faults.failCreate) {
+            return nullptr;
+        }
+        return fs_.Wrap(inner_->CreateExclusive(name), name);
+    }
+    bool Remove(const std::string& name) override {
+        fs_.Note("remove " + name);
+        if (fs_.Applies(name) && fs_.faults.failRemove) {
+            return false;
+        }
+        return inner_->Remove(name);
+    }
+
+private:
+    std::unique_ptr<Directory> inner_;
+    FaultyFileSystem& fs_;
+};
+
 } // namespace
+
+void FaultyFileSystem::Note(const std::string& call) {
+    if (beforeCall) {
+        beforeCall(call);
+    }
+    log.push_back(call);
+}
 
 bool FaultyFileSystem::Applies(const std::string& path) const {
     return faults.pathContains.empty() || path.find(faults.pathContains) != std::string::npos;
@@ -96,25 +145,22 @@ std::unique_ptr<File> FaultyFileSystem::Wrap(std::unique_ptr<File> file, const s
     if (!file) {
         return nullptr;
     }
-    return std::make_unique<FaultyFile>(std::move(file), Applies(path) ? faults : Faults{},
-                                        openFiles, log, LastComponent(path));
+    return std::make_unique<FaultyFile>(std::move(file), Applies(path) ? faults : Faults{}, *this,
+                                        LastComponent(path));
 }
 
 std::unique_ptr<File> FaultyFileSystem::OpenRead(const std::string& path) {
-    if (beforeOpenRead) {
-        beforeOpenRead(path);
-    }
-    log.push_back("open " + LastComponent(path));
+    Note("open " + LastComponent(path));
     return Wrap(real_.OpenRead(path), path);
 }
 
 std::unique_ptr<File> FaultyFileSystem::OpenReadWrite(const std::string& path) {
-    log.push_back("open " + LastComponent(path));
+    Note("open " + LastComponent(path));
     return Wrap(real_.OpenReadWrite(path), path);
 }
 
 std::unique_ptr<File> FaultyFileSystem::CreateExclusive(const std::string& path) {
-    log.push_back("create " + LastComponent(path));
+    Note("create " + LastComponent(path));
     if (Applies(path) && faults.failCreate) {
         return nullptr;
     }
@@ -122,7 +168,7 @@ std::unique_ptr<File> FaultyFileSystem::CreateExclusive(const std::string& path)
 }
 
 bool FaultyFileSystem::Remove(const std::string& path) {
-    log.push_back("remove " + LastComponent(path));
+    Note("remove " + LastComponent(path));
     if (Applies(path) && faults.failRemove) {
         return false;
     }
@@ -130,7 +176,7 @@ bool FaultyFileSystem::Remove(const std::string& path) {
 }
 
 bool FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
-    log.push_back("rename " + LastComponent(to));
+    Note("rename " + LastComponent(to));
     if (Applies(to) && faults.failRename) {
         return false;
     }
@@ -138,8 +184,29 @@ bool FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 bool FaultyFileSystem::MakeDirectory(const std::string& path) {
-    log.push_back("mkdir " + LastComponent(path));
+    Note("mkdir " + LastComponent(path));
     return real_.MakeDirectory(path);
+}
+
+std::unique_ptr<Directory> FaultyFileSystem::OpenDirectory(const std::string& path) {
+    auto directory = real_.OpenDirectory(path);
+    if (!directory) {
+        return nullptr;
+    }
+    return std::make_unique<FaultyDirectory>(std::move(directory), *this);
+}
+
+std::unique_ptr<File> FaultyFileSystem::CreateTemporary() {
+    Note("create (temporary)");
+    if (Applies("(temporary)") && faults.failCreate) {
+        return nullptr;
+    }
+    return Wrap(real_.CreateTemporary(), "(temporary)");
+}
+
+std::unique_ptr<File> FaultyFileSystem::OpenStandardInput() {
+    Note("open (standard input)");
+    return Wrap(real_.OpenStandardInput(), "(standard input)");
 }
 
 } // namespace kbl::test

@@ -2,7 +2,7 @@
 
 // A file system that passes everything to the real one, but fails on command: opening, reading
 // after a byte budget or in one given call, writing after a byte budget (with a short write
-// first, like a full disk), syncing and closing. Lets tests cause each I/O failure
+// first, like a full disk), syncing, closing and locking. Lets tests cause each I/O failure
 // deterministically, and logs the calls that change files so tests can check their order.
 
 #include "platform/FileSystem.h"
@@ -27,6 +27,7 @@ struct Faults {
     bool failRemove = false;
     bool failRename = false; // applies to the name renamed to
     bool failSize = false;
+    std::optional<LockStatus> lock; // what a lock request answers, instead of the real lock
 };
 
 class FaultyFileSystem : public FileSystem {
@@ -34,12 +35,13 @@ public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
     Faults faults;
     int openFiles = 0; // files handed out and not yet closed
-    // "open NAME", "create NAME", "write NAME", "sync NAME", "close NAME", "remove NAME",
-    // "rename NAME" (the name renamed to), "mkdir NAME" for every such call, successful or not,
-    // NAME being the last component of the path.
+    // "open NAME", "create NAME", "lock NAME", "write NAME", "sync NAME", "close NAME",
+    // "remove NAME", "rename NAME" (the name renamed to), "mkdir NAME" for every such call,
+    // successful or not, NAME being the last component of the path.
     std::vector<std::string> log;
-    // Called before each open for reading, e.g. to change a file between two passes.
-    std::function<void(const std::string& path)> beforeOpenRead;
+    // Called with each entry of the log before its call is made, e.g. to change a file
+    // between two passes ("lock FAREAS.KBN" starts the import pass).
+    std::function<void(const std::string& call)> beforeCall;
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<File> OpenReadWrite(const std::string& path) override;
@@ -49,11 +51,16 @@ public:
     bool MakeDirectory(const std::string& path) override;
     EntryKind Kind(const std::string& path) override { return real_.Kind(path); }
     std::vector<std::string> List(const std::string& dir) override { return real_.List(dir); }
+    std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
+    std::unique_ptr<File> CreateTemporary() override;
+    std::unique_ptr<File> OpenStandardInput() override;
 
-private:
+    // For the directories handed out: log, apply the faults, wrap what they open.
+    void Note(const std::string& call);
     bool Applies(const std::string& path) const;
     std::unique_ptr<File> Wrap(std::unique_ptr<File> file, const std::string& path);
 
+private:
     FileSystem& real_;
 };
 

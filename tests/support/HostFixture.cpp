@@ -2,6 +2,8 @@
 
 #include "support/ExpectedRecord.h"
 
+#include <stdexcept>
+
 namespace kbl::test {
 
 void HostFixture::WriteDatabase(const std::vector<std::string>& tags) {
@@ -15,6 +17,18 @@ std::vector<std::uint8_t> HostFixture::Record(std::size_t i) const {
     }
     return {all.begin() + static_cast<std::ptrdiff_t>(i * 2535),
             all.begin() + static_cast<std::ptrdiff_t>((i + 1) * 2535)};
+}
+
+PreviewPassResult HostFixture::PreviewList(const std::string& name, const std::string& fileType,
+                                           const ImportOptions& options, bool keepRows) {
+    const auto files = host.Open();
+    auto file = fs.OpenRead(Path(name));
+    if (!files || !file) {
+        throw std::runtime_error("no host directory or no list " + name);
+    }
+    PreviewPassResult result = PreviewPass(context, *files, *file, {fileType, options, keepRows});
+    (void)file->Close();
+    return result;
 }
 
 } // namespace kbl::test

@@ -6,6 +6,7 @@
 #include "hostfiles/HostDirectory.h"
 #include "import/ImportContext.h"
 #include "import/ImportRun.h"
+#include "import/PreviewPass.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 #include "support/FaultyFileSystem.h"
@@ -33,7 +34,7 @@ class HostFixture {
 public:
     explicit HostFixture(CodePagePair pages = {1252, 437}, DriveMap drives = {})
         : charset(pages), fs(SystemFileSystem()), resolver(fs, std::move(drives)),
-          host(resolver, dir.hostPath()), context{charset, host, boxes, progress} {}
+          host(resolver, dir.hostPath()), context{charset, host, boxes, progress, stop} {}
 
     std::string Path(const std::string& name) const { return dir / name; }
     void WriteDatabase(const std::vector<std::string>& tags);
@@ -41,6 +42,10 @@ public:
     // The record at index i of the database, as bytes.
     std::vector<std::uint8_t> Record(std::size_t i) const;
     std::size_t RecordCount() const { return DatabaseBytes().size() / 2535; }
+    // The preview pass over the list `name` of the host directory, handed over as a run opens
+    // them. Throws when the fixture itself is not there.
+    PreviewPassResult PreviewList(const std::string& name, const std::string& fileType,
+                                  const ImportOptions& options, bool keepRows = true);
 
     TempDir dir;
     Charset charset;
@@ -49,6 +54,7 @@ public:
     HostDirectory host;
     RecordingBoxes boxes;
     RecordingProgress progress;
+    ScriptedStop stop;
     ImportContext context;
 };
 

@@ -26,6 +26,9 @@ public:
         return true;
     }
     std::optional<std::uint64_t> Size() override { return data_.size(); }
+    std::optional<FileInfo> Info() override { return FileInfo{EntryKind::File, {}}; }
+    LockStatus LockExclusive() override { return LockStatus::Unsupported; }
+    bool LockedElsewhere() override { return false; }
     bool Truncate(std::uint64_t) override { return false; }
     bool Sync() override { return true; }
     bool Close() override { return true; }

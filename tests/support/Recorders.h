@@ -5,8 +5,11 @@
 
 #include "import/ProgressDisplay.h"
 #include "platform/MessageBoxes.h"
+#include "platform/StopRequest.h"
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@ public:
     std::vector<std::string> details; // one per entry of shown, empty where none was given
     std::deque<bool> answers;         // for questions; Yes when empty
     bool defaultAnswer = true;
+    std::function<void()> onShow; // called as each box is shown
 
     void Error(const std::string& text, const std::string& detail = {}) override {
         Record("Error: " + text, detail);
@@ -38,6 +42,9 @@ public:
 
 private:
     void Record(std::string entry, const std::string& detail) {
+        if (onShow) {
+            onShow();
+        }
         shown.push_back(std::move(entry));
         details.push_back(detail);
     }
@@ -68,6 +75,28 @@ public:
         ++closed;
         calls.push_back("Close");
     }
+};
+
+// A stop request raised when a test says so: at once (Raise), or at the Nth time the run asks
+// (raiseAtAsk, counting from 1), which is the Nth line boundary of the passes.
+class ScriptedStop : public StopRequest {
+public:
+    std::optional<int> raiseAtAsk;
+    int signal = 15;           // the number answered once raised
+    std::vector<bool> holding; // every Holding call, in order
+    mutable int asked = 0;
+
+    void Raise() { raised_ = true; }
+    void Holding(bool h) override { holding.push_back(h); }
+    int Signal() const override {
+        if (raiseAtAsk && ++asked >= *raiseAtAsk) {
+            raised_ = true;
+        }
+        return raised_ ? signal : 0;
+    }
+
+private:
+    mutable bool raised_ = false;
 };
 
 } // namespace kbl::test

@@ -11,9 +11,12 @@ namespace kbl::test {
 
 namespace {
 
+constexpr unsigned kLongestRunSeconds = 120;
+
 // In the child: becomes the program, or exits 127.
 [[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args,
                        const EnvChanges& env = {}) {
+    ::alarm(kLongestRunSeconds);
     ::setenv("XDG_CONFIG_HOME", "/nonexistent/kbl-tests", 1);
     for (const auto& change : env) {
         const auto eq = change.find('=');
@@ -86,6 +89,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 } // namespace kbl::test
 
 #include <csignal>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 
 namespace kbl::test {
@@ -96,16 +100,29 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     if (pid != 0) {
         return pid;
     }
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(options.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(options.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Close-on-exec: the program gets them as 0, 1 and 2 only.
+    const int in = ::open(options.inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(options.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = ::open(options.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (const auto& [from, to] : options.handOn) {
+        if (from == to) {
+            ::fcntl(to, F_SETFD, 0); // dup2 onto itself would keep it close-on-exec
+        } else {
+            ::dup2(from, to);
+        }
+    }
+    for (const int fd : options.closed) {
+        ::close(fd);
+    }
     if (options.fileSizeLimit) {
-        ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.traced) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     }
     Exec(program, args);
 }
@@ -125,11 +142,25 @@ namespace kbl::test {
 
 std::optional<ProcessResult> RunOnTerminal(const std::string& program,
                                            const std::vector<std::string>& args,
-                                           const std::string& input) {
+                                           const std::string& input,
+                                           const std::optional<std::string>& standardInput) {
+    int pipeFds[2] = {-1, -1};
+    if (standardInput && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
+        if (standardInput) {
+            ::dup2(pipeFds[0], 0);
+        }
         Exec(program, args);
+    }
+    if (standardInput) {
+        ::close(pipeFds[0]);
+        // Small enough for the pipe's buffer: written whole before the program reads it.
+        (void)!::write(pipeFds[1], standardInput->data(), standardInput->size());
+        ::close(pipeFds[1]);
     }
     if (pid < 0) {
         return std::nullopt;

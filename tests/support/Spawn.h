@@ -32,10 +32,17 @@ namespace kbl::test {
 struct StartOptions {
     std::string outPath = "/dev/null";
     std::string errPath = "/dev/null";
-    std::optional<unsigned long long> fileSizeLimit; // RLIMIT_FSIZE, with SIGXFSZ ignored
+    std::optional<unsigned long long> fileSizeLimit; // RLIMIT_FSIZE
+    std::string inPath = "/dev/null";
+    // The test's descriptors (opened close-on-exec) that the program gets, under the numbers
+    // given: a pipe as standard input, a list as descriptor 3.
+    std::vector<std::pair<int, int>> handOn;
+    std::vector<int> closed; // the program's descriptors closed before it starts
+    bool traced = false;     // held at its start for a tracer (see HeldProgram)
 };
 
-// Starts a program in the background; Wait answers its exit code (-1 when killed).
+// Starts a program in the background; Wait answers its exit code (-1 when killed). No program
+// a test starts outlives two minutes: a hang ends as a failure, not as a stuck test run.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
                    const StartOptions& options = {});
 int WaitProgram(pid_t pid);
@@ -47,8 +54,11 @@ namespace kbl::test {
 // Runs a program on a pseudo-terminal (stdin, stdout and stderr all on it), typing `input`
 // into it; answers everything the terminal showed, or nothing when this system has no
 // pseudo-terminals to give (a bare chroot).
+// With `standardInput`, the program's standard input is a pipe carrying it instead, while the
+// terminal stays its controlling terminal (and its stdout and stderr).
 std::optional<ProcessResult> RunOnTerminal(const std::string& program,
                                            const std::vector<std::string>& args,
-                                           const std::string& input);
+                                           const std::string& input,
+                                           const std::optional<std::string>& standardInput = {});
 
 } // namespace kbl::test

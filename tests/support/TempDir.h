@@ -28,6 +28,7 @@ private:
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
 bool Exists(const std::string& path);
 
 } // namespace kbl::test

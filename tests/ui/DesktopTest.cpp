@@ -4,6 +4,7 @@
 
 #include "hostfiles/HostDirectory.h"
 #include "support/ExpectedRecord.h"
+#include "support/Recorders.h"
 #include "support/TempDir.h"
 #include "ui/Dialogs.h"
 #include "ui/QtProgressDisplay.h"
@@ -123,6 +124,7 @@ class DesktopTest : public QObject {
     std::unique_ptr<test::TempDir> dir;
     std::unique_ptr<Charset> charset;
     std::unique_ptr<PathResolver> resolver;
+    test::ScriptedStop stop;
     std::unique_ptr<DesktopDialogs> dialogs;
     std::unique_ptr<TImpForm> form;
 
@@ -135,8 +137,8 @@ private slots:
         test::WriteBytes(dir->str() + "/FAREAS.KBN", test::Database({"OLD"}));
         charset = std::make_unique<Charset>(CodePagePair{1252, 437});
         resolver = std::make_unique<PathResolver>(SystemFileSystem(), DriveMap{});
-        dialogs = std::make_unique<DesktopDialogs>(*charset);
-        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs);
+        dialogs = std::make_unique<DesktopDialogs>(*charset, stop);
+        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs, stop);
         dialogs->SetParent(form.get());
         form->show();
         CentreOnScreen(form.get());

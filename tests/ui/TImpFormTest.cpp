@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/StartupOptions.h"
 #include "support/ExpectedRecord.h"
+#include "support/Recorders.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "ui/HostDirSaver.h"
@@ -46,14 +47,22 @@ public:
     std::function<void()> onInformation; // runs while the summary is open, inside a run
     // Answers the preview window; it is not shown when unset, and the answer is Close.
     std::function<bool(QWidget*, const PreviewResult&)> onPreview;
+    std::function<void()> onMessage; // runs as an error or information box is shown
 
     void Error(const std::string& t, const std::string& d = {}) override {
+        Message();
         Record("Error: ", t, d);
     }
     void Information(const std::string& t, const std::string& d = {}) override {
+        Message();
         Record("Information: ", t, d);
         if (onInformation) {
             onInformation();
+        }
+    }
+    void Message() const {
+        if (onMessage) {
+            onMessage();
         }
     }
     bool Question(const std::string& t, const std::string& d = {}) override {
@@ -133,12 +142,13 @@ class TImpFormTest : public QObject {
     std::unique_ptr<Charset> charset;
     std::unique_ptr<PathResolver> resolver;
     std::unique_ptr<ScriptedDialogs> dialogs;
+    test::ScriptedStop stop;
     std::unique_ptr<TImpForm> form;
     std::vector<std::string> saved;       // what the window asked to save, in order
     std::optional<std::string> saveFails; // the saver's answer
 
     void Open(const std::string& hostPath) {
-        form = std::make_unique<TImpForm>(*charset, *resolver, hostPath, *dialogs,
+        form = std::make_unique<TImpForm>(*charset, *resolver, hostPath, *dialogs, stop,
                                           [this](const std::string& directory) {
                                               saved.push_back(directory);
                                               return saveFails;
@@ -419,13 +429,33 @@ private slots:
             "kbl", {"--config", dir->str() + "/kbl.ini"}, Environment(), SystemFileSystem());
         QCOMPARE(line.startup.hostPath, std::string("K:\\"));
         PathResolver fromFile(SystemFileSystem(), line.startup.drives);
-        TImpForm window(*charset, fromFile, line.startup.hostPath, *dialogs);
+        TImpForm window(*charset, fromFile, line.startup.hostPath, *dialogs, stop);
         window.E_ImportFile->setText(QString::fromStdString(host.str() + "/areas.txt"));
         dialogs->answers = {true};
         window.Datenimportieren1->trigger();
         QCOMPARE(dialogs->shown.back(),
                  QString("Information: Import complete. New areas: 1, existing areas: 0"));
         QCOMPARE(test::ReadBytes(host.str() + "/FAREAS.KBN").size(), std::size_t{2535});
+    }
+
+    void boxesWaitForTheFlagsRelease() {
+        // A summary or an error left open must never keep the host out.
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+        QStringList flagWhenShown;
+        dialogs->onMessage = [&] {
+            flagWhenShown << (test::Exists(dir->str() + "/KOBRAN.BSY") ? "flag" : "none");
+        };
+        for (const char* list : {"a;;;\r\n", "a;;\r\n"}) {
+            test::WriteText(dir->str() + "/areas.txt", list);
+            form->E_ImportFile->setText(QString::fromStdString(dir->str() + "/areas.txt"));
+            dialogs->answers = {true};
+            form->Datenimportieren1->trigger();
+        }
+        QCOMPARE(dialogs->shown,
+                 (QStringList{"Question: Start import?",
+                              "Information: Import complete. New areas: 1, existing areas: 0",
+                              "Question: Start import?", "Error: Line 1 not correct!"}));
+        QCOMPARE(flagWhenShown, (QStringList{"none", "none"}));
     }
 
     void closeRequestDuringARunWaitsForItsEnd() {
@@ -735,7 +765,7 @@ private slots:
         test::WriteText(ini, "# mine\noem-codepage = 850\n");
         const SettingsLocation location{SettingsSource::CommandLine, ini};
         test::TempDir chosen;
-        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs,
+        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs, stop,
                                           SettingsFileSaver(location));
         dialogs->pickDir = Q(chosen.str());
         form->Kobrandirectory1->trigger();

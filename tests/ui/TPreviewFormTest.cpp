@@ -36,7 +36,7 @@ private slots:
                                               "games;Games;c:\\verylongname;7\r\n");
         ImportOptions options = ImportOptions::StartValues();
         options.E_Banner = "TOOLONGBANNER";
-        const auto result = PreviewPass(f->context, {f->Path("areas.txt"), "DOS ASCII", options});
+        const auto result = f->PreviewList("areas.txt", "DOS ASCII", options);
         QVERIFY(!result.failure);
         preview = result.preview;
     }
