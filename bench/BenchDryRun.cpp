@@ -13,8 +13,10 @@ BenchDryRun::~BenchDryRun() {
 }
 
 int BenchDryRun::Run() {
-    cli::Streams streams{null_, null_, nullptr};
-    return cli::RunBatch(options_, charset_, locale_, streams);
+    cli::Output output(null_, null_);
+    cli::Streams streams{output, nullptr};
+    NeverStop stop;
+    return cli::RunBatch(options_, charset_, locale_, streams, stop);
 }
 
 } // namespace kbl::bench

@@ -49,12 +49,6 @@ std::string MakeDirOnce(std::string& dir) {
     return dir = MakeDir();
 }
 
-class NeverStop : public StopRequest {
-public:
-    void Holding(bool) override {}
-    int Signal() const override { return 0; }
-};
-
 } // namespace
 
 BenchHost::BenchHost(std::int64_t existing, std::int64_t lines, Lines kind)
@@ -99,31 +93,40 @@ ImportPassResult BenchHost::RunImportPass(ProgressDisplay* shown) {
     NeverStop stop;
     ImportContext context{charset_, host_, boxes, shown ? *shown : none, stop};
     ImportPassRequest request{lines_, std::string(kFileTypeDos), ImportOptions::StartValues()};
-    const auto files = host_.Open();
+    Opened opened = Open();
+    return ImportPass(context, opened.files, *opened.list, request);
+}
+
+// The host directory and the list, opened as a run opens them.
+BenchHost::Opened BenchHost::Open() const {
+    auto files = host_.Open();
     auto list = SystemFileSystem().OpenRead(list_);
     if (!files || !list) {
         throw std::runtime_error("bench host");
     }
-    return ImportPass(context, *files, *list, request);
+    return {std::move(*files), std::move(list)};
 }
 
 ImportPassResult BenchHost::RunLookupDryRun() {
     Silent boxes;
     NoProgress none;
-    ImportContext context{charset_, host_, boxes, none};
-    const auto lines = CheckPass(context, list_);
-    ImportPassRequest request{list_, lines.value_or(0), std::string(kFileTypeDos),
-                              ImportOptions::StartValues()};
+    NeverStop stop;
+    ImportContext context{charset_, host_, boxes, none, stop};
+    Opened opened = Open();
+    const CheckResult check = CheckPass(context, *opened.list);
+    ImportPassRequest request{check.lines, std::string(kFileTypeDos), ImportOptions::StartValues()};
     request.dryRun = true;
-    return ImportPass(context, request);
+    return ImportPass(context, opened.files, *opened.list, request);
 }
 
 PreviewPassResult BenchHost::RunPreviewPass(ProgressDisplay* shown, bool keepRows) {
     Silent boxes;
     NoProgress none;
-    ImportContext context{charset_, host_, boxes, shown ? *shown : none};
-    return PreviewPass(context,
-                       {list_, std::string(kFileTypeDos), ImportOptions::StartValues(), keepRows});
+    NeverStop stop;
+    ImportContext context{charset_, host_, boxes, shown ? *shown : none, stop};
+    Opened opened = Open();
+    return PreviewPass(context, opened.files, *opened.list,
+                       {std::string(kFileTypeDos), ImportOptions::StartValues(), keepRows});
 }
 
 void BenchHost::RunFloor(std::int64_t recordsToWrite) {

@@ -8,13 +8,22 @@
 #include "import/PreviewPass.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/StopSignals.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace kbl::bench {
 
 enum class Lines { AllNew, AllExisting, BlankOrExisting };
+
+// Measurements are never asked to stop.
+class NeverStop : public StopRequest {
+public:
+    void Holding(bool) override {}
+    int Signal() const override { return 0; }
+};
 
 class BenchHost {
 public:
@@ -37,6 +46,12 @@ public:
     std::int64_t lineCount() const { return lines_; }
 
 private:
+    struct Opened {
+        HostFiles files;
+        std::unique_ptr<File> list;
+    };
+    Opened Open() const;
+
     std::string dir_;
     std::string db_;
     std::string list_;
