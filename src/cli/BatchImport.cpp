@@ -4,7 +4,9 @@
 #include "cli/TerminalFrontEnd.h"
 #include "hostfiles/AreaDatabase.h"
 #include "hostfiles/HostDirectory.h"
+#include "import/BusyFlagRemoval.h"
 #include "import/ImportRun.h"
+#include "import/UndoRun.h"
 #include "platform/DisplayWidth.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
@@ -92,7 +94,25 @@ int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Char
         return kExitError;
     }
     boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()));
-    output.Err("Dry run: nothing was written.\n");
+    output.Err(std::string(kDryRunNothingWritten) + "\n");
+    return outcome.Succeeded() ? kExitOk : kExitError;
+}
+
+// Without --yes each of these asks first.
+std::string_view NoTerminalText(const CliOptions& options) {
+    return options.undo             ? kNoTerminalToAskUndo
+           : options.removeBusyFlag ? kNoTerminalToAskRemoval
+                                    : kNoTerminalToAskStart;
+}
+
+int Undo(const CliOptions& options, ImportContext& context, Output& output) {
+    const UndoOutcome outcome = UndoRun(context, UndoRequest{options.dryRun});
+    if (outcome.stopSignal != 0) {
+        return kStopExitBase + outcome.stopSignal;
+    }
+    if (outcome.reported) {
+        output.Err(std::string(kDryRunNothingWritten) + "\n");
+    }
     return outcome.Succeeded() ? kExitOk : kExitError;
 }
 
@@ -121,13 +141,20 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
         asking = {terminal.get(), terminal.get()};
         canAsk = terminal != nullptr;
     }
-    if (!options.yes && !canAsk) {
-        output.Err("kbl-import: no terminal to ask \"Start import?\"; give --yes\n");
+    const bool asks = !(options.undo && options.dryRun);
+    if (asks && !options.yes && !canAsk) {
+        output.Err("kbl-import: " + std::string(NoTerminalText(options)) + "\n");
         return kExitUsage;
     }
     TerminalProgress progress(output, streams.errIsTerminal);
     TerminalBoxes boxes(text, options.yes, output, asking, &progress);
     ImportContext context{charset, host, boxes, progress, stop};
+    if (options.undo) {
+        return Undo(options, context, output);
+    }
+    if (options.removeBusyFlag) {
+        return RemoveBusyFlagRun(context, options.force).Succeeded() ? kExitOk : kExitError;
+    }
     RunRequest request;
     request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
@@ -137,6 +164,7 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     request.kind = options.dryRun   ? RunKind::Preview
                    : options.strict ? RunKind::StrictImport
                                     : RunKind::CountedImport;
+    request.keepJournal = !options.noJournal;
     const RunOutcome outcome = ImportRun(context, request);
     if (outcome.stopSignal != 0) {
         if (!outcome.pass.summaryShown) {

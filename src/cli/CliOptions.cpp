@@ -16,8 +16,11 @@ constexpr const char* kOptionsPage = "Options page";
 constexpr const char* kAdvancedPage = "Advanced page";
 constexpr const char* kActions = "Actions";
 
-constexpr const char* kUsage = "Usage: kbl-import [START-UP SETTINGS] [OPTIONS] FILE\n"
-                               "       kbl-import --list [START-UP SETTINGS]\n";
+constexpr const char* kUsage =
+    "Usage: kbl-import [START-UP SETTINGS] [OPTIONS] FILE\n"
+    "       kbl-import --list [START-UP SETTINGS]\n"
+    "       kbl-import --undo [--dry-run] [START-UP SETTINGS]\n"
+    "       kbl-import --remove-busy-flag [--force] [START-UP SETTINGS]\n";
 constexpr const char* kDescription =
     "Adds one KOBRAN file area per line of FILE (tag;description;destination;group) whose\n"
     "tag the area database does not hold yet, while holding the busy flag. FILE - is\n"
@@ -26,6 +29,8 @@ constexpr const char* kClosing =
     "Start-up settings come from the command line, else from the settings file\n"
     "$XDG_CONFIG_HOME/kbl/kbl.ini (~/.config/kbl/kbl.ini), else from the locale.\n"
     "Write -- before a FILE whose name starts with '-'.\n"
+    "Each import that adds areas keeps an undo journal, KBLUNDO.DAT in the KOBRAN directory,\n"
+    "for --undo.\n"
     "\n"
     "Exit status: 0 imported, 1 an error was shown, output was lost or --strict wrote nothing,\n"
     "2 usage error, 128+N stopped by signal N (at a line boundary, with everything cleaned up).\n";
@@ -164,14 +169,42 @@ void DefineAdvancedPage(Definition& d) {
 }
 
 void DefineActions(CLI::App& app, CliOptions& c) {
-    app.add_flag("-y,--yes", c.yes, "answer \"Start import?\" with Yes")->group(kActions);
-    app.add_flag("--dry-run", c.dryRun,
-                 "show per line what an import would do and store, with warnings; write nothing")
+    app.add_flag("-y,--yes", c.yes, "answer \"Start import?\" (or undo's question) with Yes")
         ->group(kActions);
-    app.add_flag("--strict", c.strict,
-                 "import only when the dry run shows no warning, duplicate or bad line")
+    CLI::Option* dryRun =
+        app.add_flag("--dry-run", c.dryRun,
+                     "show per line what an import would do and store, with warnings; write "
+                     "nothing (with --undo: say what undo would remove)")
+            ->group(kActions);
+    CLI::Option* strict =
+        app.add_flag("--strict", c.strict,
+                     "import only when the dry run shows no warning, duplicate or bad line")
+            ->group(kActions);
+    CLI::Option* list = app.add_flag("--list", c.list, "print the area database")->group(kActions);
+    CLI::Option* undo =
+        app.add_flag("--undo", c.undo,
+                     "take the last import back, if nothing else changed the area database")
+            ->excludes(list)
+            ->excludes(strict)
+            ->group(kActions);
+    CLI::Option* removeFlag =
+        app.add_flag("--remove-busy-flag", c.removeBusyFlag,
+                     "remove a KOBRAN.BSY that an interrupted import left behind")
+            ->excludes(list)
+            ->excludes(undo)
+            ->excludes(dryRun)
+            ->excludes(strict)
+            ->group(kActions);
+    app.add_flag("--force", c.force,
+                 "with --remove-busy-flag: remove it even when another program wrote it")
+        ->needs(removeFlag)
         ->group(kActions);
-    app.add_flag("--list", c.list, "print the area database")->group(kActions);
+    app.add_flag("--no-journal", c.noJournal,
+                 "keep no undo journal for this import (an older one is removed)")
+        ->excludes(list)
+        ->excludes(undo)
+        ->excludes(removeFlag)
+        ->group(kActions);
     app.add_flag("--version", c.version, "the version")->group(kActions);
     app.set_help_flag("-h,--help", "this text")->group(kActions);
 }
@@ -209,13 +242,17 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
     if (c.version) {
         return c;
     }
-    if (c.list && !files.empty()) {
-        throw UsageError(std::string(kListTakesNoFile));
+    const char* withoutFile = c.list             ? "--list"
+                              : c.undo           ? "--undo"
+                              : c.removeBusyFlag ? "--remove-busy-flag"
+                                                 : nullptr;
+    if (withoutFile != nullptr && !files.empty()) {
+        throw UsageError(TakesNoFileText(withoutFile));
     }
-    if (!c.list && files.size() != 1) {
-        throw UsageError(std::string(files.empty() ? kNoImportFile : kSeveralImportFiles));
-    }
-    if (!c.list) {
+    if (withoutFile == nullptr) {
+        if (files.size() != 1) {
+            throw UsageError(std::string(files.empty() ? kNoImportFile : kSeveralImportFiles));
+        }
         c.importFile = files.front();
     }
     c.startup = ResolveStartupOptions(startup, context.env, context.fs);

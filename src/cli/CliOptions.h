@@ -24,8 +24,12 @@ struct CliOptions {
     bool yes = false;
     bool dryRun = false;
     bool strict = false;
-    StartupOptions startup; // not read for --help and --version
-    std::string fileType;   // text of the file type list
+    bool undo = false;           // take the last import back
+    bool removeBusyFlag = false; // remove a left-over KOBRAN.BSY
+    bool force = false;          // ... even one another program wrote
+    bool noJournal = false;      // write no undo journal for this import
+    StartupOptions startup;      // not read for --help and --version
+    std::string fileType;        // text of the file type list
     // The window's controls. Its four texts (template, banner, desc, dest) are UTF-8 here;
     // InWindowCodePage gives them as the window holds them.
     ImportOptions options;

@@ -81,6 +81,9 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
     // was deleted under one of them. Where the file system has no such locks, the flag alone
     // keeps the peace, as it always has.
     DbStatus status = DbStatus::Ok;
+    hashing_ = mode == Mode::ReadWrite;
+    readHash_.Reset();
+    writeHash_.Reset();
     if (mode == Mode::ReadWrite && file_->LockExclusive() == LockStatus::HeldElsewhere) {
         status = DbStatus::Busy;
     }
@@ -117,6 +120,9 @@ DbStatus AreaDatabase::ReadTagsOrThrow() {
     std::vector<std::string> keys(kRecordsPerRead);
     std::vector<std::uint32_t> hashes(kRecordsPerRead);
     const bool ok = ReadChunks(*file_, existing_, [&](const std::uint8_t* chunk, std::size_t n) {
+        if (hashing_) {
+            readHash_.Add(chunk, n * record::kSize);
+        }
         for (std::size_t i = 0; i < n; ++i) {
             TagKeyInto(charset_, TagOf(chunk + i * record::kSize), keys[i]);
             hashes[i] = TagIndex::Hash(keys[i]);
@@ -175,6 +181,9 @@ DbStatus AreaDatabase::Flush() {
             return DbStatus::WriteFailed;
         }
         done += static_cast<std::size_t>(n);
+    }
+    if (hashing_) {
+        writeHash_.Add(pending_.data(), pending_.size());
     }
     written_ += pending_.size() / record::kSize;
     pending_.clear();

@@ -3,11 +3,14 @@
 // The host's area database: a plain sequence of 2535-byte records. Opening reads every tag once,
 // in one sequential pass, into an in-memory index, so a lookup is a hash probe and a whole
 // import costs one read of the file plus the appended bytes. Records already in the file are
-// never changed; new ones go behind the last whole record, several per write.
+// never changed; new ones go behind the last whole record, several per write. Opened for
+// writing, it hashes the bytes it reads and the bytes it appends on the way, for the undo
+// journal.
 
 #include "hostfiles/AreaRecord.h"
 #include "hostfiles/TagIndex.h"
 #include "platform/CodePage.h"
+#include "platform/ContentHash.h"
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
 
@@ -71,6 +74,10 @@ public:
     std::uint64_t existingRecords() const { return existing_; }
     // Records appended by this handle that are really in the file now.
     std::uint64_t appendedRecords() const { return written_; }
+    // Opened for writing: the hash of the whole records read at open, and of the records
+    // appended since (only while no write has failed).
+    Hash128 existingHash() const { return readHash_.Digest(); }
+    Hash128 appendedHash() const { return writeHash_.Digest(); }
 
 private:
     DbStatus ReadTags();
@@ -88,6 +95,9 @@ private:
     std::uint64_t existing_ = 0;
     std::uint64_t written_ = 0;
     bool failed_ = false;
+    bool hashing_ = false;
+    ContentHash readHash_;
+    ContentHash writeHash_;
 };
 
 // Calls visit for each whole record of the directory's entry `name`, in order. OpenFailed when

@@ -1,5 +1,6 @@
 #include "hostfiles/HostDirectory.h"
 
+#include "hostfiles/BusyFlagInfo.h"
 #include "platform/Messages.h"
 
 namespace kbl {
@@ -64,15 +65,18 @@ BusyFlag::~BusyFlag() {
 bool BusyFlag::Acquire() {
     Directory& dir = host_.directory();
     if (host_.Find(kBusyFileName)) {
-        Report(boxes_, Failure::Busy);
+        ReportBusy();
         return false;
     }
     const std::string name = host_.CreateTarget(kBusyFileName);
     auto file = dir.CreateExclusive(name);
     if (!file) {
         // Lost a race to another program, or the directory refuses new files.
-        Report(boxes_,
-               dir.Kind(name) != EntryKind::None ? Failure::Busy : Failure::CannotWriteBusyFile);
+        if (dir.Kind(name) != EntryKind::None) {
+            ReportBusy();
+        } else {
+            Report(boxes_, Failure::CannotWriteBusyFile);
+        }
         return false;
     }
     // Locked before it says anything, so a live flag of ours is never seen unlocked. A file
@@ -92,6 +96,11 @@ bool BusyFlag::Acquire() {
     name_ = name;
     identity_ = info->identity;
     return true;
+}
+
+void BusyFlag::ReportBusy() {
+    ReportExplained(boxes_, Failure::Busy,
+                    BusyFlagDetail(InspectBusyFlag(host_, SecondsNow()), charset_));
 }
 
 bool BusyFlag::StillOurs() const {

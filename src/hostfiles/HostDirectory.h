@@ -3,6 +3,7 @@
 // The host directory and the files the host's programs coordinate through there: the busy
 // flag that keeps them apart and the area index the host rebuilds after a change.
 
+#include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PathResolver.h"
 
@@ -69,10 +70,11 @@ private:
 
 // The busy flag of one run. It keeps the flag file open, with a lock on it, from creation to
 // release, so that another run can tell a live flag from one left over; and Release deletes
-// only the very file Acquire created.
+// only the very file Acquire created. The charset shows what a flag found there says.
 class BusyFlag {
 public:
-    BusyFlag(const HostFiles& host, MessageBoxes& boxes) : host_(host), boxes_(boxes) {}
+    BusyFlag(const HostFiles& host, MessageBoxes& boxes, const Charset& charset)
+        : host_(host), boxes_(boxes), charset_(charset) {}
     ~BusyFlag();
     BusyFlag(const BusyFlag&) = delete;
     BusyFlag& operator=(const BusyFlag&) = delete;
@@ -84,9 +86,12 @@ public:
 private:
     // True when the entry at the flag's name is still the file this run created.
     bool StillOurs() const;
+    // The busy message, with the age and first line of the flag that is there.
+    void ReportBusy();
 
     const HostFiles& host_;
     MessageBoxes& boxes_;
+    const Charset& charset_;
     std::unique_ptr<File> file_;
     std::string name_;
     FileIdentity identity_;

@@ -1,5 +1,6 @@
 #include "import/ImportPass.h"
 
+#include "hostfiles/RecordFormat.h"
 #include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
 #include "import/RecordBuilder.h"
@@ -24,6 +25,7 @@ struct Loop {
     AreaDatabase& database;
     ImportFileReader& reader;
     TextSet set;
+    const std::string& databaseName; // its entry in the host directory
     std::int64_t line = 0;
     std::int64_t newCount = 0;
     std::int64_t existingCount = 0;
@@ -31,6 +33,7 @@ struct Loop {
     AreaLine area;
     std::string tag;
     std::string lineText;
+    std::vector<std::string> appendedTags; // kept for the journal only
     // For each record queued and not yet known to be in the file, the existing count when it
     // was queued: a write that fails part-way sets the counts back to the first lost record.
     std::vector<std::int64_t> existingWhenQueued;
@@ -96,6 +99,14 @@ struct Loop {
         if (request.dryRun) {
             database.Remember(tag);
             return true;
+        }
+        if (request.journal != nullptr) {
+            if (newCount == 1) {
+                request.journal->BeforeFirstAppend(databaseName,
+                                                   database.existingRecords() * record::kSize,
+                                                   database.existingHash());
+            }
+            appendedTags.push_back(tag);
         }
         existingWhenQueued.push_back(existingCount);
         const AreaRecord record = BuildAreaRecord(area, request.options, set, context.charset);
@@ -170,7 +181,7 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     }
 
     ImportFileReader reader(importFile);
-    Loop loop{context, request, database, reader, FileTypeSet(request.fileType)};
+    Loop loop{context, request, database, reader, FileTypeSet(request.fileType), *name};
     loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
     LoopEnd end = LoopEnd::Done;
     {
@@ -186,7 +197,8 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
         ReportEnd(context.boxes, end, loop.line);
     }
     // Records written before any failure stay; closing writes what is still queued and syncs.
-    if (database.Close() != DbStatus::Ok && end != LoopEnd::WriteFailed) {
+    const bool closed = database.Close() == DbStatus::Ok;
+    if (!closed && end != LoopEnd::WriteFailed) {
         Report(context.boxes, Failure::CannotWriteAreaFile);
         if (end == LoopEnd::Done) {
             end = LoopEnd::WriteFailed;
@@ -204,6 +216,13 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     result.lines = loop.line;
     result.written = database.appendedRecords();
     result.stopped = end == LoopEnd::Stopped;
+    // However the loop ended, what it appended is in the file unless a write failed.
+    result.synced =
+        closed && end != LoopEnd::WriteFailed && loop.appendedTags.size() == result.written;
+    if (request.journal != nullptr && result.synced) {
+        result.appendedHash = database.appendedHash();
+        result.appendedTags = std::move(loop.appendedTags);
+    }
     if (end == LoopEnd::Done || end == LoopEnd::WriteFailed) {
         context.boxes.Information(SummaryText(result.newCount, result.existingCount));
         result.summaryShown = true;

@@ -2,10 +2,12 @@
 
 #include "hostfiles/AreaDatabase.h"
 #include "import/ImportContext.h"
+#include "import/ImportJournal.h"
 #include "import/ImportOptions.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kbl {
 
@@ -14,6 +16,7 @@ struct ImportPassRequest {
     std::string fileType;       // text of the file type list
     ImportOptions options;
     bool dryRun = false; // look everything up, write nothing
+    ImportJournal* journal = nullptr; // told before the first append; none for a dry run
 };
 
 struct ImportPassResult {
@@ -24,6 +27,11 @@ struct ImportPassResult {
     bool databaseLocked = false; // another program holds the database: nothing was written
     std::int64_t lines = 0;      // lines handled
     std::uint64_t written = 0;   // records appended that are in the file
+    // With a journal: every record appended is in the file and synced (however the pass
+    // ended); then their hash and their tags.
+    bool synced = false;
+    Hash128 appendedHash;
+    std::vector<std::string> appendedTags;
 };
 
 // Reads the import file again from its start and appends one record per area line whose tag

@@ -2,11 +2,15 @@
 
 #include "hostfiles/HostStatus.h"
 #include "import/CheckPass.h"
+#include "import/FlagHold.h"
+#include "import/ImportJournal.h"
 #include "import/ImportSource.h"
 #include "import/PreviewPass.h"
-#include "platform/KeptMessages.h"
+#include "import/RecordBuilder.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
+
+#include <filesystem>
 
 namespace kbl {
 
@@ -67,19 +71,54 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const HostFiles&
     return true;
 }
 
-// The flag is held from Acquire to Release: (preview,) check, import, remove the index.
+// What the journal keeps of the list: its absolute name ("-" for standard input), the size
+// and hash of what the check pass read, and how its lines are read.
+std::optional<JournalStart> ListFacts(const ImportContext& context, const RunRequest& request,
+                                      const std::string& path, HashingReader& list) {
+    const auto whole = list.Finish();
+    if (!whole) {
+        return std::nullopt;
+    }
+    JournalStart facts;
+    if (request.standardInput) {
+        facts.list = std::string(kStandardInputList);
+    } else {
+        std::error_code error;
+        facts.list = std::filesystem::absolute(path, error).string();
+        if (error) {
+            return std::nullopt;
+        }
+    }
+    facts.listSize = whole->size;
+    facts.listHash = whole->hash;
+    facts.listSet = FileTypeSet(request.fileType);
+    facts.codePages = context.charset.pages();
+    return facts;
+}
+
+// The flag is held from Acquire to Release: (preview,) check, import, keep the journal, remove
+// the index.
 void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& files,
-               File& importFile, RunOutcome& outcome) {
+               const std::string& importPath, File& importFile, RunOutcome& outcome) {
     if (!RunPreview(held, request, files, importFile, outcome)) {
         return;
     }
-    const CheckResult check = CheckPass(held, importFile);
+    HashingReader hashed(importFile); // the check pass reads it whole anyway
+    const CheckResult check = CheckPass(held, hashed);
     if (check.status != CheckResult::Status::Passed || held.stop.Signal() != 0) {
         return;
     }
     outcome.stage = RunStage::Imported;
-    const ImportPassRequest pass{check.lines, request.fileType, request.options};
+    ImportJournal journal(files, held.boxes, request.keepJournal,
+                          ListFacts(held, request, importPath, hashed));
+    ImportPassRequest pass{check.lines, request.fileType, request.options};
+    pass.journal = &journal;
     outcome.pass = ImportPass(held, files, importFile, pass);
+    if (outcome.pass.synced) {
+        // No directories are made for the new areas yet.
+        journal.AfterSync(outcome.pass.written, outcome.pass.appendedHash,
+                          std::move(outcome.pass.appendedTags), {});
+    }
     // A pass that another program's lock kept out, or that was stopped before its first
     // record, changed nothing the host's index describes.
     const bool changedNothing =
@@ -87,23 +126,6 @@ void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& 
     if (!changedNothing) {
         RemoveAreaIndex(files, held.boxes);
     }
-}
-
-void HoldHost(ImportContext& context, const RunRequest& request, const HostFiles& files,
-              File& importFile, RunOutcome& outcome) {
-    KeptMessages kept(context.boxes);
-    ImportContext held{context.charset, context.host, kept, context.progress, context.stop};
-    context.stop.Holding(true);
-    {
-        BusyFlag flag(files, kept);
-        if (flag.Acquire()) {
-            RunPasses(held, request, files, importFile, outcome);
-            flag.Release();
-        }
-    }
-    outcome.stopSignal = context.stop.Signal();
-    context.stop.Holding(false);
-    kept.ShowKept();
 }
 
 ImportSource OpenSource(const ImportContext& context, const RunRequest& request,
@@ -143,7 +165,10 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     ImportSource source = OpenSource(context, request, importPath);
     switch (source.status) {
     case ImportSource::Status::Ok:
-        HoldHost(context, request, *files, *source.file, outcome);
+        (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
+            RunPasses(held, request, *files, importPath, *source.file, outcome);
+        });
+        outcome.stopSignal = context.stop.Signal();
         (void)source.file->Close(); // read only: nothing to lose
         return;
     case ImportSource::Status::NotAnImportFile:

@@ -33,6 +33,8 @@ struct RunRequest {
     bool confirm = true; // ask "Start import?" first
     // The list is the program's standard input (kbl-import's "-"), not a named file.
     bool standardInput = false;
+    // Keep the undo journal (kbl-import --no-journal leaves it out, and removes an older one).
+    bool keepJournal = true;
 };
 
 enum class RunStage {

@@ -207,7 +207,7 @@ std::optional<std::string> CodePageProblem(CodePageRole role, int page) {
     return std::nullopt;
 }
 
-Charset::Charset(CodePagePair pages) {
+Charset::Charset(CodePagePair pages) : pages_(pages) {
     for (const auto& [role, page] :
          {std::pair{CodePageRole::Ansi, pages.ansi}, std::pair{CodePageRole::Oem, pages.oem}}) {
         if (const auto problem = CodePageProblem(role, page)) {

@@ -40,6 +40,8 @@ public:
     // Throws CodePageError when one of the two code pages has a CodePageProblem.
     explicit Charset(CodePagePair pages);
 
+    CodePagePair pages() const { return pages_; }
+
     // Same length out as in: every byte maps to exactly one byte.
     std::string ToOem(std::string_view ansi) const;
     void ToOemInto(std::string_view ansi, std::string& out) const;
@@ -70,6 +72,7 @@ private:
     static std::string MapBytes(std::string_view s, const Table& table);
     static std::size_t Index(char c) { return static_cast<std::uint8_t>(c); }
 
+    CodePagePair pages_;
     Table ansiToOem_{};
     std::array<bool, 256> ansiReplaced_{};
     Table upperAnsi_{};

@@ -25,6 +25,7 @@ struct FileIdentity {
 struct FileInfo {
     EntryKind kind = EntryKind::None;
     FileIdentity identity;
+    std::int64_t modified = 0; // last change of the content, in seconds since the epoch
 };
 
 // clang-format off
@@ -74,6 +75,10 @@ public:
     // Creates a new file; fails when anything, a dangling link included, has that name.
     [[nodiscard]] virtual std::unique_ptr<File> CreateExclusive(const std::string& name) = 0;
     [[nodiscard]] virtual bool Remove(const std::string& name) = 0;
+    // Puts the entry `from` in the place of `to` in one step, replacing what was there.
+    [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Makes the directory's changes of entries (a creation, a rename) durable.
+    [[nodiscard]] virtual bool Sync() = 0;
 };
 
 class FileSystem {
@@ -89,6 +94,8 @@ public:
     [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
     // A new folder that only its owner may enter, as folders for settings should be.
     [[nodiscard]] virtual bool MakeDirectory(const std::string& path) = 0;
+    // Removes the directory only when it is empty (and not a link to one).
+    [[nodiscard]] virtual bool RemoveEmptyDirectory(const std::string& path) = 0;
     // What the name stands for, following links; a dangling link is Other.
     [[nodiscard]] virtual EntryKind Kind(const std::string& path) = 0;
     // The entry names of a directory, without "." and "..", in byte order.

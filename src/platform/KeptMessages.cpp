@@ -14,7 +14,7 @@ void KeptMessages::ShowKept() {
             shown_.Information(message.text, message.detail);
             break;
         case Form::Failure:
-            shown_.Failed(message.text);
+            shown_.Failed(message.text, message.detail);
             break;
         }
     }

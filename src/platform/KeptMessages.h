@@ -20,7 +20,9 @@ public:
     void Information(const std::string& text, const std::string& detail = {}) override {
         kept_.push_back({Form::Information, text, detail});
     }
-    void Failed(const std::string& text) override { kept_.push_back({Form::Failure, text, {}}); }
+    void Failed(const std::string& text, const std::string& detail = {}) override {
+        kept_.push_back({Form::Failure, text, detail});
+    }
     // Nothing may wait on an answer while the flag is held: answered No without asking.
     bool Question(const std::string&, const std::string& = {}) override { return false; }
 

@@ -22,9 +22,9 @@ public:
     virtual bool Question(const std::string& text, const std::string& detail = {}) = 0;
 
     // A failure's message (see Report): shown as an Error, and counted.
-    virtual void Failed(const std::string& text) {
+    virtual void Failed(const std::string& text, const std::string& detail = {}) {
         ++failuresReported_;
-        Error(text);
+        Error(text, detail);
     }
 
     // How many failures have been shown through these boxes, so that a caller can tell from

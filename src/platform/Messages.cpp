@@ -2,6 +2,8 @@
 
 #include "text/ShortText.h"
 
+#include <algorithm>
+
 namespace kbl {
 
 std::string FailureText(Failure failure, std::string_view detail) {
@@ -39,12 +41,35 @@ std::string FailureText(Failure failure, std::string_view detail) {
         return "KOBRAN.BSY was removed or replaced during the import; it was left as it is.";
     case Failure::OutOfMemory:
         return "Not enough memory!";
+    case Failure::CannotWriteJournal:
+        return "Cannot write KBLUNDO.DAT; this import cannot be undone.";
+    case Failure::CannotDeleteJournal:
+        return "Cannot delete KBLUNDO.DAT! Please delete the file manually!";
+    case Failure::NothingToUndo:
+        return "Nothing to undo.";
+    case Failure::UndoRefused:
+        return "The area file has changed since the last import; nothing was undone.";
+    case Failure::NoBusyFlag:
+        return "There is no KOBRAN.BSY to remove.";
+    case Failure::BusyFlagNotRegular:
+        return "KOBRAN.BSY is not a regular file; it was left as it is.";
+    case Failure::BusyFlagHeldByRun:
+        return "KOBRAN.BSY belongs to an import that is running now; it was left as it is.";
+    case Failure::BusyFlagNotOurs:
+        return "KOBRAN.BSY was not written by KOBLDR, so a host program may be working; it was "
+               "left as it is.";
+    case Failure::BusyFlagChanged:
+        return "KOBRAN.BSY changed in the meantime; it was left as it is.";
     }
     return {};
 }
 
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail) {
     boxes.Failed(FailureText(failure, detail));
+}
+
+void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& informative) {
+    boxes.Failed(FailureText(failure), informative);
 }
 
 std::string VersionText() {
@@ -346,6 +371,72 @@ std::string InterruptedText(std::int64_t line, std::int64_t written) {
 
 std::string OutputFailedText(std::string_view reason) {
     return "cannot write output: " + std::string(reason);
+}
+
+namespace {
+
+// "12 areas added on 2026-12-22 14:03 from areas.txt (PCUTIL, PCGAMES, …)"
+std::string AddedAreas(std::uint64_t areas, std::string_view when, std::string_view list,
+                       const std::vector<std::string>& tags, bool more) {
+    std::string text =
+        AreaCountText(areas) + " added on " + std::string(when) + " from " + std::string(list);
+    if (!tags.empty()) {
+        text += " (";
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            text += (i == 0 ? "" : ", ") + tags[i];
+        }
+        text += more ? ", …)" : ")";
+    }
+    return text;
+}
+
+} // namespace
+
+std::string UndoQuestionText(std::uint64_t areas, std::string_view when, std::string_view list,
+                             const std::vector<std::string>& tags, bool more) {
+    return "Remove the " + AddedAreas(areas, when, list, tags, more) + "?";
+}
+
+std::string UndoWouldText(std::uint64_t areas, std::string_view when, std::string_view list,
+                          const std::vector<std::string>& tags, bool more) {
+    return "Undo would remove the " + AddedAreas(areas, when, list, tags, more) + ".";
+}
+
+std::string UndoDetailText(std::string_view databasePath, std::uint64_t areasNow,
+                           std::uint64_t areasAfter) {
+    return std::string(databasePath) + ": " + AreaCountText(areasNow) + " → " +
+           AreaCountText(areasAfter);
+}
+
+std::string UndoCompleteText(std::uint64_t removed) {
+    return "Undo complete. Removed areas: " + IntToText(static_cast<std::int64_t>(removed));
+}
+
+std::string AgeText(std::int64_t seconds) {
+    const std::int64_t minutes = std::max<std::int64_t>(seconds, 0) / 60;
+    const std::int64_t hours = minutes / 60;
+    if (hours == 0) {
+        return IntToText(minutes) + " min";
+    }
+    if (hours < 24) {
+        return IntToText(hours) + " h " + IntToText(minutes % 60) + " min";
+    }
+    return IntToText(hours / 24) + " d " + IntToText(hours % 24) + " h";
+}
+
+std::string BusyFlagAgeText(std::int64_t ageSeconds, const std::optional<std::string>& firstLine) {
+    const std::string head = "KOBRAN.BSY was written " + AgeText(ageSeconds) + " ago";
+    if (!firstLine) {
+        return head + " and cannot be read.";
+    }
+    if (firstLine->empty()) {
+        return head + " and is empty.";
+    }
+    return head + " and says: " + *firstLine;
+}
+
+std::string TakesNoFileText(std::string_view option) {
+    return std::string(option) + " takes no import file";
 }
 
 } // namespace kbl

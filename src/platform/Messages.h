@@ -6,8 +6,10 @@
 #include "platform/MessageBoxes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kbl {
 
@@ -28,11 +30,22 @@ enum class Failure {
     StrictWarnings,   // detail: how many warnings, duplicate and bad lines the preview found
     BusyFileReplaced, // the flag this run created was gone or another file at release
     OutOfMemory,
+    CannotWriteJournal,
+    CannotDeleteJournal,
+    NothingToUndo,
+    UndoRefused, // the database is not as the journal says the import left it
+    NoBusyFlag,
+    BusyFlagNotRegular,
+    BusyFlagHeldByRun,
+    BusyFlagNotOurs,
+    BusyFlagChanged, // between the question and its removal
 };
 
 std::string FailureText(Failure failure, std::string_view detail = {});
 
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail = {});
+// The same with an informative text below the message (UTF-8), such as what the busy flag says.
+void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& informative);
 
 inline constexpr std::string_view kStartQuestion = "Start import?";
 inline constexpr std::string_view kExitQuestion = "Exit module?";
@@ -149,7 +162,6 @@ std::string UnknownOptionText(std::string_view argument);
 std::string UnexpectedArgumentText(std::string_view argument);
 inline constexpr std::string_view kNoImportFile = "no import file given";
 inline constexpr std::string_view kSeveralImportFiles = "more than one import file given";
-inline constexpr std::string_view kListTakesNoFile = "--list takes no import file";
 
 // The settings file.
 std::string InSettingsFileText(std::string_view path, int line, std::string_view text);
@@ -210,6 +222,54 @@ std::string HostStatusText(std::string_view hostPath, HostState state, std::uint
 
 // "1 area", "1,234 areas".
 std::string AreaCountText(std::uint64_t areas);
+
+// The undo journal and undo.
+inline constexpr std::string_view kStandardInputName = "standard input";
+// "Remove the 12 areas added on 2026-12-22 14:03 from areas.txt (PCUTIL, PCGAMES, …)?", UTF-8;
+// `when` is "2026-12-22 14:03", `tags` the first few tags as shown, `more` whether others follow.
+std::string UndoQuestionText(std::uint64_t areas, std::string_view when, std::string_view list,
+                             const std::vector<std::string>& tags, bool more);
+// What --undo --dry-run says in place of the question.
+std::string UndoWouldText(std::uint64_t areas, std::string_view when, std::string_view list,
+                          const std::vector<std::string>& tags, bool more);
+// The question's informative text, UTF-8: the database, and its areas now and afterwards.
+std::string UndoDetailText(std::string_view databasePath, std::uint64_t areasNow,
+                           std::uint64_t areasAfter);
+inline constexpr std::string_view kUndoInterruptedDetail =
+    "That import was interrupted: these are the areas it wrote before it stopped.";
+inline constexpr std::string_view kUndoPartialRecordDetail =
+    "A partial record at the end is removed too.";
+std::string UndoCompleteText(std::uint64_t removed);
+inline constexpr std::string_view kDryRunNothingWritten = "Dry run: nothing was written.";
+
+// The busy flag explained: "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR".
+// `firstLine` is UTF-8; nothing when the flag could not be read.
+std::string BusyFlagAgeText(std::int64_t ageSeconds, const std::optional<std::string>& firstLine);
+// "12 min", "3 h 12 min", "2 d 5 h".
+std::string AgeText(std::int64_t seconds);
+inline constexpr std::string_view kBusyFlagNotAFile =
+    "KOBRAN.BSY is there, but is no regular file.";
+inline constexpr std::string_view kBusyFlagUnreadable = "KOBRAN.BSY is there, but cannot be read.";
+inline constexpr std::string_view kBusyFlagLeftOver =
+    "It looks left over from an interrupted import. If no host program is running, remove it "
+    "with kbl-import --remove-busy-flag.";
+inline constexpr std::string_view kBusyFlagForceHint =
+    "kbl-import --remove-busy-flag --force removes it all the same.";
+inline constexpr std::string_view kRemoveBusyFlagQuestion = "Remove KOBRAN.BSY?";
+inline constexpr std::string_view kBusyFlagRemoved = "KOBRAN.BSY removed.";
+
+// The window's File menu items for them.
+inline constexpr std::string_view kUndoMenuItem = "&Undo last import…";
+inline constexpr std::string_view kRemoveBusyFlagMenuItem = "&Remove busy flag…";
+
+// kbl-import's usage errors for them.
+std::string TakesNoFileText(std::string_view option);
+inline constexpr std::string_view kNoTerminalToAskStart =
+    "no terminal to ask \"Start import?\"; give --yes";
+inline constexpr std::string_view kNoTerminalToAskUndo =
+    "no terminal to ask whether to undo the last import; give --yes";
+inline constexpr std::string_view kNoTerminalToAskRemoval =
+    "no terminal to ask whether to remove KOBRAN.BSY; give --yes";
 
 // Choosing the host directory in the window.
 inline constexpr std::string_view kHostDirMenuItem = "Kobran &directory…";

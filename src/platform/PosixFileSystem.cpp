@@ -27,6 +27,10 @@ FileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+FileInfo InfoOf(const struct stat& st) {
+    return FileInfo{KindOf(st), IdentityOf(st), static_cast<std::int64_t>(st.st_mtim.tv_sec)};
+}
+
 // A whole-file lock request of the given type.
 struct flock WholeFile(short type) {
     struct flock lock {};
@@ -79,7 +83,7 @@ public:
         if (::fstat(fd_, &st) != 0) {
             return std::nullopt;
         }
-        return FileInfo{KindOf(st), IdentityOf(st)};
+        return InfoOf(st);
     }
 
     bool Truncate(std::uint64_t size) override {
@@ -186,6 +190,10 @@ public:
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     }
     bool Remove(const std::string& name) override { return ::unlinkat(fd_, name.c_str(), 0) == 0; }
+    bool Rename(const std::string& from, const std::string& to) override {
+        return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0;
+    }
+    bool Sync() override { return ::fsync(fd_) == 0; }
 
 private:
     // O_NONBLOCK so that a FIFO put in a file's place cannot hold the open; for a regular file
@@ -238,6 +246,9 @@ public:
     }
     bool MakeDirectory(const std::string& path) override {
         return ::mkdir(path.c_str(), 0700) == 0;
+    }
+    bool RemoveEmptyDirectory(const std::string& path) override {
+        return ::rmdir(path.c_str()) == 0; // never follows a link, never removes anything else
     }
 
     EntryKind Kind(const std::string& path) override {

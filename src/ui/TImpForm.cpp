@@ -1,7 +1,9 @@
 #include "ui/TImpForm.h"
 
 #include "hostfiles/HostStatus.h"
+#include "import/BusyFlagRemoval.h"
 #include "import/OptionLists.h"
+#include "import/UndoRun.h"
 #include "platform/Messages.h"
 #include "platform/SettingValues.h"
 #include "platform/StopSignals.h"
@@ -194,9 +196,15 @@ void TImpForm::BuildMenu() {
     Datenimportieren1->setObjectName(QStringLiteral("Datenimportieren1"));
     Vorschau1 = file->addAction(FromView(kPreviewMenuItem), this, &TImpForm::Vorschau1Click);
     Vorschau1->setObjectName(QStringLiteral("Vorschau1"));
+    Undolastimport1 =
+        file->addAction(FromView(kUndoMenuItem), this, &TImpForm::Undolastimport1Click);
+    Undolastimport1->setObjectName(QStringLiteral("Undolastimport1"));
     Kobrandirectory1 =
         file->addAction(FromView(kHostDirMenuItem), this, &TImpForm::Kobrandirectory1Click);
     Kobrandirectory1->setObjectName(QStringLiteral("Kobrandirectory1"));
+    Removebusyflag1 =
+        file->addAction(FromView(kRemoveBusyFlagMenuItem), this, &TImpForm::Removebusyflag1Click);
+    Removebusyflag1->setObjectName(QStringLiteral("Removebusyflag1"));
     file->addSeparator();
     Beenden1 = file->addAction(QStringLiteral("E&xit"), this, &TImpForm::Beenden1Click);
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
@@ -431,17 +439,16 @@ RunRequest TImpForm::CurrentRequest() const {
     return request;
 }
 
-RunOutcome TImpForm::Run(const RunRequest& request) {
+void TImpForm::RunGuarded(const std::function<void(ImportContext& context)>& command) {
     running_ = true;
-    RunOutcome outcome;
     {
         RunInputGuard guard(this, dialogs_);
         QtProgressDisplay progress(charset_, this);
         const HostDirectory host(resolver_, hostPath_);
         ImportContext context{charset_, host, guard, progress, stop_};
-        // The run has shown all it has to say; an exception must not end the event loop.
+        // The command has shown all it has to say; an exception must not end the event loop.
         try {
-            outcome = ImportRun(context, request);
+            command(context);
         } catch (const std::bad_alloc&) {
             dialogs_.Error(FailureText(Failure::OutOfMemory));
         } catch (...) {
@@ -450,6 +457,11 @@ RunOutcome TImpForm::Run(const RunRequest& request) {
     }
     running_ = false;
     RefreshStatus();
+}
+
+RunOutcome TImpForm::Run(const RunRequest& request) {
+    RunOutcome outcome;
+    RunGuarded([&](ImportContext& context) { outcome = ImportRun(context, request); });
     return outcome;
 }
 
@@ -484,6 +496,24 @@ void TImpForm::CloseIfAsked() {
     if (closeAfterRun_ || stop_.Signal() != 0) {
         QTimer::singleShot(0, this, &QWidget::close);
     }
+}
+
+void TImpForm::Undolastimport1Click() {
+    if (running_) {
+        return;
+    }
+    RunGuarded([](ImportContext& context) { (void)UndoRun(context, UndoRequest{}); });
+    CloseIfAsked();
+}
+
+// The window has no --force: a flag another program wrote is refused, and the message says how
+// to remove it all the same.
+void TImpForm::Removebusyflag1Click() {
+    if (running_) {
+        return;
+    }
+    RunGuarded([](ImportContext& context) { (void)RemoveBusyFlagRun(context, false); });
+    CloseIfAsked();
 }
 
 void TImpForm::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 #include "ui/HostDirSaver.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,7 +56,9 @@ public:
     QLabel* Panel1; // the status bar: what the host directory holds
     QAction* Datenimportieren1;
     QAction* Vorschau1; // Preview...
+    QAction* Undolastimport1;
     QAction* Kobrandirectory1;
+    QAction* Removebusyflag1;
     QAction* Beenden1;
     QAction* Info1;
 
@@ -91,7 +94,9 @@ public slots:
     void ExplorerButton2Click();
     void Vorschau1Click();
     void ExplorerButton3Click();
+    void Undolastimport1Click();
     void Kobrandirectory1Click();
+    void Removebusyflag1Click();
     void Beenden1Click();
     void ExplorerButton1Click();
     void Info1Click();
@@ -123,6 +128,9 @@ private:
     void StartImport();
     void StartPreview();
     void CloseIfAsked();
+    // Runs a command on the host directory (an import, an undo) with the window guarded, then
+    // shows what the host directory holds now.
+    void RunGuarded(const std::function<void(ImportContext& context)>& command);
     std::string FromWindow(const QString& text) const;
     // The folder the name resolves to when it is a directory, else the folder of its last
     // component; nothing when neither exists.

@@ -141,7 +141,10 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              WriteText(t.dir / "KOBRAN.BSY", "x");
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", false, true},
+         1, "",
+         "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n"
+         "KOBRAN.BSY was written 0 min ago and says: x\n",
+         false, true},
         {"check rejects",
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", t.List("a;;;\nb;\n")};

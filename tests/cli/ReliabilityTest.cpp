@@ -98,7 +98,8 @@ TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {
         const int codes[2] = {WaitProgram(pids[0]), WaitProgram(pids[1])};
         const std::string out[2] = {ReadText(dir / "out0"), ReadText(dir / "out1")};
         const std::string err[2] = {ReadText(dir / "err0"), ReadText(dir / "err1")};
-        const bool firstBusy = err[0] == busy, secondBusy = err[1] == busy;
+        // The busy message, then what the other run's flag says.
+        const bool firstBusy = err[0].rfind(busy, 0) == 0, secondBusy = err[1].rfind(busy, 0) == 0;
         ASSERT_FALSE(firstBusy && secondBusy) << "loop " << loop;
         if (firstBusy || secondBusy) {
             ++oneRan;

@@ -30,6 +30,7 @@ protected:
     HostDirectory setting{resolver, dir / "kobran/"};
     std::optional<HostFiles> files;
     test::RecordingBoxes boxes;
+    Charset charset{{1252, 437}};
 };
 
 TEST_F(HostDirectoryTest, ExistsOnlyForDirectories) {
@@ -53,7 +54,7 @@ TEST_F(HostDirectoryTest, ExistsOnlyForDirectories) {
 }
 
 TEST_F(HostDirectoryTest, BusyFlagIsCreatedWithItsLineAndRemovedAgain) {
-    BusyFlag flag(*files, boxes);
+    BusyFlag flag(*files, boxes, charset);
     ASSERT_TRUE(flag.Acquire());
     const auto content = ReadBytes(kobran() + "/KOBRAN.BSY");
     EXPECT_EQ(std::string(content.begin(), content.end()), "Written by KOBLDR\r\n");
@@ -83,7 +84,7 @@ TEST_F(HostDirectoryTest, AnythingAtTheFlagsNameMeansBusy) {
         const std::string flagPath = kobran() + "/KOBRAN.BSY";
         c.make(flagPath);
         boxes.shown.clear();
-        BusyFlag flag(*files, boxes);
+        BusyFlag flag(*files, boxes, charset);
         EXPECT_FALSE(flag.Acquire());
         EXPECT_EQ(boxes.shown, std::vector<std::string>{busy});
         for (const char* name : {"KOBRAN.BSY", "kobran.bsy"}) {
@@ -104,7 +105,7 @@ TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
             fs.faults.writeBudget = 5; // a short write, as on a full disk
         }
         boxes.shown.clear();
-        BusyFlag flag(*files, boxes);
+        BusyFlag flag(*files, boxes, charset);
         EXPECT_FALSE(flag.Acquire());
         EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
         EXPECT_FALSE(Exists(kobran() + "/KOBRAN.BSY"));
@@ -112,13 +113,13 @@ TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
     fs.faults = {};
     fs.faults.failCreate = true;
     boxes.shown.clear();
-    BusyFlag refused(*files, boxes);
+    BusyFlag refused(*files, boxes, charset);
     EXPECT_FALSE(refused.Acquire());
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
 }
 
 TEST_F(HostDirectoryTest, ReleaseAndIndexRemovalReportTheirFailures) {
-    BusyFlag flag(*files, boxes);
+    BusyFlag flag(*files, boxes, charset);
     ASSERT_TRUE(flag.Acquire());
     WriteText(kobran() + "/fareas.idx", "index");
     fs.faults.failRemove = true;
@@ -144,7 +145,7 @@ namespace {
 TEST_F(HostDirectoryTest, ALiveFlagIsToldFromOneLeftOver) {
     EXPECT_FALSE(BusyFlagHeldByLiveRun(*files)); // none there
     {
-        BusyFlag flag(*files, boxes);
+        BusyFlag flag(*files, boxes, charset);
         ASSERT_TRUE(flag.Acquire());
         EXPECT_TRUE(BusyFlagHeldByLiveRun(*files));
         flag.Release();

@@ -76,13 +76,20 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
     EXPECT_EQ(f.fs.openFiles, 0);
     // The question counts the areas (the database's size, read-only). The list is opened once,
     // before the flag. The flag is locked before it says anything and stays open, locked, until
-    // it is gone; the database is locked while it is written. The new records are on the disk
-    // before the index goes, and the index is gone before the flag lets the host back in.
-    EXPECT_EQ(f.fs.log,
-              (Shown{"open FAREAS.KBN", "open areas.txt", "create KOBRAN.BSY", "lock KOBRAN.BSY",
-                     "write KOBRAN.BSY", "sync KOBRAN.BSY", "open FAREAS.KBN", "lock FAREAS.KBN",
-                     "write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN", "remove FAREAS.IDX",
-                     "remove KOBRAN.BSY", "close KOBRAN.BSY", "close areas.txt"}));
+    // it is gone; the database is locked while it is written. The journal's first step is on
+    // the disk before the first record is written, its second once the records are; each
+    // replaces the journal in one rename. The index goes after that, and before the flag lets
+    // the host back in.
+    const Shown journalStep{"create KBLUNDO.TMP", "write KBLUNDO.TMP",  "sync KBLUNDO.TMP",
+                            "close KBLUNDO.TMP",  "rename KBLUNDO.DAT", "sync (directory)"};
+    Shown expected{"open FAREAS.KBN",  "open areas.txt",  "create KOBRAN.BSY", "lock KOBRAN.BSY",
+                   "write KOBRAN.BSY", "sync KOBRAN.BSY", "open FAREAS.KBN",   "lock FAREAS.KBN"};
+    expected.insert(expected.end(), journalStep.begin(), journalStep.end());
+    expected.insert(expected.end(), {"write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN"});
+    expected.insert(expected.end(), journalStep.begin(), journalStep.end());
+    expected.insert(expected.end(), {"remove FAREAS.IDX", "remove KOBRAN.BSY", "close KOBRAN.BSY",
+                                     "close areas.txt"});
+    EXPECT_EQ(f.fs.log, expected);
 }
 
 TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {

@@ -122,6 +122,17 @@ public:
         }
         return inner_->Remove(name);
     }
+    bool Rename(const std::string& from, const std::string& to) override {
+        fs_.Note("rename " + to);
+        if (fs_.Applies(to) && fs_.faults.failRename) {
+            return false;
+        }
+        return inner_->Rename(from, to);
+    }
+    bool Sync() override {
+        fs_.Note("sync (directory)");
+        return !fs_.faults.failDirectorySync && inner_->Sync();
+    }
 
 private:
     std::unique_ptr<Directory> inner_;
@@ -186,6 +197,14 @@ bool FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
 bool FaultyFileSystem::MakeDirectory(const std::string& path) {
     Note("mkdir " + LastComponent(path));
     return real_.MakeDirectory(path);
+}
+
+bool FaultyFileSystem::RemoveEmptyDirectory(const std::string& path) {
+    Note("rmdir " + LastComponent(path));
+    if (Applies(path) && faults.failRemove) {
+        return false;
+    }
+    return real_.RemoveEmptyDirectory(path);
 }
 
 std::unique_ptr<Directory> FaultyFileSystem::OpenDirectory(const std::string& path) {

@@ -25,7 +25,8 @@ struct Faults {
     bool failClose = false;
     bool failTruncate = false;
     bool failRemove = false;
-    bool failRename = false; // applies to the name renamed to
+    bool failRename = false;        // applies to the name renamed to
+    bool failDirectorySync = false; // of a directory handed out, whatever pathContains says
     bool failSize = false;
     std::optional<LockStatus> lock; // what a lock request answers, instead of the real lock
 };
@@ -36,8 +37,9 @@ public:
     Faults faults;
     int openFiles = 0; // files handed out and not yet closed
     // "open NAME", "create NAME", "lock NAME", "write NAME", "sync NAME", "close NAME",
-    // "remove NAME", "rename NAME" (the name renamed to), "mkdir NAME" for every such call,
-    // successful or not, NAME being the last component of the path.
+    // "remove NAME", "rename NAME" (the name renamed to), "mkdir NAME", "rmdir NAME" and
+    // "sync (directory)" for every such call, successful or not, NAME being the last component
+    // of the path.
     std::vector<std::string> log;
     // Called with each entry of the log before its call is made, e.g. to change a file
     // between two passes ("lock FAREAS.KBN" starts the import pass).
@@ -49,6 +51,7 @@ public:
     bool Remove(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool MakeDirectory(const std::string& path) override;
+    bool RemoveEmptyDirectory(const std::string& path) override;
     EntryKind Kind(const std::string& path) override { return real_.Kind(path); }
     std::vector<std::string> List(const std::string& dir) override { return real_.List(dir); }
     std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;

@@ -1,0 +1,77 @@
+#pragma once
+
+// The undo journal KBLUNDO.DAT: what the last import that appended did to the area database,
+// so that it can be taken back exactly. Text, one `key=value` a line, written in two steps:
+// before the first append (the database as it was, the list it came from), and once the records
+// are synced (what was appended). A journal of the first step alone is an import that never
+// finished. Each step replaces the file in one rename, so it is always one step or the other.
+//
+// The reader is strict: anything it would not have written itself (an unknown key, a key twice,
+// a malformed value, counts that disagree) makes the journal untrusted, never half read.
+
+#include "hostfiles/HostDirectory.h"
+#include "platform/CodePage.h"
+#include "platform/ContentHash.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kbl {
+
+inline constexpr std::string_view kJournalFileName = "KBLUNDO.DAT";
+// The next step is written here first, then renamed over the journal.
+inline constexpr std::string_view kJournalTemporaryName = "KBLUNDO.TMP";
+inline constexpr std::string_view kStandardInputList = "-";
+
+// The list formats a journal names; the semicolon list is the only one so far.
+inline constexpr std::string_view kSemicolonFormat = "semicolon";
+
+struct JournalStart {
+    std::string database;         // the area database's entry in the host directory
+    std::uint64_t sizeBefore = 0; // bytes of whole records the import appended behind
+    Hash128 hashBefore;           // of those bytes
+    std::string time;             // local time of the first append, "2026-12-22T14:03:05+01:00"
+    std::string list;             // absolute name of the import file, or "-" for standard input
+    std::uint64_t listSize = 0;
+    Hash128 listHash;
+    std::string format{kSemicolonFormat};
+    TextSet listSet = TextSet::Dos; // its file type
+    CodePagePair codePages;         // in force for the run: they decide the stored tags
+    bool operator==(const JournalStart&) const = default;
+};
+
+struct JournalEnd {
+    std::uint64_t sizeAfter = 0;
+    Hash128 hashAdded;                    // of the bytes from sizeBefore to sizeAfter
+    std::vector<std::string> tags;        // of the records appended, as stored, in their order
+    std::vector<std::string> directories; // made for the new areas, in the order made
+    bool operator==(const JournalEnd&) const = default;
+};
+
+struct UndoJournal {
+    JournalStart start;
+    std::optional<JournalEnd> end; // nothing: the import did not finish
+    bool operator==(const UndoJournal&) const = default;
+};
+
+std::string FormatJournal(const UndoJournal& journal);
+// Exactly what FormatJournal writes (LF or CR LF line ends); nothing for anything else.
+std::optional<UndoJournal> ParseJournal(std::string_view text);
+
+struct JournalFile {
+    enum class Status { Ok, Missing, Untrusted };
+    Status status = Status::Missing;
+    UndoJournal journal; // when Ok
+};
+JournalFile ReadJournal(const HostFiles& host);
+
+// Replaces the journal in one step (temporary file, sync, rename, sync of the directory);
+// false when any step failed, with the temporary file gone again.
+[[nodiscard]] bool WriteJournal(const HostFiles& host, const UndoJournal& journal);
+// True when no journal is left.
+[[nodiscard]] bool RemoveJournal(const HostFiles& host);
+
+} // namespace kbl

@@ -1,0 +1,73 @@
+#include "import/BusyFlagRemoval.h"
+
+#include "hostfiles/BusyFlagInfo.h"
+#include "platform/Messages.h"
+
+namespace kbl {
+
+namespace {
+
+// False (after its message) when the flag must stay.
+bool MayGo(MessageBoxes& boxes, const BusyFlagInfo& flag, const std::string& description,
+           bool force) {
+    if (!flag.present) {
+        Report(boxes, Failure::NoBusyFlag);
+        return false;
+    }
+    if (!flag.regular) {
+        Report(boxes, Failure::BusyFlagNotRegular);
+        return false;
+    }
+    if (flag.heldByLiveRun) {
+        ReportExplained(boxes, Failure::BusyFlagHeldByRun, description);
+        return false;
+    }
+    if (!flag.ours && !force) {
+        ReportExplained(boxes, Failure::BusyFlagNotOurs,
+                        description + "\n" + std::string(kBusyFlagForceHint));
+        return false;
+    }
+    return true;
+}
+
+void Remove(ImportContext& context, bool force, RemovalOutcome& outcome) {
+    const auto files = context.host.Open();
+    if (!files) {
+        Report(context.boxes, Failure::HostPathNotFound, context.host.hostPath());
+        return;
+    }
+    const BusyFlagInfo flag = InspectBusyFlag(*files, SecondsNow());
+    const std::string description = BusyFlagDescription(flag, context.charset);
+    if (!MayGo(context.boxes, flag, description, force)) {
+        return;
+    }
+    const std::string detail = files->PathOf(flag.entry) + "\n" + description;
+    if (!context.boxes.Question(std::string(kRemoveBusyFlagQuestion), detail)) {
+        return;
+    }
+    // The answer may have taken a while: the flag asked about, and no other, goes.
+    const BusyFlagInfo now = InspectBusyFlag(*files, SecondsNow());
+    if (!now.present || now.entry != flag.entry || now.identity != flag.identity ||
+        now.heldByLiveRun || now.ours != flag.ours) {
+        Report(context.boxes, Failure::BusyFlagChanged);
+        return;
+    }
+    if (!files->directory().Remove(flag.entry)) {
+        Report(context.boxes, Failure::CannotDeleteBusyFile);
+        return;
+    }
+    outcome.removed = true;
+    context.boxes.Information(std::string(kBusyFlagRemoved), detail);
+}
+
+} // namespace
+
+RemovalOutcome RemoveBusyFlagRun(ImportContext& context, bool force) {
+    RemovalOutcome outcome;
+    const int failuresBefore = context.boxes.failuresReported();
+    Remove(context, force, outcome);
+    outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
+    return outcome;
+}
+
+} // namespace kbl

@@ -1,0 +1,26 @@
+#include "import/FlagHold.h"
+
+#include "platform/KeptMessages.h"
+
+namespace kbl {
+
+bool WhileHoldingFlag(ImportContext& context, const HostFiles& files,
+                      const std::function<void(ImportContext& held)>& work) {
+    KeptMessages kept(context.boxes);
+    ImportContext held{context.charset, context.host, kept, context.progress, context.stop};
+    bool taken = false;
+    context.stop.Holding(true);
+    {
+        BusyFlag flag(files, kept, context.charset);
+        taken = flag.Acquire();
+        if (taken) {
+            work(held);
+            flag.Release();
+        }
+    }
+    context.stop.Holding(false);
+    kept.ShowKept();
+    return taken;
+}
+
+} // namespace kbl

@@ -1,0 +1,76 @@
+#include "import/ImportJournal.h"
+
+#include "hostfiles/RecordFormat.h"
+#include "platform/Messages.h"
+
+#include <ctime>
+
+namespace kbl {
+
+ImportJournal::ImportJournal(const HostFiles& host, MessageBoxes& boxes, bool keep,
+                             std::optional<JournalStart> list)
+    : host_(host), boxes_(boxes), keep_(keep), list_(std::move(list)) {}
+
+void ImportJournal::GiveUp() {
+    gaveUp_ = true;
+    Report(boxes_, Failure::CannotWriteJournal);
+    if (!RemoveJournal(host_)) {
+        Report(boxes_, Failure::CannotDeleteJournal);
+    }
+}
+
+void ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
+                                      const Hash128& hashBefore) {
+    if (!keep_) {
+        // An older journal would describe a database that is about to change.
+        if (!RemoveJournal(host_)) {
+            Report(boxes_, Failure::CannotDeleteJournal);
+        }
+        return;
+    }
+    if (!list_) {
+        GiveUp();
+        return;
+    }
+    journal_.start = *list_;
+    journal_.start.database = database;
+    journal_.start.sizeBefore = sizeBefore;
+    journal_.start.hashBefore = hashBefore;
+    journal_.start.time = LocalTimestamp();
+    started_ = WriteJournal(host_, journal_);
+    if (!started_) {
+        GiveUp();
+    }
+}
+
+void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded,
+                              std::vector<std::string> tags, std::vector<std::string> directories) {
+    if (!started_ || recordsAdded == 0) {
+        return;
+    }
+    JournalEnd end;
+    end.sizeAfter = journal_.start.sizeBefore + recordsAdded * record::kSize;
+    end.hashAdded = hashAdded;
+    end.tags = std::move(tags);
+    end.directories = std::move(directories);
+    journal_.end = std::move(end);
+    if (!WriteJournal(host_, journal_)) {
+        // Its first step alone would still take the import back while the list stays as it
+        // was; but the message says it cannot be undone, and so it must be.
+        GiveUp();
+    }
+}
+
+std::string LocalTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[40] = {};
+    if (localtime_r(&now, &local) == nullptr ||
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) != 24) {
+        return "1970-01-01T00:00:00+00:00";
+    }
+    const std::string_view stamp(text);
+    return std::string(stamp.substr(0, 22)) + ":" + std::string(stamp.substr(22)); // +01:00
+}
+
+} // namespace kbl

@@ -1,0 +1,48 @@
+#pragma once
+
+// The undo journal as one import keeps it: the first step just before the first record is
+// appended, the second once the records are synced. A journal that cannot be written never
+// stops the import; it is said once, and any older journal goes, so that it cannot undo the
+// wrong thing. An import that appends nothing leaves the journal as it is: it still describes
+// the database.
+
+#include "hostfiles/UndoJournal.h"
+#include "platform/MessageBoxes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kbl {
+
+class ImportJournal {
+public:
+    // keep: write the journal (false for --no-journal). list: what is known of the run's list
+    // before the flag's passes (name, size, hash, format, file type, code pages); nothing when
+    // its hash could not be had.
+    ImportJournal(const HostFiles& host, MessageBoxes& boxes, bool keep,
+                  std::optional<JournalStart> list);
+
+    // Before the first append: the database's entry, the bytes appended behind and their hash.
+    void BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
+                           const Hash128& hashBefore);
+    // Once every record appended is in the file and synced.
+    void AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded,
+                   std::vector<std::string> tags, std::vector<std::string> directories);
+
+private:
+    void GiveUp();
+
+    const HostFiles& host_;
+    MessageBoxes& boxes_;
+    bool keep_;
+    std::optional<JournalStart> list_;
+    UndoJournal journal_;
+    bool started_ = false; // the first step is on the disk
+    bool gaveUp_ = false;
+};
+
+// The local time now, as the journal keeps it: "2026-12-22T14:03:05+01:00".
+std::string LocalTimestamp();
+
+} // namespace kbl

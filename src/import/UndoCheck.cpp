@@ -1,0 +1,155 @@
+#include "import/UndoCheck.h"
+
+#include "hostfiles/AreaRecord.h"
+#include "import/AreaLine.h"
+#include "import/ImportFileReader.h"
+#include "import/RecordBuilder.h"
+#include "platform/ContentHash.h"
+#include "text/ShortText.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+
+namespace kbl {
+
+namespace {
+
+constexpr std::size_t kRecordsPerRead = 256;
+
+using Status = UndoCheck::Status;
+
+// What one read of the database from its start to its end gives.
+struct Scan {
+    Hash128 before;                // of the bytes up to the size before
+    Hash128 after;                 // of the bytes behind it
+    std::vector<std::string> tags; // of the whole records behind it
+};
+
+bool ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const std::ptrdiff_t n = file.Read(buffer + done, size - done);
+        if (n <= 0) {
+            return false; // failed, or shrank while read
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads in whole records from the start, so that a read never splits a record behind the
+// size before (a multiple of the record size).
+std::optional<Scan> ScanDatabase(File& file, std::uint64_t size, std::uint64_t sizeBefore) {
+    if (!file.Seek(0)) {
+        return std::nullopt;
+    }
+    ContentHash before;
+    ContentHash after;
+    Scan scan;
+    std::vector<std::uint8_t> buffer(kRecordsPerRead * record::kSize);
+    for (std::uint64_t at = 0; at < size;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
+        if (!ReadFully(file, buffer.data(), n)) {
+            return std::nullopt;
+        }
+        const auto head = static_cast<std::size_t>(
+            std::min<std::uint64_t>(n, sizeBefore - std::min(sizeBefore, at)));
+        before.Add(buffer.data(), head);
+        after.Add(buffer.data() + head, n - head);
+        for (std::size_t r = head; r + record::kSize <= n; r += record::kSize) {
+            scan.tags.emplace_back(TagOf(buffer.data() + r));
+        }
+        at += n;
+    }
+    scan.before = before.Digest();
+    scan.after = after.Digest();
+    return scan;
+}
+
+// The stored tags of the list's area lines, read as the import read them; nothing when the
+// list is not the very one the import read.
+std::optional<std::unordered_set<std::string>> ListTags(const JournalStart& start, FileSystem& fs) {
+    if (start.list == kStandardInputList || fs.Kind(start.list) != EntryKind::File) {
+        return std::nullopt; // a pipe cannot be read again; a device is never opened
+    }
+    auto opened = fs.OpenRead(start.list);
+    const auto info = opened ? opened->Info() : std::nullopt;
+    if (!info || info->kind != EntryKind::File) {
+        return std::nullopt;
+    }
+    std::unique_ptr<Charset> charset;
+    try {
+        charset = std::make_unique<Charset>(start.codePages);
+    } catch (const CodePageError&) {
+        return std::nullopt;
+    }
+    HashingReader list(*opened);
+    ImportFileReader reader(list);
+    std::unordered_set<std::string> tags;
+    std::string line;
+    AreaLine area;
+    for (;;) {
+        const ImportFileReader::Next next = reader.Read(line);
+        if (next == ImportFileReader::Next::Failed) {
+            return std::nullopt;
+        }
+        if (next == ImportFileReader::Next::End) {
+            break;
+        }
+        if (!IsBlank(line) && CountSemicolons(line) == kAreaLineSeparators) {
+            CutAreaLineInto(line, *charset, start.listSet, area);
+            tags.insert(StoredTag(area, start.listSet, *charset));
+        }
+    }
+    const auto whole = list.Finish();
+    if (!whole || whole->size != start.listSize || whole->hash != start.listHash) {
+        return std::nullopt;
+    }
+    return tags;
+}
+
+bool TagsFromList(const std::vector<std::string>& tags, const JournalStart& start, FileSystem& fs) {
+    const auto listed = ListTags(start, fs);
+    return listed && std::all_of(tags.begin(), tags.end(),
+                                 [&](const std::string& tag) { return listed->count(tag) != 0; });
+}
+
+} // namespace
+
+UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs) {
+    UndoCheck check;
+    const JournalStart& start = journal.start;
+    const auto size = database.Size();
+    if (!size) {
+        check.status = Status::CannotRead;
+        return check;
+    }
+    const bool sizeFits = journal.end ? *size == journal.end->sizeAfter : *size >= start.sizeBefore;
+    if (!sizeFits) {
+        return check;
+    }
+    auto scan = ScanDatabase(database, *size, start.sizeBefore);
+    if (!scan) {
+        check.status = Status::CannotRead;
+        return check;
+    }
+    if (scan->before != start.hashBefore) {
+        return check;
+    }
+    const bool tailFits =
+        journal.end ? scan->after == journal.end->hashAdded && scan->tags == journal.end->tags
+                    : TagsFromList(scan->tags, start, fs);
+    if (!tailFits) {
+        return check;
+    }
+    check.status = Status::Ok;
+    check.plan.sizeNow = *size;
+    check.plan.sizeBefore = start.sizeBefore;
+    check.plan.tags = std::move(scan->tags);
+    check.plan.interrupted = !journal.end;
+    check.plan.partialRecord = (*size - start.sizeBefore) % record::kSize != 0;
+    return check;
+}
+
+} // namespace kbl

@@ -1,0 +1,40 @@
+#pragma once
+
+// The proof that undoing the journal's import removes that import and nothing else, made
+// against the database as it is now:
+//  - a finished import: the database ends exactly where the import left it, every byte before
+//    the import hashes as it did then, and the bytes behind it hash as appended, their tags
+//    those the journal lists;
+//  - an interrupted one: every byte before the import hashes as it did then, the list is still
+//    the one the import read (same size and hash), and every whole record behind the import
+//    carries the stored tag of one of that list's area lines.
+// Anything else is a change, and nothing may be cut.
+
+#include "hostfiles/UndoJournal.h"
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kbl {
+
+struct UndoPlan {
+    std::uint64_t sizeNow = 0;     // bytes
+    std::uint64_t sizeBefore = 0;  // what the database is cut back to
+    std::vector<std::string> tags; // of the whole records to remove, as stored, in file order
+    bool interrupted = false;
+    bool partialRecord = false; // a torn record at the end goes too
+    bool operator==(const UndoPlan&) const = default;
+};
+
+struct UndoCheck {
+    enum class Status { Ok, Changed, CannotRead };
+    Status status = Status::Changed;
+    UndoPlan plan; // when Ok
+};
+
+// database: the area database, open; fs: where an interrupted import's list is read from.
+UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs);
+
+} // namespace kbl

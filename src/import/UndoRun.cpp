@@ -1,0 +1,198 @@
+#include "import/UndoRun.h"
+
+#include "hostfiles/RecordFormat.h"
+#include "hostfiles/UndoJournal.h"
+#include "import/FlagHold.h"
+#include "import/UndoCheck.h"
+#include "platform/Messages.h"
+
+#include <optional>
+
+namespace kbl {
+
+namespace {
+
+// The question names this many tags, then "…".
+constexpr std::size_t kTagsNamed = 5;
+
+struct Said {
+    std::string text; // ANSI
+    std::string detail;
+};
+
+// The database the journal was written for, opened (for writing and locked, to cut it); else
+// its message.
+std::unique_ptr<File> OpenDatabase(ImportContext& held, const HostFiles& files,
+                                   const UndoJournal& journal, bool forCutting) {
+    const auto name = files.Find(kAreaFileName);
+    if (!name) {
+        Report(held.boxes, Failure::CannotOpenAreaFile);
+        return nullptr;
+    }
+    if (*name != journal.start.database) {
+        Report(held.boxes, Failure::UndoRefused); // another file than the import wrote to
+        return nullptr;
+    }
+    Directory& dir = files.directory();
+    auto file = forCutting ? dir.OpenReadWrite(*name) : dir.OpenRead(*name);
+    if (!file) {
+        Report(held.boxes, Failure::CannotOpenAreaFile);
+        return nullptr;
+    }
+    if (forCutting && file->LockExclusive() == LockStatus::HeldElsewhere) {
+        Report(held.boxes, Failure::Busy); // another run of this system is writing it
+        return nullptr;
+    }
+    return file;
+}
+
+std::optional<UndoPlan> Prove(ImportContext& held, const UndoJournal& journal, File& database) {
+    UndoCheck check = CheckUndo(journal, database, held.host.fs());
+    switch (check.status) {
+    case UndoCheck::Status::Ok:
+        return std::move(check.plan);
+    case UndoCheck::Status::Changed:
+        Report(held.boxes, Failure::UndoRefused);
+        break;
+    case UndoCheck::Status::CannotRead:
+        Report(held.boxes, Failure::CannotReadAreaFile);
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string ListName(const std::string& list) {
+    if (list == kStandardInputList) {
+        return std::string(kStandardInputName);
+    }
+    return list.substr(list.find_last_of('/') + 1);
+}
+
+// "2026-12-22T14:03:05+01:00" as "2026-12-22 14:03": the time the sysop saw then.
+std::string WhenText(const std::string& time) {
+    return time.substr(0, 10) + " " + time.substr(11, 5);
+}
+
+Said Describe(const ImportContext& context, const HostFiles& files, const UndoJournal& journal,
+              const UndoPlan& plan, bool dryRun) {
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < std::min(plan.tags.size(), kTagsNamed); ++i) {
+        named.push_back(context.charset.DisplayFromOem(plan.tags[i]));
+    }
+    const bool more = plan.tags.size() > named.size();
+    const std::uint64_t areas = plan.tags.size();
+    const std::string when = WhenText(journal.start.time);
+    const std::string list = ListName(journal.start.list);
+    const std::string text = dryRun ? UndoWouldText(areas, when, list, named, more)
+                                    : UndoQuestionText(areas, when, list, named, more);
+    std::string detail =
+        UndoDetailText(files.PathOf(journal.start.database), plan.sizeNow / record::kSize,
+                       plan.sizeBefore / record::kSize);
+    if (plan.interrupted) {
+        detail += "\n" + std::string(kUndoInterruptedDetail);
+    }
+    if (plan.partialRecord) {
+        detail += "\n" + std::string(kUndoPartialRecordDetail);
+    }
+    return {context.charset.AnsiFromUtf8(text), detail};
+}
+
+// Directories made for the new areas, newest first so that a child goes before its parent; a
+// directory something was put into since stays.
+void RemoveEmptyDirectories(FileSystem& fs, const UndoJournal& journal) {
+    if (!journal.end) {
+        return;
+    }
+    const auto& made = journal.end->directories;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        (void)fs.RemoveEmptyDirectory(*it);
+    }
+}
+
+// With the flag held: proves again, with the database locked, that it is as it was when the
+// question was asked, and cuts it back.
+void Cut(ImportContext& held, const HostFiles& files, const UndoJournal& journal,
+         const UndoPlan& asked, UndoOutcome& outcome) {
+    const auto database = OpenDatabase(held, files, journal, true);
+    if (!database) {
+        return;
+    }
+    const auto plan = Prove(held, journal, *database);
+    if (!plan) {
+        return;
+    }
+    if (*plan != asked) {
+        Report(held.boxes, Failure::UndoRefused); // it changed while the question was open
+        return;
+    }
+    if (!database->Truncate(plan->sizeBefore)) {
+        Report(held.boxes, Failure::CannotWriteAreaFile);
+        return;
+    }
+    if (!database->Sync()) {
+        // The cut may not last: the journal stays, so that it can be tried again.
+        Report(held.boxes, Failure::CannotWriteAreaFile);
+        RemoveAreaIndex(files, held.boxes);
+        return;
+    }
+    outcome.undone = true;
+    outcome.removed = plan->tags.size();
+    RemoveEmptyDirectories(held.host.fs(), journal);
+    RemoveAreaIndex(files, held.boxes);
+    if (!RemoveJournal(files)) {
+        Report(held.boxes, Failure::CannotDeleteJournal);
+    }
+    (void)database->Close(); // synced: nothing to lose
+}
+
+void RunUndo(ImportContext& context, const UndoRequest& request, UndoOutcome& outcome) {
+    const auto files = context.host.Open();
+    if (!files) {
+        Report(context.boxes, Failure::HostPathNotFound, context.host.hostPath());
+        return;
+    }
+    const JournalFile read = ReadJournal(*files);
+    if (read.status != JournalFile::Status::Ok) {
+        Report(context.boxes, Failure::NothingToUndo);
+        return;
+    }
+    const UndoJournal& journal = read.journal;
+    // Proven under the flag, then asked with the flag given back: nobody waits on an answer.
+    std::optional<UndoPlan> plan;
+    (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
+        if (const auto database = OpenDatabase(held, *files, journal, false)) {
+            plan = Prove(held, journal, *database);
+        }
+    });
+    outcome.stopSignal = context.stop.Signal();
+    if (!plan || outcome.stopSignal != 0) {
+        return;
+    }
+    const Said said = Describe(context, *files, journal, *plan, request.dryRun);
+    if (request.dryRun) {
+        context.boxes.Information(said.text, said.detail);
+        outcome.reported = true;
+        return;
+    }
+    if (!context.boxes.Question(said.text, said.detail)) {
+        return;
+    }
+    (void)WhileHoldingFlag(
+        context, *files, [&](ImportContext& held) { Cut(held, *files, journal, *plan, outcome); });
+    outcome.stopSignal = context.stop.Signal();
+    if (outcome.undone) {
+        context.boxes.Information(UndoCompleteText(outcome.removed));
+    }
+}
+
+} // namespace
+
+UndoOutcome UndoRun(ImportContext& context, const UndoRequest& request) {
+    UndoOutcome outcome;
+    const int failuresBefore = context.boxes.failuresReported();
+    RunUndo(context, request, outcome);
+    outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
+    return outcome;
+}
+
+} // namespace kbl

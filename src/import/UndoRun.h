@@ -1,0 +1,31 @@
+#pragma once
+
+// Undo of the last import: the database cut back to its size before that import, once it is
+// proven that nothing else changed (see UndoCheck). It asks first, naming what goes; the proof
+// is made under the busy flag before the question and again, with the database locked, before
+// the cut. Afterwards the directories the import made that are still empty, the area index and
+// the journal go: there is nothing more to undo.
+
+#include "import/ImportContext.h"
+
+#include <cstdint>
+
+namespace kbl {
+
+struct UndoRequest {
+    bool dryRun = false; // prove and say what would go; change nothing
+};
+
+struct UndoOutcome {
+    bool undone = false;   // the database was cut back and synced
+    bool reported = false; // a dry run said what would go
+    std::uint64_t removed = 0;
+    bool failureReported = false;
+    int stopSignal = 0; // a termination signal that came while the flag was held
+
+    bool Succeeded() const { return (undone || reported) && !failureReported && stopSignal == 0; }
+};
+
+UndoOutcome UndoRun(ImportContext& context, const UndoRequest& request);
+
+} // namespace kbl
