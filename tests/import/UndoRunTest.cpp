@@ -1,0 +1,459 @@
+#include "import/UndoRun.h"
+
+#include "hostfiles/UndoJournal.h"
+#include "import/BusyFlagRemoval.h"
+#include "import/ImportRun.h"
+#include "support/AreaList.h"
+#include "support/ExpectedRecord.h"
+#include "support/HostFixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+using test::Exists;
+using test::ReadBytes;
+using test::ReadText;
+using test::WriteBytes;
+using test::WriteText;
+using Shown = std::vector<std::string>;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kRefused =
+    "Error: The area file has changed since the last import; nothing was undone.";
+const std::string kCannotWriteJournal =
+    "Error: Cannot write KBLUNDO.DAT; this import cannot be undone.";
+
+class UndoRunTest : public ::testing::Test {
+public:
+    void SetUp() override { f.WriteDatabase({"OLD1", "OLD2"}); }
+
+    std::string List(const std::string& text, const std::string& name = "areas.txt") {
+        WriteText(f.Path(name), text);
+        return f.Path(name);
+    }
+    RunOutcome Import(const std::string& list, bool keepJournal = true) {
+        RunRequest request = test::Request(list);
+        request.keepJournal = keepJournal;
+        return ImportRun(f.context, request);
+    }
+    UndoOutcome Undo(bool dryRun = false) {
+        f.boxes.shown.clear();
+        f.boxes.details.clear();
+        return UndoRun(f.context, UndoRequest{dryRun});
+    }
+    std::string Journal() const { return ReadText(f.Path("KBLUNDO.DAT")); }
+    bool HasJournal() const { return Exists(f.Path("KBLUNDO.DAT")); }
+    // "2026-12-22 14:03" of the journal there.
+    std::string When() const {
+        const std::string text = Journal();
+        const auto at = text.find("time=") + 5;
+        return text.substr(at, 10) + " " + text.substr(at + 11, 5);
+    }
+    // Everything undo may change, to compare before and after.
+    struct State {
+        Bytes database;
+        std::string journal;
+        bool index;
+        bool operator==(const State&) const = default;
+    };
+    State Now() const {
+        return {f.DatabaseBytes(), HasJournal() ? Journal() : "(none)",
+                Exists(f.Path("FAREAS.IDX"))};
+    }
+
+    test::HostFixture f;
+};
+
+TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
+    const Bytes original = f.DatabaseBytes();
+    const auto list = List(test::AreaList(7) + "old1;Old;c:\\old;1\r\n");
+    ASSERT_TRUE(Import(list).Succeeded());
+    ASSERT_EQ(f.RecordCount(), 9u);
+    WriteText(f.Path("FAREAS.IDX"), "index the host rebuilt");
+
+    const std::string when = When();
+    const UndoOutcome undone = Undo();
+    EXPECT_TRUE(undone.Succeeded());
+    EXPECT_EQ(undone.removed, 7u);
+    EXPECT_EQ(f.boxes.shown,
+              (Shown{"Question: Remove the 7 areas added on " + when +
+                         " from areas.txt (AREA0, AREA1, AREA2, AREA3, AREA4, \x85)?",
+                     "Information: Undo complete. Removed areas: 7"}));
+    EXPECT_EQ(f.boxes.details.front(), f.Path("FAREAS.KBN") + ": 9 areas → 2 areas");
+    EXPECT_EQ(f.DatabaseBytes(), original);
+    EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
+    EXPECT_FALSE(HasJournal());
+    EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
+    EXPECT_EQ(f.fs.openFiles, 0);
+    // Proven under the flag before the question, and again under it and the database's lock
+    // before the cut; cut, synced, the index and the journal gone, then the flag.
+    const auto& log = f.fs.log;
+    const auto cut = std::find(log.rbegin(), log.rend(), "lock FAREAS.KBN").base() - 1;
+    ASSERT_EQ(*cut, "lock FAREAS.KBN");
+    EXPECT_EQ(
+        Shown(cut, log.end()),
+        (Shown{"lock FAREAS.KBN", "sync FAREAS.KBN", "remove FAREAS.IDX", "remove KBLUNDO.DAT",
+               "close FAREAS.KBN", "remove KOBRAN.BSY", "close KOBRAN.BSY"}));
+
+    const UndoOutcome again = Undo();
+    EXPECT_FALSE(again.Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
+    EXPECT_EQ(f.DatabaseBytes(), original);
+}
+
+TEST_F(UndoRunTest, ItAsksFirstAndADryRunOnlySays) {
+    const Bytes original = f.DatabaseBytes();
+    ASSERT_TRUE(Import(List("one;;;\r\n")).Succeeded());
+    const State imported = Now();
+
+    const UndoOutcome dry = Undo(true);
+    EXPECT_TRUE(dry.Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Information: Undo would remove the 1 area added on " + When() +
+                                   " from areas.txt (ONE)."});
+    EXPECT_EQ(Now(), imported);
+
+    f.boxes.answers = {false};
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(Now(), imported);
+    EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
+
+    EXPECT_TRUE(Undo().Succeeded());
+    EXPECT_EQ(f.DatabaseBytes(), original);
+}
+
+TEST_F(UndoRunTest, EveryChangeIsRefusedAndLeavesEveryByteAsItWas) {
+    struct Case {
+        const char* why;
+        bool interrupted; // the journal of an import that was killed during its appends
+        std::function<void(UndoRunTest&)> change;
+    };
+    auto atByte = [](UndoRunTest& t, std::size_t at) {
+        Bytes db = t.f.DatabaseBytes();
+        db[at] ^= 0x20;
+        WriteBytes(t.f.Path("FAREAS.KBN"), db);
+    };
+    auto append = [](UndoRunTest& t, const std::string& tag) {
+        Bytes db = t.f.DatabaseBytes();
+        const Bytes record = test::TagOnlyRecord(tag);
+        db.insert(db.end(), record.begin(), record.end());
+        WriteBytes(t.f.Path("FAREAS.KBN"), db);
+    };
+    const Case cases[] = {
+        {"a byte before the import", false, [&](UndoRunTest& t) { atByte(t, 2535 + 1); }},
+        {"a byte of an added record", false, [&](UndoRunTest& t) { atByte(t, 3 * 2535 + 60); }},
+        {"a record another program appended", false, [&](UndoRunTest& t) { append(t, "AREA0"); }},
+        {"a byte cut off the end", false,
+         [](UndoRunTest& t) {
+             std::filesystem::resize_file(t.f.Path("FAREAS.KBN"), 5 * 2535 - 1);
+         }},
+        {"the database replaced by another name", false,
+         [](UndoRunTest& t) {
+             std::filesystem::rename(t.f.Path("FAREAS.KBN"), t.f.Path("fareas.kbn"));
+         }},
+        {"a journal of a different database", false,
+         [](UndoRunTest& t) {
+             test::HostFixture other;
+             other.WriteDatabase({"OTHER1", "OTHER2"});
+             RunRequest request = test::Request(t.f.Path("areas.txt"));
+             ASSERT_TRUE(ImportRun(other.context, request).Succeeded());
+             std::filesystem::copy_file(other.Path("KBLUNDO.DAT"), t.f.Path("KBLUNDO.DAT"),
+                                        std::filesystem::copy_options::overwrite_existing);
+         }},
+        {"interrupted: a byte before the import", true, [&](UndoRunTest& t) { atByte(t, 10); }},
+        {"interrupted: the list changed", true,
+         [](UndoRunTest& t) { WriteText(t.f.Path("areas.txt"), test::AreaList(3) + "\r\n"); }},
+        {"interrupted: the list is gone", true,
+         [](UndoRunTest& t) { std::filesystem::remove(t.f.Path("areas.txt")); }},
+        {"interrupted: a record whose tag is not the list's", true,
+         [&](UndoRunTest& t) { append(t, "NOTINLIST"); }},
+        {"interrupted: shorter than before the import", true,
+         [](UndoRunTest& t) { std::filesystem::resize_file(t.f.Path("FAREAS.KBN"), 2535); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        f.WriteDatabase({"OLD1", "OLD2"});
+        std::filesystem::remove(f.Path("fareas.kbn"));
+        ASSERT_TRUE(Import(List(test::AreaList(3))).Succeeded());
+        if (c.interrupted) {
+            auto journal = ParseJournal(Journal());
+            ASSERT_TRUE(journal);
+            journal->end.reset();
+            WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+        }
+        c.change(*this);
+        WriteText(f.Path("FAREAS.IDX"), "index");
+        const State before = Now();
+        const std::string list = ReadText(f.Path("areas.txt"));
+        const UndoOutcome outcome = Undo();
+        EXPECT_FALSE(outcome.Succeeded());
+        EXPECT_EQ(f.boxes.shown, Shown{kRefused});
+        EXPECT_EQ(Now(), before);
+        EXPECT_EQ(ReadText(f.Path("areas.txt")), list);
+        EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
+    }
+}
+
+TEST_F(UndoRunTest, AChangeWhileTheQuestionIsOpenIsRefusedToo) {
+    ASSERT_TRUE(Import(List(test::AreaList(2))).Succeeded());
+    f.boxes.onShow = [this] {
+        if (f.boxes.shown.empty()) { // as the question is shown
+            Bytes db = f.DatabaseBytes();
+            db[100] ^= 1;
+            WriteBytes(f.Path("FAREAS.KBN"), db);
+        }
+    };
+    const State before = [&] {
+        State s = Now();
+        s.database[100] ^= 1;
+        return s;
+    }();
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown.back(), kRefused);
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(UndoRunTest, AnInterruptedImportIsTakenBackWithItsTornRecord) {
+    const Bytes original = f.DatabaseBytes();
+    const auto list = List(test::AreaList(3));
+    // What a run killed during its appends leaves: the first step of its journal, some whole
+    // records and a torn one.
+    ASSERT_TRUE(Import(list).Succeeded());
+    auto journal = ParseJournal(Journal());
+    ASSERT_TRUE(journal);
+    journal->end.reset();
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+    std::filesystem::resize_file(f.Path("FAREAS.KBN"), 4 * 2535 + 700);
+
+    const std::string when = When();
+    EXPECT_TRUE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, (Shown{"Question: Remove the 2 areas added on " + when +
+                                        " from areas.txt (AREA0, AREA1)?",
+                                    "Information: Undo complete. Removed areas: 2"}));
+    EXPECT_EQ(f.boxes.details.front(),
+              f.Path("FAREAS.KBN") +
+                  ": 4 areas → 2 areas\n"
+                  "That import was interrupted: these are the areas it wrote before it stopped.\n"
+                  "A partial record at the end is removed too.");
+    EXPECT_EQ(f.DatabaseBytes(), original);
+    EXPECT_FALSE(HasJournal());
+}
+
+TEST_F(UndoRunTest, AnImportOfOnlyExistingAreasKeepsTheEarlierJournal) {
+    const Bytes original = f.DatabaseBytes();
+    const auto list = List(test::AreaList(4));
+    ASSERT_TRUE(Import(list).Succeeded());
+    const std::string journal = Journal();
+    ASSERT_TRUE(Import(list).Succeeded()); // all four exist now
+    EXPECT_EQ(f.boxes.shown.back(),
+              "Information: Import complete. New areas: 0, existing areas: 4");
+    EXPECT_EQ(Journal(), journal);
+    // A dry run never touches it either.
+    RunRequest dry = test::Request(List(test::AreaList(2, 10), "more.txt"));
+    dry.dryRun = true;
+    (void)ImportRun(f.context, dry);
+    EXPECT_EQ(Journal(), journal);
+    EXPECT_TRUE(Undo().Succeeded());
+    EXPECT_EQ(f.DatabaseBytes(), original);
+}
+
+TEST_F(UndoRunTest, AJournalThatCannotBeWrittenIsSaidAndTheImportStillCompletes) {
+    struct Case {
+        const char* why;
+        std::function<void(test::FaultyFileSystem&)> fault;
+        bool afterSummary = false; // the second step comes once the pass has ended
+    };
+    auto onJournal = [](void (*set)(test::Faults&)) {
+        return [set](test::FaultyFileSystem& fs) {
+            fs.faults.pathContains = "KBLUNDO";
+            set(fs.faults);
+        };
+    };
+    // The nth time a journal step renames its file, that rename fails.
+    auto atStep = [](int step) {
+        return [step](test::FaultyFileSystem& fs) {
+            auto steps = std::make_shared<int>(0);
+            fs.beforeCall = [&fs, steps, step](const std::string& call) {
+                if (call == "rename KBLUNDO.DAT" && ++*steps == step) {
+                    fs.faults.pathContains = "KBLUNDO";
+                    fs.faults.failRename = true;
+                } else if (call == "close FAREAS.KBN" || call == "remove KOBRAN.BSY") {
+                    fs.faults = {};
+                }
+            };
+        };
+    };
+    const Case cases[] = {
+        {"step 1: create", onJournal([](test::Faults& x) { x.failCreate = true; })},
+        {"step 1: write", onJournal([](test::Faults& x) { x.writeBudget = 20; })},
+        {"step 1: sync", onJournal([](test::Faults& x) { x.failSync = true; })},
+        {"step 1: rename", atStep(1)},
+        {"step 1: directory sync",
+         [](test::FaultyFileSystem& fs) { fs.faults.failDirectorySync = true; }},
+        {"step 2: rename", atStep(2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        // An earlier import's journal, which the failing one must not leave behind.
+        f.fs.faults = {};
+        f.fs.beforeCall = nullptr;
+        f.WriteDatabase({"OLD1", "OLD2"});
+        ASSERT_TRUE(Import(List(test::AreaList(2, 100), "first.txt")).Succeeded());
+        ASSERT_TRUE(HasJournal());
+        f.boxes.shown.clear();
+        c.fault(f.fs);
+        const RunOutcome outcome = Import(List(test::AreaList(70)));
+        f.fs.faults = {};
+        f.fs.beforeCall = nullptr;
+        const std::string summary =
+            "Information: Import complete. New areas: 70, existing areas: 0";
+        EXPECT_EQ(f.boxes.shown,
+                  c.afterSummary
+                      ? (Shown{"Question: Start import?", summary, kCannotWriteJournal})
+                      : (Shown{"Question: Start import?", kCannotWriteJournal, summary}));
+        EXPECT_FALSE(outcome.Succeeded()); // kbl-import exits 1
+        EXPECT_EQ(f.RecordCount(), 74u);
+        EXPECT_FALSE(HasJournal());
+        EXPECT_FALSE(Exists(f.Path("KBLUNDO.TMP")));
+        EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
+        EXPECT_FALSE(Undo().Succeeded());
+        EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
+    }
+}
+
+TEST_F(UndoRunTest, NoJournalLeavesItOutAndRemovesAnOlderOne) {
+    const auto list = List(test::AreaList(2));
+    ASSERT_TRUE(Import(list).Succeeded());
+    const std::string journal = Journal();
+    ASSERT_TRUE(Import(list, false).Succeeded()); // appends nothing: the journal still holds
+    EXPECT_EQ(Journal(), journal);
+    ASSERT_TRUE(Import(List(test::AreaList(1, 50), "more.txt"), false).Succeeded());
+    EXPECT_FALSE(HasJournal());
+    EXPECT_EQ(f.RecordCount(), 5u);
+}
+
+TEST_F(UndoRunTest, AnUntrustedJournalIsNothingToUndo) {
+    ASSERT_TRUE(Import(List(test::AreaList(2))).Succeeded());
+    WriteText(f.Path("KBLUNDO.DAT"), Journal() + "extra=1\n");
+    const State before = Now();
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(UndoRunTest, UndoWaitsForNoFlagAndSaysWhoseItIs) {
+    ASSERT_TRUE(Import(List(test::AreaList(2))).Succeeded());
+    WriteText(f.Path("KOBRAN.BSY"), "Written by KOBCON\r\n");
+    const State before = Now();
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Error: KOBRAN/KOBCON/KOBLDR is busy in another task!"});
+    EXPECT_EQ(f.boxes.details,
+              Shown{"KOBRAN.BSY was written 0 min ago and says: Written by KOBCON"});
+    EXPECT_EQ(Now(), before);
+    EXPECT_TRUE(Exists(f.Path("KOBRAN.BSY")));
+}
+
+TEST_F(UndoRunTest, AFailedCutIsSaidAndKeepsTheJournal) {
+    ASSERT_TRUE(Import(List(test::AreaList(2))).Succeeded());
+    const State before = Now();
+    f.fs.faults.pathContains = "FAREAS.KBN";
+    f.fs.faults.failTruncate = true;
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown.back(), "Error: Cannot write to Kobran Fileareas!");
+    EXPECT_EQ(Now(), before);
+    f.fs.faults = {};
+    EXPECT_TRUE(Undo().Succeeded());
+}
+
+class BusyFlagRemovalTest : public ::testing::Test {
+public:
+    RemovalOutcome Remove(bool force = false) {
+        f.boxes.shown.clear();
+        f.boxes.details.clear();
+        return RemoveBusyFlagRun(f.context, force);
+    }
+    std::string Flag() const { return f.Path("KOBRAN.BSY"); }
+
+    test::HostFixture f;
+};
+
+TEST_F(BusyFlagRemovalTest, OursGoesAfterTheQuestionAndSaysWhatWent) {
+    WriteText(Flag(), "Written by KOBLDR\r\n");
+    const std::string said = "KOBRAN.BSY was written 0 min ago and says: Written by KOBLDR";
+    f.boxes.answers = {false};
+    EXPECT_FALSE(Remove().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Question: Remove KOBRAN.BSY?"});
+    EXPECT_EQ(f.boxes.details, Shown{Flag() + "\n" + said});
+    EXPECT_TRUE(Exists(Flag()));
+    EXPECT_TRUE(Remove().Succeeded());
+    EXPECT_EQ(f.boxes.shown,
+              (Shown{"Question: Remove KOBRAN.BSY?", "Information: KOBRAN.BSY removed."}));
+    EXPECT_EQ(f.boxes.details.back(), Flag() + "\n" + said);
+    EXPECT_FALSE(Exists(Flag()));
+}
+
+TEST_F(BusyFlagRemovalTest, RefusalsLeaveTheFlagAsItIs) {
+    struct Case {
+        const char* why;
+        std::function<void(BusyFlagRemovalTest&)> make;
+        bool force;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"none there", [](BusyFlagRemovalTest&) {}, true,
+         "Error: There is no KOBRAN.BSY to remove."},
+        {"a directory", [](BusyFlagRemovalTest& t) { std::filesystem::create_directory(t.Flag()); },
+         true, "Error: KOBRAN.BSY is not a regular file; it was left as it is."},
+        {"a host program's",
+         [](BusyFlagRemovalTest& t) { WriteText(t.Flag(), "Written by KOBCON\r\n"); }, false,
+         "Error: KOBRAN.BSY was not written by KOBLDR, so a host program may be working; it "
+         "was left as it is."},
+        {"replaced while asked",
+         [](BusyFlagRemovalTest& t) {
+             WriteText(t.Flag(), "Written by KOBLDR\r\n");
+             t.f.boxes.onShow = [&t] {
+                 if (t.f.boxes.shown.empty()) { // another file in its place
+                     WriteText(t.f.Path("new"), "Written by KOBLDR\r\n");
+                     std::filesystem::rename(t.f.Path("new"), t.Flag());
+                 }
+             };
+         },
+         false, "Error: KOBRAN.BSY changed in the meantime; it was left as it is."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(Flag());
+        f.boxes.onShow = nullptr;
+        c.make(*this);
+        const bool there = std::filesystem::exists(Flag());
+        EXPECT_FALSE(Remove(c.force).Succeeded());
+        EXPECT_EQ(f.boxes.shown.back(), c.shown);
+        EXPECT_EQ(std::filesystem::exists(Flag()), there);
+    }
+    f.boxes.onShow = nullptr;
+    std::filesystem::remove_all(Flag());
+    WriteText(Flag(), "Written by KOBCON\r\n");
+    EXPECT_TRUE(Remove(true).Succeeded()); // --force
+    EXPECT_FALSE(Exists(Flag()));
+}
+
+TEST_F(BusyFlagRemovalTest, AFlagALiveRunHoldsStays) {
+    const auto files = f.host.Open();
+    ASSERT_TRUE(files);
+    test::RecordingBoxes boxes;
+    BusyFlag live(*files, boxes, f.charset);
+    ASSERT_TRUE(live.Acquire());
+    EXPECT_FALSE(Remove(true).Succeeded());
+    EXPECT_EQ(f.boxes.shown,
+              Shown{"Error: KOBRAN.BSY belongs to an import that is running now; it was left as "
+                    "it is."});
+    EXPECT_TRUE(Exists(Flag()));
+    live.Release();
+    EXPECT_FALSE(Exists(Flag()));
+}
+
+} // namespace
+} // namespace kbl
