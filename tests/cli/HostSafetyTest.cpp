@@ -422,5 +422,34 @@ TEST_F(HostSafetyTest, AHugeSparseDatabaseIsRefusedUnread) {
     EXPECT_FALSE(Exists(Flag()));
 }
 
+TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes) {
+    auto held = Hold(Args({"-y", List()}), Collect());
+    if (!held) {
+        GTEST_SKIP() << kNoTracing;
+    }
+    // Killed as it is about to write its second batch: the first 64 records are in the file,
+    // the journal has its first step only, and the flag is left behind.
+    int writes = 0;
+    ASSERT_TRUE(
+        held->RunUntil([&](const Syscall& call) { return WritesDb(call) && ++writes == 2; }));
+    held->Signal(SIGKILL);
+    EXPECT_EQ(held->Finish(), -1);
+    ASSERT_EQ(ReadBytes(Db()).size(), original.size() + 64 * 2535);
+    ASSERT_TRUE(Exists(Flag()));
+    EXPECT_EQ(ReadText(host() + "/KBLUNDO.DAT").find("size-after="), std::string::npos);
+
+    const auto refused = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err.rfind("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", 0), 0u);
+    const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    const auto undone = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
+    EXPECT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_EQ(undone.out, "Undo complete. Removed areas: 64\n");
+    EXPECT_EQ(ReadBytes(Db()), original);
+    EXPECT_FALSE(Exists(Flag()));
+    EXPECT_FALSE(Exists(host() + "/KBLUNDO.DAT"));
+}
+
 } // namespace
 } // namespace kbl

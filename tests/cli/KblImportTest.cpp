@@ -6,6 +6,7 @@
 #include "support/TerminalScreen.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@ namespace {
 
 using test::Exists;
 using test::ReadBytes;
+using test::ReadText;
 using test::RunProgram;
 using test::WriteText;
 
@@ -404,6 +406,123 @@ TEST_F(KblImportTest, LocaleNamedButNotInstalledGivesCodePagesAndCharacterSet) {
     const auto missing =
         RunProgram(KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "-y", "/n\xE4"}, latin1);
     EXPECT_EQ(missing.err, "Error: Importfile: /N\xC4 not found!\n");
+}
+
+TEST_F(KblImportTest, UndoTakesTheLastImportBack) {
+    const auto original = test::Database({"OLD1", "OLD2"});
+    test::WriteBytes(Db(), original);
+    const auto list = List("pcutil;PC utilities;c:\\pcutil;1\npcgames;PC games;c:\\games;1\n");
+    ASSERT_EQ(Run({"-y", list}).exitCode, 0);
+    const std::string journal = ReadText(dir / "KBLUNDO.DAT");
+    const auto at = journal.find("time=") + 5;
+    const std::string when = journal.substr(at, 10) + " " + journal.substr(at + 11, 5);
+    const std::string would = "Undo would remove the 2 areas added on " + when +
+                              " from areas.txt (PCUTIL, PCGAMES).\n" + Db() +
+                              ": 4 areas → 2 areas\n";
+
+    const auto dry = Run({"--undo", "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, would);
+    EXPECT_EQ(dry.err, "Dry run: nothing was written.\n");
+    EXPECT_EQ(ReadBytes(Db()).size(), 4u * 2535);
+
+    // Without --yes the question needs a terminal; none, and nothing changes.
+    const auto unasked = Run({"--undo"});
+    EXPECT_EQ(unasked.exitCode, 2);
+    EXPECT_EQ(unasked.err,
+              "kbl-import: no terminal to ask whether to undo the last import; give --yes\n");
+    EXPECT_EQ(ReadBytes(Db()).size(), 4u * 2535);
+
+    const auto undone = Run({"--undo", "--yes"});
+    EXPECT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_EQ(undone.out, "Undo complete. Removed areas: 2\n");
+    EXPECT_EQ(undone.err, "");
+    EXPECT_EQ(ReadBytes(Db()), original);
+    EXPECT_FALSE(Exists(dir / "KBLUNDO.DAT"));
+
+    const auto nothing = Run({"--undo", "--yes"});
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_EQ(nothing.err, "Error: Nothing to undo.\n");
+
+    // --no-journal: this import cannot be undone.
+    ASSERT_EQ(Run({"-y", "--no-journal", list}).exitCode, 0);
+    EXPECT_FALSE(Exists(dir / "KBLUNDO.DAT"));
+    EXPECT_EQ(Run({"--undo", "--yes"}).err, "Error: Nothing to undo.\n");
+}
+
+TEST_F(KblImportTest, UndoRefusesAChangedDatabase) {
+    test::WriteBytes(Db(), test::Database({"OLD1", "OLD2"}));
+    ASSERT_EQ(Run({"-y", List("new;;;\n")}).exitCode, 0);
+    auto db = ReadBytes(Db());
+    db[2535 + 2] ^= 1; // a byte of an area that was there before
+    test::WriteBytes(Db(), db);
+    const auto r = Run({"--undo", "-y"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Error: The area file has changed since the last import; nothing was undone.\n");
+    EXPECT_EQ(ReadBytes(Db()), db);
+    EXPECT_TRUE(Exists(dir / "KBLUNDO.DAT"));
+}
+
+TEST_F(KblImportTest, TheBusyFlagExplainsItselfAndALeftOverOneCanBeRemoved) {
+    test::WriteBytes(Db(), test::Database({"OLD"}));
+    const std::string flag = dir / "KOBRAN.BSY";
+    WriteText(flag, "Written by KOBLDR\r\n");
+    const time_t threeHoursAgo = ::time(nullptr) - (3 * 3600 + 12 * 60 + 5);
+    const struct timespec times[2] = {{threeHoursAgo, 0}, {threeHoursAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, flag.c_str(), times, 0), 0);
+    const std::string busy = "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n"
+                             "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR\n";
+    const std::string leftOver = "It looks left over from an interrupted import. If no host "
+                                 "program is running, remove it with kbl-import "
+                                 "--remove-busy-flag.\n";
+    const auto refused = Run({"-y", List("a;;;\n")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, busy + leftOver);
+
+    const auto unasked = Run({"--remove-busy-flag"});
+    EXPECT_EQ(unasked.exitCode, 2);
+    EXPECT_TRUE(Exists(flag));
+    const auto removed = Run({"--remove-busy-flag", "-y"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(removed.out, "KOBRAN.BSY removed.\n" + flag +
+                               "\nKOBRAN.BSY was written 3 h 12 min ago and says: Written by "
+                               "KOBLDR\n");
+    EXPECT_FALSE(Exists(flag));
+    EXPECT_EQ(Run({"-y", List("a;;;\n")}).exitCode, 0);
+
+    // A host program's flag may be live: only --force removes it.
+    WriteText(flag, "KOBRAN 3.0 running\r\n");
+    const auto foreign = Run({"--remove-busy-flag", "-y"});
+    EXPECT_EQ(foreign.exitCode, 1);
+    EXPECT_EQ(foreign.err, "Error: KOBRAN.BSY was not written by KOBLDR, so a host program may "
+                           "be working; it was left as it is.\nKOBRAN.BSY was written 0 min ago "
+                           "and says: KOBRAN 3.0 running\nkbl-import --remove-busy-flag --force "
+                           "removes it all the same.\n");
+    EXPECT_TRUE(Exists(flag));
+    EXPECT_EQ(Run({"--remove-busy-flag", "-y", "--force"}).exitCode, 0);
+    EXPECT_FALSE(Exists(flag));
+    const auto none = Run({"--remove-busy-flag", "-y"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "Error: There is no KOBRAN.BSY to remove.\n");
+}
+
+TEST_F(KblImportTest, UndoAndFlagRemovalTakeNoListAndNoOptionsOfOtherModes) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--undo", "areas.txt"}, "--undo takes no import file"},
+        {{"--remove-busy-flag", "areas.txt"}, "--remove-busy-flag takes no import file"},
+        {{"--force", "areas.txt"}, "--force requires --remove-busy-flag"},
+        {{"--undo", "--list"}, "--list excludes --undo"},
+        {{"--remove-busy-flag", "--dry-run"}, "--dry-run excludes --remove-busy-flag"},
+        {{"--undo", "--no-journal"}, "--undo excludes --no-journal"},
+    };
+    for (const auto& [args, text] : cases) {
+        SCOPED_TRACE(text);
+        const auto r = Run(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "kbl-import: " + text + "\nTry 'kbl-import --help'.\n");
+    }
 }
 
 } // namespace

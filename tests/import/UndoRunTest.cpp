@@ -251,10 +251,10 @@ TEST_F(UndoRunTest, AnImportOfOnlyExistingAreasKeepsTheEarlierJournal) {
     EXPECT_EQ(f.boxes.shown.back(),
               "Information: Import complete. New areas: 0, existing areas: 4");
     EXPECT_EQ(Journal(), journal);
-    // A dry run never touches it either.
-    RunRequest dry = test::Request(List(test::AreaList(2, 10), "more.txt"));
-    dry.dryRun = true;
-    (void)ImportRun(f.context, dry);
+    // A preview (the dry run) never touches it either.
+    RunRequest preview = test::Request(List(test::AreaList(2, 10), "more.txt"));
+    preview.kind = RunKind::Preview;
+    ASSERT_EQ(ImportRun(f.context, preview).stage, RunStage::Previewed);
     EXPECT_EQ(Journal(), journal);
     EXPECT_TRUE(Undo().Succeeded());
     EXPECT_EQ(f.DatabaseBytes(), original);

@@ -417,6 +417,61 @@ private slots:
         QVERIFY(dialogs->shown.front().startsWith("Error: Importfile: "));
     }
 
+    void undoAndFlagRemovalThroughTheDialogs() {
+        const std::string db = dir->str() + "/FAREAS.KBN";
+        test::WriteBytes(db, {});
+        form->E_ImportFile->setText(Q(ListFile("pcutil;;;\r\npcgames;;;\r\n")));
+        dialogs->answers = {true};
+        form->Datenimportieren1->trigger();
+        QCOMPARE(test::ReadBytes(db).size(), std::size_t{2 * 2535});
+        const std::string journal = test::ReadText(dir->str() + "/KBLUNDO.DAT");
+        const auto at = journal.find("time=") + 5;
+        const QString when = Q(journal.substr(at, 10) + " " + journal.substr(at + 11, 5));
+        const QString question =
+            "Question: Remove the 2 areas added on " + when + " from areas.txt (PCUTIL, PCGAMES)?";
+
+        QCOMPARE(form->Undolastimport1->text(), QString("&Undo last import…"));
+        dialogs->shown.clear();
+        dialogs->details.clear();
+        dialogs->answers = {false};
+        form->Undolastimport1->trigger();
+        QCOMPARE(dialogs->shown, QStringList{question});
+        QCOMPARE(dialogs->details, QStringList{Q(db) + ": 2 areas → 0 areas"});
+        QCOMPARE(test::ReadBytes(db).size(), std::size_t{2 * 2535});
+
+        dialogs->shown.clear();
+        dialogs->answers = {true};
+        form->Undolastimport1->trigger();
+        QCOMPARE(dialogs->shown,
+                 (QStringList{question, "Information: Undo complete. Removed areas: 2"}));
+        QVERIFY(test::ReadBytes(db).empty());
+        QCOMPARE(form->Panel1->text(),
+                 "Kobranpath: " + Q(dir->hostPath()) + " — FAREAS.KBN: 0 areas");
+        dialogs->shown.clear();
+        form->Undolastimport1->trigger();
+        QCOMPARE(dialogs->shown, QStringList{"Error: Nothing to undo."});
+
+        // The flag: a host program's stays, one of this system's goes after the question.
+        const std::string flag = dir->str() + "/KOBRAN.BSY";
+        QCOMPARE(form->Removebusyflag1->text(), QString("&Remove busy flag…"));
+        test::WriteText(flag, "Written by KOBCON\r\n");
+        dialogs->shown.clear();
+        dialogs->details.clear();
+        form->Removebusyflag1->trigger();
+        QCOMPARE(dialogs->shown,
+                 QStringList{"Error: KOBRAN.BSY was not written by KOBLDR, so a host program may "
+                             "be working; it was left as it is."});
+        QVERIFY(dialogs->details.front().endsWith("--force removes it all the same."));
+        QVERIFY(test::Exists(flag));
+        test::WriteText(flag, "Written by KOBLDR\r\n");
+        dialogs->shown.clear();
+        dialogs->answers = {true};
+        form->Removebusyflag1->trigger();
+        QCOMPARE(dialogs->shown,
+                 (QStringList{"Question: Remove KOBRAN.BSY?", "Information: KOBRAN.BSY removed."}));
+        QVERIFY(!test::Exists(flag));
+    }
+
     // The window's start-up reads the settings file the batch command reads: here its host
     // directory, given through a drive of its own.
     void startsFromTheSettingsFile() {
