@@ -76,6 +76,7 @@ BenchHost::~BenchHost() {
 }
 
 void BenchHost::Reset() {
+    std::filesystem::remove(dir_ + "KBLUNDO.DAT");
     std::FILE* db = std::fopen(db_.c_str(), "wb");
     std::vector<std::uint8_t> record(record::kSize, 0);
     for (std::int64_t i = 0; i < existing_; ++i) {
@@ -127,6 +128,29 @@ PreviewPassResult BenchHost::RunPreviewPass(ProgressDisplay* shown, bool keepRow
     Opened opened = Open();
     return PreviewPass(context, opened.files, *opened.list,
                        {std::string(kFileTypeDos), ImportOptions::StartValues(), keepRows});
+}
+
+ImportPassResult BenchHost::RunImportPassWithJournal() {
+    Silent boxes;
+    NoProgress none;
+    NeverStop stop;
+    ImportContext context{charset_, host_, boxes, none, stop};
+    Opened opened = Open();
+    HashingReader hashed(*opened.list);
+    const auto whole = hashed.Finish(); // what the check pass reads anyway, hashed on the way
+    if (!whole) {
+        throw std::runtime_error("bench list");
+    }
+    JournalStart facts;
+    facts.list = list_;
+    facts.listSize = whole->size;
+    facts.listHash = whole->hash;
+    ImportJournal journal(opened.files, boxes, true, facts);
+    ImportPassRequest request{lines_, std::string(kFileTypeDos), ImportOptions::StartValues()};
+    request.journal = &journal;
+    ImportPassResult result = ImportPass(context, opened.files, *opened.list, request);
+    journal.AfterSync(result.written, result.appendedHash, std::move(result.appendedTags), {});
+    return result;
 }
 
 void BenchHost::RunFloor(std::int64_t recordsToWrite) {

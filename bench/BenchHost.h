@@ -40,6 +40,9 @@ public:
     PreviewPassResult RunPreviewPass(ProgressDisplay* progress = nullptr, bool keepRows = true);
     const std::string& listPath() const { return list_; }
     const std::string& hostPath() const { return dir_; }
+    // The same keeping the undo journal as a run does: the list hashed as its check pass
+    // reads it, the database hashed as it is read and appended to, both journal steps written.
+    ImportPassResult RunImportPassWithJournal();
     // The physical floor: read the database once, write N records in the same buffered calls.
     void RunFloor(std::int64_t recordsToWrite);
 

@@ -10,7 +10,9 @@ namespace {
 using kbl::bench::BenchHost;
 using kbl::bench::Lines;
 
-void Run(benchmark::State& state, Lines kind, bool floor) {
+enum class Pass { Import, ImportWithJournal, Floor };
+
+void Run(benchmark::State& state, Lines kind, Pass pass) {
     const std::int64_t lines = state.range(0);
     const std::int64_t existing = state.range(1);
     BenchHost host(existing, lines, kind);
@@ -19,10 +21,16 @@ void Run(benchmark::State& state, Lines kind, bool floor) {
         state.PauseTiming();
         host.Reset();
         state.ResumeTiming();
-        if (floor) {
-            host.RunFloor(toWrite);
-        } else {
+        switch (pass) {
+        case Pass::Import:
             benchmark::DoNotOptimize(host.RunImportPass());
+            break;
+        case Pass::ImportWithJournal:
+            benchmark::DoNotOptimize(host.RunImportPassWithJournal());
+            break;
+        case Pass::Floor:
+            host.RunFloor(toWrite);
+            break;
         }
     }
     state.counters["lines"] = static_cast<double>(lines);
@@ -31,22 +39,26 @@ void Run(benchmark::State& state, Lines kind, bool floor) {
 }
 
 void ImportNew(benchmark::State& s) {
-    Run(s, Lines::AllNew, false);
+    Run(s, Lines::AllNew, Pass::Import);
+}
+// The undo journal's whole cost: compare with ImportNew of the same sizes.
+void ImportNewWithJournal(benchmark::State& s) {
+    Run(s, Lines::AllNew, Pass::ImportWithJournal);
 }
 void FloorNew(benchmark::State& s) {
-    Run(s, Lines::AllNew, true);
+    Run(s, Lines::AllNew, Pass::Floor);
 }
 void ImportExisting(benchmark::State& s) {
-    Run(s, Lines::AllExisting, false);
+    Run(s, Lines::AllExisting, Pass::Import);
 }
 void FloorExisting(benchmark::State& s) {
-    Run(s, Lines::AllExisting, true);
+    Run(s, Lines::AllExisting, Pass::Floor);
 }
 void ImportBlankOrExisting(benchmark::State& s) {
-    Run(s, Lines::BlankOrExisting, false);
+    Run(s, Lines::BlankOrExisting, Pass::Import);
 }
 void FloorBlankOrExisting(benchmark::State& s) {
-    Run(s, Lines::BlankOrExisting, true);
+    Run(s, Lines::BlankOrExisting, Pass::Floor);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -55,6 +67,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(ImportNew)->Apply(Sizes);
+BENCHMARK(ImportNewWithJournal)->Apply(Sizes);
 BENCHMARK(FloorNew)->Apply(Sizes);
 BENCHMARK(ImportExisting)->Apply(Sizes);
 BENCHMARK(FloorExisting)->Apply(Sizes);

@@ -73,7 +73,8 @@ template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visi
 AreaDatabase::AreaDatabase(const Charset& charset) : charset_(charset) {}
 
 DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode mode) {
-    file_ = mode == Mode::ReadWrite ? directory.OpenReadWrite(name) : directory.OpenRead(name);
+    const bool writing = mode != Mode::ReadOnly;
+    file_ = writing ? directory.OpenReadWrite(name) : directory.OpenRead(name);
     if (!file_) {
         return DbStatus::OpenFailed;
     }
@@ -81,10 +82,10 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
     // was deleted under one of them. Where the file system has no such locks, the flag alone
     // keeps the peace, as it always has.
     DbStatus status = DbStatus::Ok;
-    hashing_ = mode == Mode::ReadWrite;
+    hashing_ = mode == Mode::ReadWriteHashed;
     readHash_.Reset();
     writeHash_.Reset();
-    if (mode == Mode::ReadWrite && file_->LockExclusive() == LockStatus::HeldElsewhere) {
+    if (writing && file_->LockExclusive() == LockStatus::HeldElsewhere) {
         status = DbStatus::Busy;
     }
     if (status == DbStatus::Ok) {

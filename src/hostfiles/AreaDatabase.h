@@ -3,9 +3,8 @@
 // The host's area database: a plain sequence of 2535-byte records. Opening reads every tag once,
 // in one sequential pass, into an in-memory index, so a lookup is a hash probe and a whole
 // import costs one read of the file plus the appended bytes. Records already in the file are
-// never changed; new ones go behind the last whole record, several per write. Opened for
-// writing, it hashes the bytes it reads and the bytes it appends on the way, for the undo
-// journal.
+// never changed; new ones go behind the last whole record, several per write. Asked to, it
+// hashes the bytes it reads and the bytes it appends on the way, for the undo journal.
 
 #include "hostfiles/AreaRecord.h"
 #include "hostfiles/TagIndex.h"
@@ -35,7 +34,11 @@ void TagKeyInto(const Charset& charset, std::string_view tag, std::string& key);
 
 class AreaDatabase {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    enum class Mode {
+        ReadWrite,
+        ReadWriteHashed, // ... hashing what it reads and appends, for the undo journal
+        ReadOnly,
+    };
     // Appended records are written this many at a time.
     static constexpr std::size_t kRecordsPerWrite = 64;
     // Counts of records and lines are signed 32-bit in the host's world.
@@ -74,7 +77,7 @@ public:
     std::uint64_t existingRecords() const { return existing_; }
     // Records appended by this handle that are really in the file now.
     std::uint64_t appendedRecords() const { return written_; }
-    // Opened for writing: the hash of the whole records read at open, and of the records
+    // Opened ReadWriteHashed: the hash of the whole records read at open, and of the records
     // appended since (only while no write has failed).
     Hash128 existingHash() const { return readHash_.Digest(); }
     Hash128 appendedHash() const { return writeHash_.Digest(); }

@@ -23,6 +23,9 @@ public:
     ImportJournal(const HostFiles& host, MessageBoxes& boxes, bool keep,
                   std::optional<JournalStart> list);
 
+    // Whether it is written at all: the database's hashes are needed only then.
+    bool keeps() const { return keep_; }
+
     // Before the first append: the database's entry, the bytes appended behind and their hash.
     void BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
                            const Hash128& hashBefore);

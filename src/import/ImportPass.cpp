@@ -157,6 +157,14 @@ void ReportEnd(MessageBoxes& boxes, LoopEnd end, std::int64_t line) {
     }
 }
 
+AreaDatabase::Mode DatabaseMode(const ImportPassRequest& request) {
+    if (request.dryRun) {
+        return AreaDatabase::Mode::ReadOnly;
+    }
+    const bool journal = request.journal != nullptr && request.journal->keeps();
+    return journal ? AreaDatabase::Mode::ReadWriteHashed : AreaDatabase::Mode::ReadWrite;
+}
+
 } // namespace
 
 int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
@@ -170,10 +178,8 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     ImportPassResult result;
     AreaDatabase database(context.charset);
     const auto name = host.Find(kAreaFileName);
-    const DbStatus opened = name ? database.Open(host.directory(), *name,
-                                                 request.dryRun ? AreaDatabase::Mode::ReadOnly
-                                                                : AreaDatabase::Mode::ReadWrite)
-                                 : DbStatus::OpenFailed;
+    const DbStatus opened =
+        name ? database.Open(host.directory(), *name, DatabaseMode(request)) : DbStatus::OpenFailed;
     if (opened != DbStatus::Ok) {
         Report(context.boxes, OpenFailure(opened));
         result.databaseLocked = opened == DbStatus::Busy;

@@ -5,6 +5,11 @@
 #include <new>
 #include <vector>
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+// The library picks SSE2, AVX2 or AVX-512 for the machine it runs on, instead of the SSE2 it
+// was built for.
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace kbl {
 
