@@ -1,7 +1,9 @@
 #include "import/ImportPass.h"
 
 #include "import/AreaLine.h"
+#include "import/DestinationMaker.h"
 #include "import/ImportFileReader.h"
+#include "import/NewDirectories.h"
 #include "import/RecordBuilder.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
@@ -24,6 +26,9 @@ struct Loop {
     AreaDatabase& database;
     ImportFileReader& reader;
     TextSet set;
+    const ListSyntax& syntax;
+    DestinationMaker* destinations; // when the Dest text holds placeholders
+    NewDirectories* directories;    // when the new areas' directories are to be made
     std::int64_t line = 0;
     std::int64_t newCount = 0;
     std::int64_t existingCount = 0;
@@ -35,6 +40,7 @@ struct Loop {
     // was queued: a write that fails part-way sets the counts back to the first lost record.
     std::vector<std::int64_t> existingWhenQueued;
     std::uint64_t firstQueued = 0; // ordinal of existingWhenQueued.front() among the appends
+    std::uint64_t appends = 0;     // records built for appending (or, in a dry run, that would be)
 
     void ShowLine() {
         lineText.assign(kProgressLinePrefix);
@@ -70,14 +76,15 @@ struct Loop {
             context.progress.SetBarPosition(ProgressPosition(line, request.lineCount));
             ShowLine();
             context.progress.Repaint();
-            if (IsBlank(text)) {
+            const LineKind kind = syntax.classify(text);
+            if (kind == LineKind::Skip) {
                 continue;
             }
             // The file may have changed since the check pass read it.
-            if (CountSemicolons(text) != kAreaLineSeparators) {
+            if (kind == LineKind::Bad) {
                 return LoopEnd::LineNotCorrect;
             }
-            CutAreaLineInto(text, context.charset, set, area);
+            syntax.cut(text, context.charset, set, area);
             if (!ImportArea()) {
                 return LoopEnd::WriteFailed;
             }
@@ -95,13 +102,26 @@ struct Loop {
         ++newCount;
         if (request.dryRun) {
             database.Remember(tag);
+            if (destinations != nullptr || directories != nullptr) {
+                (void)Build(); // for the names it takes and the directories it would need
+            }
             return true;
         }
         existingWhenQueued.push_back(existingCount);
-        const AreaRecord record = BuildAreaRecord(area, request.options, set, context.charset);
+        const AreaRecord record = Build();
         const DbStatus status = database.Append(record);
         ForgetWritten();
         return status == DbStatus::Ok;
+    }
+
+    AreaRecord Build() {
+        AreaRecord record =
+            BuildAreaRecord(area, request.options, set, context.charset, destinations);
+        if (directories != nullptr) {
+            directories->Add(record.GetString(record::kDest), appends);
+        }
+        ++appends;
+        return record;
     }
 
     void ForgetWritten() {
@@ -146,6 +166,44 @@ void ReportEnd(MessageBoxes& boxes, LoopEnd end, std::int64_t line) {
     }
 }
 
+// What a pass makes besides the records: destinations from the Dest text's placeholders and
+// the new areas' directories, each only when asked for.
+struct Extras {
+    Extras(ImportContext& context, const HostFiles& host, const ImportPassRequest& request) {
+        const ImportOptions& o = request.options;
+        const std::string destText =
+            o.CB_OverwriteDest ? DestFromWindow(o, context.charset) : std::string();
+        if (request.createDirectories || HasDosNamePlaceholder(destText)) {
+            creator.emplace(context.host.resolver().drives(), host.path(), context.charset);
+        }
+        if (HasDestPlaceholder(destText)) {
+            destinations.emplace(destText, context.charset,
+                                 [this](std::string_view parent, std::string_view name) {
+                                     return creator->Holds(parent, name);
+                                 });
+        }
+        if (request.createDirectories) {
+            directories.emplace(*creator, context.charset);
+        }
+    }
+    Extras(const Extras&) = delete;
+    Extras& operator=(const Extras&) = delete;
+
+    // The database's destinations take their names, when names are made.
+    AreaDatabase::RecordVisitor Visitor() {
+        if (!destinations || !destinations->makesDosNames()) {
+            return {};
+        }
+        return [this](const std::uint8_t* bytes) {
+            destinations->AddExisting(StringOf(bytes, record::kDest));
+        };
+    }
+
+    std::optional<DirectoryCreator> creator;
+    std::optional<DestinationMaker> destinations;
+    std::optional<NewDirectories> directories;
+};
+
 } // namespace
 
 int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
@@ -157,11 +215,13 @@ int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
 ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
                             const ImportPassRequest& request) {
     ImportPassResult result;
+    Extras extras(context, host, request);
     AreaDatabase database(context.charset);
     const auto name = host.Find(kAreaFileName);
     const DbStatus opened = name ? database.Open(host.directory(), *name,
                                                  request.dryRun ? AreaDatabase::Mode::ReadOnly
-                                                                : AreaDatabase::Mode::ReadWrite)
+                                                                : AreaDatabase::Mode::ReadWrite,
+                                                 extras.Visitor())
                                  : DbStatus::OpenFailed;
     if (opened != DbStatus::Ok) {
         Report(context.boxes, OpenFailure(opened));
@@ -170,7 +230,14 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     }
 
     ImportFileReader reader(importFile);
-    Loop loop{context, request, database, reader, FileTypeSet(request.fileType)};
+    Loop loop{context,
+              request,
+              database,
+              reader,
+              FileTypeSet(request.fileType),
+              SyntaxOf(request.format),
+              extras.destinations ? &*extras.destinations : nullptr,
+              extras.directories ? &*extras.directories : nullptr};
     loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
     LoopEnd end = LoopEnd::Done;
     {
@@ -204,9 +271,22 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     result.lines = loop.line;
     result.written = database.appendedRecords();
     result.stopped = end == LoopEnd::Stopped;
+    // The records are synced: now the host may look for their directories. Those of records
+    // that went out before a failure or a stop are made too, as a later run would take their
+    // areas for existing ones and make nothing for them.
+    std::optional<DirectoriesReport> made;
+    if (extras.directories) {
+        made = extras.directories->Finish(request.dryRun ? loop.appends : result.written,
+                                          request.dryRun);
+        result.directoriesCreated = made->created;
+        result.directoriesNotCreated = made->notCreated;
+    }
     if (end == LoopEnd::Done || end == LoopEnd::WriteFailed) {
-        context.boxes.Information(SummaryText(result.newCount, result.existingCount));
+        context.boxes.Information(SummaryText(result.newCount, result.existingCount),
+                                  made ? made->Detail() : std::string());
         result.summaryShown = true;
+    } else if (made && (made->created > 0 || made->notCreated > 0)) {
+        context.boxes.Information(made->headline, made->lines);
     }
     return result;
 }

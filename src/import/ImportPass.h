@@ -3,6 +3,7 @@
 #include "hostfiles/AreaDatabase.h"
 #include "import/ImportContext.h"
 #include "import/ImportOptions.h"
+#include "import/ListFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,9 @@ struct ImportPassRequest {
     std::string fileType;       // text of the file type list
     ImportOptions options;
     bool dryRun = false; // look everything up, write nothing
+    ListFormat format = ListFormat::Semicolon; // as detected: never Auto
+    // Make the directories of the areas appended (plan them, in a dry run).
+    bool createDirectories = false;
 };
 
 struct ImportPassResult {
@@ -24,12 +28,16 @@ struct ImportPassResult {
     bool databaseLocked = false; // another program holds the database: nothing was written
     std::int64_t lines = 0;      // lines handled
     std::uint64_t written = 0;   // records appended that are in the file
+    // With createDirectories: directories made (or that would be) and destinations not made.
+    std::int64_t directoriesCreated = 0;
+    std::int64_t directoriesNotCreated = 0;
 };
 
 // Reads the import file again from its start and appends one record per area line whose tag
-// the database does not hold yet, counts the rest, and ends with the summary, or with a
-// failure message where a failure ends the pass early. A stop request ends it at a line
-// boundary: what is queued is written and synced, and no summary is shown.
+// the database does not hold yet, counts the rest, makes the new areas' directories when asked
+// to once the records are synced, and ends with the summary (the directories' figures as its
+// informative text), or with a failure message where a failure ends the pass early. A stop request
+// ends it at a line boundary: what is queued is written and synced, and no summary is shown.
 ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
                             const ImportPassRequest& request);
 

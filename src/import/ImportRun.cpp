@@ -4,6 +4,7 @@
 #include "import/CheckPass.h"
 #include "import/ImportSource.h"
 #include "import/PreviewPass.h"
+#include "import/RecordBuilder.h"
 #include "platform/KeptMessages.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
@@ -73,12 +74,13 @@ void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& 
     if (!RunPreview(held, request, files, importFile, outcome)) {
         return;
     }
-    const CheckResult check = CheckPass(held, importFile);
+    const CheckResult check = CheckPass(held, importFile, outcome.format);
     if (check.status != CheckResult::Status::Passed || held.stop.Signal() != 0) {
         return;
     }
     outcome.stage = RunStage::Imported;
-    const ImportPassRequest pass{check.lines, request.fileType, request.options};
+    const ImportPassRequest pass{check.lines, request.fileType, request.options, outcome.format,
+                                 request.createDirectories};
     outcome.pass = ImportPass(held, files, importFile, pass);
     // A pass that another program's lock kept out, or that was stopped before its first
     // record, changed nothing the host's index describes.
@@ -112,11 +114,83 @@ ImportSource OpenSource(const ImportContext& context, const RunRequest& request,
     return request.standardInput ? OpenStandardInputSource(fs) : OpenImportSource(fs, path);
 }
 
+// Settles the run's format; false when it needs a destination that the options do not give.
+// What Auto found is told once, and again should the open list turn out otherwise.
+class FormatChoice {
+public:
+    FormatChoice(const RunRequest& request, RunOutcome& outcome)
+        : request_(request), outcome_(outcome) {
+        outcome_.format = request.format;
+    }
+
+    bool Take(ListFormat format) {
+        if (request_.format == ListFormat::Auto && told_ != format) {
+            told_ = format;
+            if (request_.formatDetected) {
+                request_.formatDetected(format);
+            }
+        }
+        outcome_.format = format;
+        if (NeedsDestination(format) && !GivesDestination(request_.options)) {
+            outcome_.stage = RunStage::NeedsDestination;
+            return false;
+        }
+        return true;
+    }
+
+    // Before the question: a format that needs a destination without one is refused at once,
+    // and a list that is a plain file, which can be read twice, has Auto detected for the
+    // question to name.
+    bool Early(ImportContext& context, std::string& questionDetail) {
+        if (request_.format != ListFormat::Auto) {
+            return Take(request_.format);
+        }
+        if (request_.standardInput) {
+            return true;
+        }
+        const auto path = FindImportFile(context.host.resolver(), request_.importFileOnDisk,
+                                         DosFileName(context.charset, request_.importFileAnsi));
+        FileSystem& fs = context.host.fs();
+        auto file = path && fs.Kind(*path) == EntryKind::File ? fs.OpenRead(*path) : nullptr;
+        const auto found = file ? DetectListFormat(*file) : std::nullopt;
+        if (file) {
+            (void)file->Close(); // read only: nothing to lose
+        }
+        if (!found) {
+            return true; // said in the usual words further on, or read from the pipe's copy
+        }
+        questionDetail += "\n" + ListFormatText(ListFormatName(*found));
+        return Take(*found);
+    }
+
+    // Once the list is open, before the flag: Auto goes by what will be imported, the copy of
+    // a pipe included. An unreadable list is left to the check pass to say so.
+    bool Final(File& importFile) {
+        if (request_.format != ListFormat::Auto) {
+            return true;
+        }
+        const auto found = importFile.Seek(0) ? DetectListFormat(importFile) : std::nullopt;
+        return Take(found.value_or(ListFormat::Semicolon));
+    }
+
+private:
+    const RunRequest& request_;
+    RunOutcome& outcome_;
+    std::optional<ListFormat> told_;
+};
+
 void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& outcome) {
+    FormatChoice format(request, outcome);
+    std::string detail;
     if (request.confirm) {
         const HostStatus host = ReadHostStatus(context.host);
-        const std::string detail = StartImportDetail(TrimSpaces(request.importFileOnDisk),
-                                                     host.databasePath, host.state, host.areas);
+        detail = StartImportDetail(TrimSpaces(request.importFileOnDisk), host.databasePath,
+                                   host.state, host.areas);
+    }
+    if (!format.Early(context, detail)) {
+        return;
+    }
+    if (request.confirm) {
         if (!context.boxes.Question(std::string(kStartQuestion), detail)) {
             return;
         }
@@ -143,7 +217,9 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     ImportSource source = OpenSource(context, request, importPath);
     switch (source.status) {
     case ImportSource::Status::Ok:
-        HoldHost(context, request, *files, *source.file, outcome);
+        if (format.Final(*source.file)) {
+            HoldHost(context, request, *files, *source.file, outcome);
+        }
         (void)source.file->Close(); // read only: nothing to lose
         return;
     case ImportSource::Status::NotAnImportFile:
