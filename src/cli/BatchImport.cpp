@@ -137,12 +137,22 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     request.kind = options.dryRun   ? RunKind::Preview
                    : options.strict ? RunKind::StrictImport
                                     : RunKind::CountedImport;
+    request.format = options.format;
+    request.createDirectories = options.createDirs;
+    request.formatDetected = [&output](ListFormat format) {
+        output.Err(ListFormatText(ListFormatName(format)) + "\n");
+    };
     const RunOutcome outcome = ImportRun(context, request);
     if (outcome.stopSignal != 0) {
         if (!outcome.pass.summaryShown) {
             output.Err(InterruptionText(outcome) + "\n");
         }
         return kStopExitBase + outcome.stopSignal;
+    }
+    if (outcome.stage == RunStage::NeedsDestination) {
+        output.Err("kbl-import: " + FormatNeedsDestUsageText(ListFormatName(outcome.format)) +
+                   "\nTry 'kbl-import --help'.\n");
+        return kExitUsage;
     }
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
         return ShowPreview(outcome, options, charset, text, boxes, output);

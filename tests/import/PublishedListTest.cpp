@@ -2,7 +2,6 @@
 // tag and the directories made for the new areas.
 
 #include "import/ImportRun.h"
-
 #include "support/ExpectedRecord.h"
 #include "support/HostFixture.h"
 
@@ -66,8 +65,8 @@ TEST_F(PublishedListTest, AnEchoListGetsDosNamesAndItsDirectories) {
                                    ListFormat::EchoList);
     EXPECT_TRUE(outcome.Succeeded());
     EXPECT_EQ(Stored(), (Areas{{"FIDONEWS_ARCHIVE", "C:\\FILES\\FIDONE~1\\"},
-                              {"FIDONEWS_ANNOUNCE", "C:\\FILES\\FIDONE~2\\"},
-                              {"PCUTIL", "C:\\FILES\\PCUTIL\\"}}));
+                               {"FIDONEWS_ANNOUNCE", "C:\\FILES\\FIDONE~2\\"},
+                               {"PCUTIL", "C:\\FILES\\PCUTIL\\"}}));
     test::ExpectedRecord first;
     first.tag = "FIDONEWS_ARCHIVE";
     first.desc = "FidoNews, all issues";
@@ -170,8 +169,8 @@ TEST_F(PublishedListTest, DosNamesAvoidTheDatabasesDestinationsAndTheDisk) {
     WriteText(OnC("files/NEWS~2"), ""); // a file takes its name as much as a directory
     Run("NEWS News\r\nNEWS.ARC Old news\r\n", ListFormat::EchoList, false);
     EXPECT_EQ(Stored(), (Areas{{"OLD", "c:\\Files\\NEWS\\"},
-                              {"NEWS", "C:\\FILES\\NEWS~3\\"},
-                              {"NEWS.ARC", "C:\\FILES\\NEWSARC\\"}}));
+                               {"NEWS", "C:\\FILES\\NEWS~3\\"},
+                               {"NEWS.ARC", "C:\\FILES\\NEWSARC\\"}}));
 }
 
 TEST_F(PublishedListTest, DirectoriesThatCannotBeMadeAreListedAfterTheSummary) {
