@@ -91,7 +91,8 @@ int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Char
         Report(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad));
         return kExitError;
     }
-    boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()));
+    boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()),
+                      outcome.preview.directories);
     output.Err("Dry run: nothing was written.\n");
     return outcome.Succeeded() ? kExitOk : kExitError;
 }

@@ -1,9 +1,8 @@
 #include "import/ImportPass.h"
 
 #include "import/AreaLine.h"
-#include "import/DestinationMaker.h"
 #include "import/ImportFileReader.h"
-#include "import/NewDirectories.h"
+#include "import/MadeDestinations.h"
 #include "import/RecordBuilder.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
@@ -166,44 +165,6 @@ void ReportEnd(MessageBoxes& boxes, LoopEnd end, std::int64_t line) {
     }
 }
 
-// What a pass makes besides the records: destinations from the Dest text's placeholders and
-// the new areas' directories, each only when asked for.
-struct Extras {
-    Extras(ImportContext& context, const HostFiles& host, const ImportPassRequest& request) {
-        const ImportOptions& o = request.options;
-        const std::string destText =
-            o.CB_OverwriteDest ? DestFromWindow(o, context.charset) : std::string();
-        if (request.createDirectories || HasDosNamePlaceholder(destText)) {
-            creator.emplace(context.host.resolver().drives(), host.path(), context.charset);
-        }
-        if (HasDestPlaceholder(destText)) {
-            destinations.emplace(destText, context.charset,
-                                 [this](std::string_view parent, std::string_view name) {
-                                     return creator->Holds(parent, name);
-                                 });
-        }
-        if (request.createDirectories) {
-            directories.emplace(*creator, context.charset);
-        }
-    }
-    Extras(const Extras&) = delete;
-    Extras& operator=(const Extras&) = delete;
-
-    // The database's destinations take their names, when names are made.
-    AreaDatabase::RecordVisitor Visitor() {
-        if (!destinations || !destinations->makesDosNames()) {
-            return {};
-        }
-        return [this](const std::uint8_t* bytes) {
-            destinations->AddExisting(StringOf(bytes, record::kDest));
-        };
-    }
-
-    std::optional<DirectoryCreator> creator;
-    std::optional<DestinationMaker> destinations;
-    std::optional<NewDirectories> directories;
-};
-
 } // namespace
 
 int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
@@ -215,7 +176,7 @@ int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
 ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
                             const ImportPassRequest& request) {
     ImportPassResult result;
-    Extras extras(context, host, request);
+    MadeDestinations extras(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
     const auto name = host.Find(kAreaFileName);
     const DbStatus opened = name ? database.Open(host.directory(), *name,

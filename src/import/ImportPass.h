@@ -14,7 +14,7 @@ struct ImportPassRequest {
     std::int64_t lineCount = 0; // from the check pass
     std::string fileType;       // text of the file type list
     ImportOptions options;
-    bool dryRun = false; // look everything up, write nothing
+    bool dryRun = false;                       // look everything up, write nothing
     ListFormat format = ListFormat::Semicolon; // as detected: never Auto
     // Make the directories of the areas appended (plan them, in a dry run).
     bool createDirectories = false;

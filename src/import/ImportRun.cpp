@@ -44,8 +44,9 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const HostFiles&
         return true;
     }
     const bool countsAlone = request.kind == RunKind::CountedImport;
-    PreviewPassResult preview =
-        PreviewPass(held, files, importFile, {request.fileType, request.options, !countsAlone});
+    PreviewPassResult preview = PreviewPass(held, files, importFile,
+                                            {request.fileType, request.options, !countsAlone,
+                                             outcome.format, request.createDirectories});
     if (preview.stopped) {
         return false;
     }
@@ -79,8 +80,9 @@ void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& 
         return;
     }
     outcome.stage = RunStage::Imported;
-    const ImportPassRequest pass{check.lines, request.fileType, request.options, outcome.format,
-                                 request.createDirectories};
+    ImportPassRequest pass{check.lines, request.fileType, request.options};
+    pass.format = outcome.format;
+    pass.createDirectories = request.createDirectories;
     outcome.pass = ImportPass(held, files, importFile, pass);
     // A pass that another program's lock kept out, or that was stopped before its first
     // record, changed nothing the host's index describes.

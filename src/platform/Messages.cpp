@@ -70,8 +70,8 @@ std::string FormatNeedsDestUsageText(std::string_view name) {
 
 std::string FormatNeedsDestText(std::string_view name) {
     const std::string kind = name == "arealist" ? "An area list" : "An echo list";
-    return kind + " names no destinations: check \"Overwrite dest\" and give a Dest such as "
-                  "C:\\FILES\\%DOSNAME% (%DOSNAME% is a DOS name made from the tag).";
+    return kind + " names no destinations: on the Options page, check \"Overwrite dest\" and "
+                  "give a Dest such as C:\\FILES\\%DOSNAME% (a DOS name made from each tag).";
 }
 
 std::string DirectoriesText(std::int64_t created, std::int64_t notCreated, bool dryRun) {

@@ -32,7 +32,7 @@ protected:
         RunRequest request = test::Request(f.Path("areas.na"), "DOS ASCII", options);
         request.format = format;
         request.createDirectories = createDirs;
-        request.dryRun = dryRun;
+        request.kind = dryRun ? RunKind::Preview : RunKind::Import;
         request.formatDetected = [this](ListFormat format) { detected.push_back(format); };
         return ImportRun(f.context, request);
     }
@@ -199,11 +199,14 @@ TEST_F(PublishedListTest, DirectoriesThatCannotBeMadeAreListedAfterTheSummary) {
 TEST_F(PublishedListTest, ADryRunSaysWhatItWouldMake) {
     f.WriteDatabase({});
     dryRun = true;
-    Run("NEWS News\r\nFILES Files\r\nNEWS2 More news\r\n", ListFormat::EchoList);
-    EXPECT_EQ(f.boxes.details.back(), "Directories that would be created: 3, not created: 0\n"
-                                      "Would create: C:\\FILES\\NEWS\\\n"
-                                      "Would create: C:\\FILES\\FILES\\\n"
-                                      "Would create: C:\\FILES\\NEWS2\\");
+    const RunOutcome outcome =
+        Run("NEWS News\r\nFILES Files\r\nNEWS2 More news\r\n", ListFormat::EchoList);
+    EXPECT_EQ(outcome.stage, RunStage::Previewed);
+    EXPECT_EQ(outcome.preview.format, ListFormat::EchoList);
+    EXPECT_EQ(outcome.preview.directories, "Directories that would be created: 3, not created: 0\n"
+                                           "Would create: C:\\FILES\\NEWS\\\n"
+                                           "Would create: C:\\FILES\\FILES\\\n"
+                                           "Would create: C:\\FILES\\NEWS2\\");
     EXPECT_EQ(f.RecordCount(), 0u);
     EXPECT_FALSE(Exists(OnC("files/NEWS")));
 }
