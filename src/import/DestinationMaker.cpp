@@ -172,23 +172,36 @@ bool DestinationMaker::Taken(std::string_view tag, std::string_view candidate) c
     return used_.Contains(parent, name) || (onDisk_ && onDisk_(parent, name));
 }
 
-std::string DestinationMaker::Make(std::string_view storedTag) {
-    std::string name;
-    if (dosName_) {
-        const std::string base = DosNameBase(storedTag, charset_);
-        for (std::uint32_t attempt = 0;; ++attempt) {
-            auto candidate = DosNameCandidate(base, attempt);
-            if (!candidate) {
-                // Ten million names under one parent: past that, the first is as good as any.
-                name = *DosNameCandidate(base, 0);
-                break;
-            }
-            if (!Taken(storedTag, *candidate)) {
-                name = std::move(*candidate);
-                break;
+// The candidates in DosNameCandidate's order, each family resumed where it was left.
+std::string DestinationMaker::MakeDosName(std::string_view tag) {
+    const std::string base = DosNameBase(tag, charset_);
+    if (base.size() <= kDosNameMax && !Taken(tag, base)) {
+        return base;
+    }
+    const std::string around = Expand(tag, "\x01", nullptr);
+    std::uint32_t first = 1;
+    for (std::size_t digits = 1; digits < kDosNameMax; ++digits, first *= 10) {
+        const std::string prefix(
+            std::string_view(base).substr(0, std::min(kDosNameMax - 1 - digits, base.size())));
+        std::string family = around;
+        family += '\0';
+        family += prefix;
+        family += static_cast<char>('0' + digits);
+        std::uint32_t& next = nextNumber_[family];
+        for (next = std::max(next, first); next < first * 10; ++next) {
+            std::string candidate = prefix + kTail + std::to_string(next);
+            if (!Taken(tag, candidate)) {
+                ++next;
+                return candidate;
             }
         }
     }
+    // Ten million names under one parent: past that, the first is as good as any.
+    return *DosNameCandidate(base, 0);
+}
+
+std::string DestinationMaker::Make(std::string_view storedTag) {
+    const std::string name = dosName_ ? MakeDosName(storedTag) : std::string();
     std::string dest = Expand(storedTag, name, nullptr);
     used_.AddDestination(StoredDest(dest));
     return dest;

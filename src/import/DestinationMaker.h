@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kbl {
@@ -79,12 +80,18 @@ private:
     std::string Expand(std::string_view tag, std::string_view dosName,
                        std::size_t* dosNameAt) const;
     bool Taken(std::string_view tag, std::string_view candidate) const;
+    std::string MakeDosName(std::string_view tag);
 
     std::vector<Piece> pieces_;
     bool dosName_ = false;
     const Charset& charset_;
     OnDisk onDisk_;
     UsedDirectories used_;
+    // Per family of names (the destination around the name, the base's first characters and
+    // the number of digits): the first number not yet found taken. Names only ever become
+    // taken during a run, so a list of tags that share their first characters costs a look
+    // or two per area, not one per name already given.
+    std::unordered_map<std::string, std::uint32_t> nextNumber_;
 };
 
 } // namespace kbl

@@ -187,6 +187,9 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
             if (::mkdirat(fd.get(), entry.c_str(), kNewDirectoryMode) == 0) {
                 out.made.push_back(at);
                 Listing(fd.get(), parentKey).emplace(PathResolver::DosForm(entry), entry);
+                if (&part == &target.parts.back()) {
+                    break; // just made: nothing to descend into
+                }
             } else if (errno != EEXIST) {
                 out.problem = DirProblem::CannotCreate;
                 out.error = errno;
@@ -214,24 +217,40 @@ DirOutcome DirectoryCreator::Plan(std::string_view dest) {
     return Run(dest, false);
 }
 
-bool DirectoryCreator::Holds(std::string_view directory, std::string_view name) {
+std::optional<std::string> DirectoryCreator::Reach(std::string_view directory) {
     const Target target = Parse(directory);
-    const auto entryName = charset_.Utf8FromOem(name);
-    if (!target.outcome.ok() || !entryName) {
-        return false;
+    if (!target.outcome.ok()) {
+        return std::nullopt;
     }
     Fd fd(::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::string key = target.place;
     for (const Part& part : target.parts) {
         const auto entry = fd.ok() ? Match(fd.get(), key, part.name) : std::nullopt;
         if (!entry) {
-            return false;
+            return std::nullopt;
         }
         fd.Reset(::openat(fd.get(), entry->c_str(), kOpenComponent));
         key += '/';
         key += *entry;
     }
-    return fd.ok() && Match(fd.get(), key, *entryName).has_value();
+    if (!fd.ok()) {
+        return std::nullopt;
+    }
+    (void)Listing(fd.get(), key);
+    return key;
+}
+
+bool DirectoryCreator::Holds(std::string_view directory, std::string_view name) {
+    const auto entryName = charset_.Utf8FromOem(name);
+    if (!entryName) {
+        return false;
+    }
+    auto reached = reached_.find(directory);
+    if (reached == reached_.end()) {
+        reached = reached_.emplace(std::string(directory), Reach(directory)).first;
+    }
+    return reached->second &&
+           listings_[*reached->second].count(PathResolver::DosForm(*entryName)) > 0;
 }
 
 } // namespace kbl

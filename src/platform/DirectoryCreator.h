@@ -60,7 +60,8 @@ public:
     // made, so each is planned once.
     DirOutcome Plan(std::string_view dest);
     // Whether the directory the DOS path names exists and holds an entry of that name, matched
-    // by its DOS form; false when the directory cannot be reached the safe way.
+    // by its DOS form; false when the directory cannot be reached the safe way. Each directory
+    // is looked at once, as it is then, so asking about many names costs no more reading.
     bool Holds(std::string_view directory, std::string_view name);
 
 private:
@@ -80,6 +81,8 @@ private:
     // The entry of the directory (open as fd, cached as `key`) that the name matches.
     std::optional<std::string> Match(int fd, const std::string& key, const std::string& name);
     std::map<std::string, std::string>& Listing(int fd, const std::string& key);
+    // The key of the listing of the directory the DOS path names, read now when it is not yet.
+    std::optional<std::string> Reach(std::string_view directory);
 
     DriveMap drives_;
     std::string hostDirectory_;
@@ -88,6 +91,7 @@ private:
     // byte order, of that form. Kept for the batch, and told of what this creator made.
     std::map<std::string, std::map<std::string, std::string>> listings_;
     std::set<std::string> planned_;
+    std::map<std::string, std::optional<std::string>, std::less<>> reached_; // for Holds
 };
 
 } // namespace kbl
