@@ -10,7 +10,8 @@ MadeDestinations::MadeDestinations(ImportContext& context, const HostFiles& host
     const std::string destText =
         o.CB_OverwriteDest ? DestFromWindow(o, context.charset) : std::string();
     if (createDirectories || HasDosNamePlaceholder(destText)) {
-        creator.emplace(context.host.resolver().drives(), host.path(), context.charset);
+        creator.emplace(context.host.resolver().drives(), host.path(),
+                        host.directory().NewDescriptor(), context.charset);
     }
     if (HasDestPlaceholder(destText)) {
         destinations.emplace(destText, context.charset,

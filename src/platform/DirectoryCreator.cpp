@@ -55,9 +55,23 @@ DirProblem Blocked(int dirFd, const std::string& entry, int openError, int& erro
 
 } // namespace
 
-DirectoryCreator::DirectoryCreator(DriveMap drives, std::string hostDirectory,
+DirectoryCreator::DirectoryCreator(DriveMap drives, std::string hostDirectory, int hostDescriptor,
                                    const Charset& charset)
-    : drives_(std::move(drives)), hostDirectory_(std::move(hostDirectory)), charset_(charset) {}
+    : drives_(std::move(drives)), hostDirectory_(std::move(hostDirectory)),
+      hostDescriptor_(hostDescriptor), charset_(charset) {}
+
+DirectoryCreator::~DirectoryCreator() {
+    if (hostDescriptor_ >= 0) {
+        (void)::close(hostDescriptor_); // a directory read from: nothing to lose
+    }
+}
+
+int DirectoryCreator::OpenPlace(const Target& target) const {
+    if (target.inHost) {
+        return hostDescriptor_ >= 0 ? ::fcntl(hostDescriptor_, F_DUPFD_CLOEXEC, 0) : -1;
+    }
+    return ::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 
 DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {
     Target target;
@@ -76,11 +90,12 @@ DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {
     } else if (!dest.empty() && IsPathSeparator(dest.front())) {
         out.problem = DirProblem::LeavesPlace;
         return target;
-    } else if (hostDirectory_.empty()) {
+    } else if (hostDirectory_.empty() || hostDescriptor_ < 0) {
         out.problem = DirProblem::NoHostDirectory;
         return target;
     } else {
         target.place = hostDirectory_;
+        target.inHost = true;
     }
     for (std::size_t i = start; i <= dest.size(); ++i) {
         if (i < dest.size() && !IsPathSeparator(dest[i])) {
@@ -155,7 +170,7 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
     if (!out.ok()) {
         return out;
     }
-    Fd fd(::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(OpenPlace(target));
     if (!fd.ok()) {
         out.problem = DirProblem::PlaceMissing;
         return out;
@@ -222,7 +237,7 @@ std::optional<std::string> DirectoryCreator::Reach(std::string_view directory) {
     if (!target.outcome.ok()) {
         return std::nullopt;
     }
-    Fd fd(::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(OpenPlace(target));
     std::string key = target.place;
     for (const Part& part : target.parts) {
         const auto entry = fd.ok() ? Match(fd.get(), key, part.name) : std::nullopt;

@@ -50,9 +50,14 @@ struct DirOutcome {
 
 class DirectoryCreator {
 public:
-    // hostDirectory: this system's name of the host directory, for destinations without a
-    // drive; empty when there is none.
-    DirectoryCreator(DriveMap drives, std::string hostDirectory, const Charset& charset);
+    // hostDirectory: the host directory, for destinations without a drive: its name, and a
+    // descriptor on it that the creator takes over (walks start there, so a host directory
+    // renamed or replaced meanwhile cannot move them); an empty name and -1 when there is none.
+    DirectoryCreator(DriveMap drives, std::string hostDirectory, int hostDescriptor,
+                     const Charset& charset);
+    ~DirectoryCreator();
+    DirectoryCreator(const DirectoryCreator&) = delete;
+    DirectoryCreator& operator=(const DirectoryCreator&) = delete;
 
     // Creates what is missing of the destination's directories, mode 0777 less the umask.
     DirOutcome Create(std::string_view dest);
@@ -72,11 +77,14 @@ private:
     struct Target {
         DirOutcome outcome;
         std::string place; // the drive's or the host directory
+        bool inHost = false;
         std::vector<Part> parts;
     };
     class Walk;
 
     Target Parse(std::string_view dest) const;
+    // A new descriptor on the target's drive or host directory, or -1.
+    int OpenPlace(const Target& target) const;
     DirOutcome Run(std::string_view dest, bool make);
     // The entry of the directory (open as fd, cached as `key`) that the name matches.
     std::optional<std::string> Match(int fd, const std::string& key, const std::string& name);
@@ -86,6 +94,7 @@ private:
 
     DriveMap drives_;
     std::string hostDirectory_;
+    int hostDescriptor_;
     const Charset& charset_;
     // Per directory walked (its place and entries as a key): DOS form to the first entry, in
     // byte order, of that form. Kept for the batch, and told of what this creator made.

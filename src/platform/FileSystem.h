@@ -74,6 +74,9 @@ public:
     // Creates a new file; fails when anything, a dangling link included, has that name.
     [[nodiscard]] virtual std::unique_ptr<File> CreateExclusive(const std::string& name) = 0;
     [[nodiscard]] virtual bool Remove(const std::string& name) = 0;
+    // A descriptor of its own on this very directory (close-on-exec), for walks below it that
+    // must not go through its name again; -1 when there is none.
+    [[nodiscard]] virtual int NewDescriptor() const = 0;
 };
 
 class FileSystem {

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -16,13 +17,13 @@ using test::Exists;
 using test::WriteText;
 using Made = std::vector<std::string>;
 
+// A descriptor on the directory, for the creator to take over.
+int OpenDirectory(const fs::path& path) {
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 class DirectoryCreatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* d : {"c/files", "host", "outside"}) {
-            fs::create_directories(dir.path() / d);
-        }
-    }
     // Every entry under the temporary directory, as relative paths.
     std::set<std::string> Tree() const {
         std::set<std::string> entries;
@@ -33,8 +34,16 @@ protected:
     }
 
     test::TempDir dir;
+    // Made before the creator, which opens the host directory at once.
+    bool made = [this] {
+        for (const char* d : {"c/files", "host", "outside"}) {
+            fs::create_directories(dir.path() / d);
+        }
+        return true;
+    }();
     Charset charset{{1252, 437}};
-    DirectoryCreator creator{{{'C', dir / "c"}}, dir / "host", charset};
+    DirectoryCreator creator{
+        {{'C', dir / "c"}}, dir / "host", OpenDirectory(dir / "host"), charset};
 };
 
 TEST_F(DirectoryCreatorTest, MakesWhatIsMissingWhereTheDriveAndTheHostDirectoryLead) {
@@ -112,12 +121,22 @@ TEST_F(DirectoryCreatorTest, ANulInTheNameIsRefusedNotCutShort) {
 }
 
 TEST_F(DirectoryCreatorTest, AMissingPlaceOrHostDirectoryIsSaid) {
-    DirectoryCreator noHost({{'E', dir / "missing"}}, "", charset);
+    DirectoryCreator noHost({{'E', dir / "missing"}}, "", -1, charset);
     EXPECT_EQ(noHost.Create("FILES\\X").problem, DirProblem::NoHostDirectory);
     const DirOutcome out = noHost.Create("E:\\X");
     EXPECT_EQ(out.problem, DirProblem::PlaceMissing);
     EXPECT_EQ(out.drive, 'E');
     EXPECT_FALSE(Exists(dir / "missing"));
+}
+
+TEST_F(DirectoryCreatorTest, AHostDirectoryRenamedMeanwhileKeepsItsDirectories) {
+    // The run opened the host directory once; whatever is at its name later is not it.
+    fs::rename(dir / "host", dir / "moved");
+    fs::create_directories(dir / "host");
+    const DirOutcome out = creator.Create("FILES\\NEW\\");
+    EXPECT_TRUE(out.ok());
+    EXPECT_TRUE(fs::is_directory(dir / "moved/FILES/NEW"));
+    EXPECT_FALSE(Exists(dir / "host/FILES"));
 }
 
 TEST_F(DirectoryCreatorTest, AnUnwritableParentIsSaidWithItsReason) {
