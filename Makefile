@@ -26,7 +26,7 @@ test: build
 test-unprivileged: build
 	@if [ "$$(id -u)" -ne 0 ]; then echo "not root: make test already ran the permission cases"; \
 	elif runuser -u nobody -- test -x $(BUILD)/tests/kbl_core_tests 2>/dev/null; then \
-		runuser -u nobody -- $(BUILD)/tests/kbl_core_tests --gtest_filter='BadInput.*:HostDirectoryTest.*' && \
+		runuser -u nobody -- $(BUILD)/tests/kbl_core_tests --gtest_filter='BadInput.*:HostDirectoryTest.*:DirectoryCreatorTest.*' && \
 		runuser -u nobody -- $(BUILD)/tests/cli/kbl_cli_tests --gtest_filter='KblImportTest.*'; \
 	else echo "no unprivileged user can reach $(BUILD); permission cases skipped"; fi
 

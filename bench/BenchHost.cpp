@@ -52,13 +52,16 @@ std::string MakeDirOnce(std::string& dir) {
 } // namespace
 
 BenchHost::BenchHost(std::int64_t existing, std::int64_t lines, Lines kind)
-    : existing_(existing), lines_(lines), host_(resolver_, MakeDirOnce(dir_)) {
+    : existing_(existing), lines_(lines), kind_(kind), host_(resolver_, MakeDirOnce(dir_)) {
     db_ = dir_ + "FAREAS.KBN";
     list_ = dir_ + "areas.txt";
     std::FILE* list = std::fopen(list_.c_str(), "wb");
     for (std::int64_t i = 0; i < lines; ++i) {
         if (kind == Lines::BlankOrExisting && i % 2 == 0) {
             std::fputs("   \r\n", list);
+        } else if (kind == Lines::EchoListNew) {
+            std::fprintf(list, "FILEECHO_%06lld_ARCHIVE  New area %lld\r\n", (long long)i,
+                         (long long)i);
         } else if (kind == Lines::AllNew) {
             std::fprintf(list, "NEW%lld;New area %lld;C:\\FILES\\NEW%lld;1\r\n", (long long)i,
                          (long long)i, (long long)i);
@@ -94,6 +97,12 @@ ImportPassResult BenchHost::RunImportPass(ProgressDisplay* shown) {
     NeverStop stop;
     ImportContext context{charset_, host_, boxes, shown ? *shown : none, stop};
     ImportPassRequest request{lines_, std::string(kFileTypeDos), ImportOptions::StartValues()};
+    if (kind_ == Lines::EchoListNew) {
+        request.format = ListFormat::EchoList;
+        request.options.CB_OverwriteDest = true;
+        request.options.E_Dest = "FILES\\%DOSNAME%"; // under the host directory, looked at
+        std::filesystem::create_directories(dir_ + "FILES");
+    }
     Opened opened = Open();
     return ImportPass(context, opened.files, *opened.list, request);
 }

@@ -16,7 +16,9 @@
 
 namespace kbl::bench {
 
-enum class Lines { AllNew, AllExisting, BlankOrExisting };
+// EchoListNew: an echo list of new tags that share their first characters, as the tags of one
+// network's echoes do, imported with made DOS names.
+enum class Lines { AllNew, AllExisting, BlankOrExisting, EchoListNew };
 
 // Measurements are never asked to stop.
 class NeverStop : public StopRequest {
@@ -28,6 +30,7 @@ public:
 class BenchHost {
 public:
     BenchHost(std::int64_t existing, std::int64_t lines, Lines kind);
+
     ~BenchHost();
 
     // Puts the database back to its M records.
@@ -60,6 +63,7 @@ private:
     std::string list_;
     std::int64_t existing_;
     std::int64_t lines_;
+    Lines kind_;
     Charset charset_{{1252, 437}};
     PathResolver resolver_{SystemFileSystem(), {}};
     HostDirectory host_;

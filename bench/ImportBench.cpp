@@ -1,5 +1,6 @@
 // The import pass against the physical floor of the same I/O, for growing list and database
-// sizes: new areas, existing areas, and a long list of blank or existing lines.
+// sizes: new areas, new areas of an echo list with made DOS names, existing areas, and a long
+// list of blank or existing lines.
 
 #include "BenchHost.h"
 
@@ -16,7 +17,7 @@ void Run(benchmark::State& state, Lines kind, Pass pass) {
     const std::int64_t lines = state.range(0);
     const std::int64_t existing = state.range(1);
     BenchHost host(existing, lines, kind);
-    const std::int64_t toWrite = kind == Lines::AllNew ? lines : 0;
+    const std::int64_t toWrite = kind == Lines::AllNew || kind == Lines::EchoListNew ? lines : 0;
     for (auto _ : state) {
         state.PauseTiming();
         host.Reset();
@@ -61,6 +62,12 @@ void FloorBlankOrExisting(benchmark::State& s) {
     Run(s, Lines::BlankOrExisting, Pass::Floor);
 }
 
+// An echo list whose every area gets a DOS name made from its tag, against the floor of the
+// same appends.
+void ImportEchoListDosNames(benchmark::State& s) {
+    Run(s, Lines::EchoListNew, false);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({1000, 1000})->Args({20000, 20000})->Args({100000, 100000});
     b->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -69,6 +76,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(ImportNew)->Apply(Sizes);
 BENCHMARK(ImportNewWithJournal)->Apply(Sizes);
 BENCHMARK(FloorNew)->Apply(Sizes);
+BENCHMARK(ImportEchoListDosNames)->Apply(Sizes);
 BENCHMARK(ImportExisting)->Apply(Sizes);
 BENCHMARK(FloorExisting)->Apply(Sizes);
 BENCHMARK(ImportBlankOrExisting)

@@ -93,7 +93,8 @@ int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Char
         Report(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad));
         return kExitError;
     }
-    boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()));
+    boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()),
+                      outcome.preview.directories);
     output.Err(std::string(kDryRunNothingWritten) + "\n");
     return outcome.Succeeded() ? kExitOk : kExitError;
 }
@@ -165,12 +166,22 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
                    : options.strict ? RunKind::StrictImport
                                     : RunKind::CountedImport;
     request.keepJournal = !options.noJournal;
+    request.format = options.format;
+    request.createDirectories = options.createDirs;
+    request.formatDetected = [&output](ListFormat format) {
+        output.Err(ListFormatText(ListFormatName(format)) + "\n");
+    };
     const RunOutcome outcome = ImportRun(context, request);
     if (outcome.stopSignal != 0) {
         if (!outcome.pass.summaryShown) {
             output.Err(InterruptionText(outcome) + "\n");
         }
         return kStopExitBase + outcome.stopSignal;
+    }
+    if (outcome.stage == RunStage::NeedsDestination) {
+        output.Err("kbl-import: " + FormatNeedsDestUsageText(ListFormatName(outcome.format)) +
+                   "\nTry 'kbl-import --help'.\n");
+        return kExitUsage;
     }
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
         return ShowPreview(outcome, options, charset, text, boxes, output);

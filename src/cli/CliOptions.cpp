@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "import/OptionLists.h"
+#include "import/RecordBuilder.h"
 #include "platform/Messages.h"
 #include "text/ParseDecimal.h"
 #include "text/ShortText.h"
@@ -22,10 +23,16 @@ constexpr const char* kUsage =
     "       kbl-import --undo [--dry-run] [START-UP SETTINGS]\n"
     "       kbl-import --remove-busy-flag [--force] [START-UP SETTINGS]\n";
 constexpr const char* kDescription =
-    "Adds one KOBRAN file area per line of FILE (tag;description;destination;group) whose\n"
-    "tag the area database does not hold yet, while holding the busy flag. FILE - is\n"
-    "standard input; a pipe is read to its end before the flag is taken.";
+    "Adds one KOBRAN file area per line of FILE (tag;description;destination;group, or an\n"
+    "echo list or area list as networks publish them) whose tag the area database does not\n"
+    "hold yet, while holding the busy flag. FILE - is standard input; a pipe is read to its\n"
+    "end before the flag is taken.";
 constexpr const char* kClosing =
+    "List formats: semicolon (tag;description;destination;group), echolist (TAG description),\n"
+    "arealist (Area TAG level flags description); lines starting with ';', '%' or '#' are\n"
+    "comments in echo lists. Echo and area lists need --dest: %TAG% there stands for the tag,\n"
+    "%DOSNAME% for a DOS directory name made from it, unique in its directory.\n"
+    "\n"
     "Start-up settings come from the command line, else from the settings file\n"
     "$XDG_CONFIG_HOME/kbl/kbl.ini (~/.config/kbl/kbl.ini), else from the locale.\n"
     "Write -- before a FILE whose name starts with '-'.\n"
@@ -124,6 +131,25 @@ public:
             ->group(kImportFileGroup);
     }
 
+    void AddFormat() {
+        std::string names;
+        for (ListFormat format : ListFormats()) {
+            names += (names.empty() ? "" : "|") + std::string(ListFormatName(format));
+        }
+        app_.add_option_function<std::string>(
+                "--format",
+                [&c = c_, names](const std::string& v) {
+                    const auto format = ListFormatFromName(v);
+                    if (!format) {
+                        throw UsageError(TakesChoiceText("--format", names, v));
+                    }
+                    c.format = *format;
+                },
+                "the shape of FILE's lines, or auto to detect it (semicolon)")
+            ->type_name(names)
+            ->group(kImportFileGroup);
+    }
+
 private:
     CLI::App& app_;
     CliOptions& c_;
@@ -136,7 +162,8 @@ void DefineOptionsPage(Definition& d) {
     d.AddText("--desc", &O::E_Desc, kDescFieldMax, &O::CB_OverwriteDesc,
               "description for every area" + atMost(kDescFieldMax));
     d.AddText("--dest", &O::E_Dest, kDestFieldMax, &O::CB_OverwriteDest,
-              "destination for every area" + atMost(kDestFieldMax));
+              "destination for every area" + atMost(kDestFieldMax) +
+                  "; may hold %TAG% and %DOSNAME%");
     d.AddNumber("--group", 0, kGroupValueMax, kGroupFieldMax, "group for every area",
                 [](O& o, int n) {
                     o.E_Group = IntToText(n);
@@ -215,10 +242,15 @@ void Define(CLI::App& app, CliOptions& c, StartupArgs& startup, std::vector<std:
     app.set_help_flag(); // added again last, so its group comes last
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     AddStartupOptions(app, startup);
-    app.add_option("FILE", files, "the list: one area per line, tag;description;destination;group")
+    app.add_option("FILE", files,
+                   "the list: one area per line, tag;description;destination;group by default")
         ->group(kImportFileGroup);
     Definition definition(app, c, locale);
     definition.AddFileType();
+    definition.AddFormat();
+    app.add_flag("--create-dirs", c.createDirs,
+                 "make the new areas' directories, a drive letter through --drive")
+        ->group(kImportFileGroup);
     DefineOptionsPage(definition);
     DefineAdvancedPage(definition);
     DefineActions(app, c);
@@ -254,6 +286,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
             throw UsageError(std::string(files.empty() ? kNoImportFile : kSeveralImportFiles));
         }
         c.importFile = files.front();
+    }
+    if (NeedsDestination(c.format) && !GivesDestination(c.options)) {
+        throw UsageError(FormatNeedsDestUsageText(ListFormatName(c.format)));
     }
     c.startup = ResolveStartupOptions(startup, context.env, context.fs);
     return c;

@@ -5,6 +5,7 @@
 // conversion path fills the record.
 
 #include "import/ImportOptions.h"
+#include "import/ListFormat.h"
 #include "platform/CodePage.h"
 #include "platform/CommandLine.h"
 #include "platform/LocaleText.h"
@@ -30,6 +31,8 @@ struct CliOptions {
     bool noJournal = false;      // write no undo journal for this import
     StartupOptions startup;      // not read for --help and --version
     std::string fileType;        // text of the file type list
+    ListFormat format = ListFormat::Semicolon;
+    bool createDirs = false;
     // The window's controls. Its four texts (template, banner, desc, dest) are UTF-8 here;
     // InWindowCodePage gives them as the window holds them.
     ImportOptions options;

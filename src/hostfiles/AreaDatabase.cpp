@@ -72,7 +72,8 @@ template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visi
 
 AreaDatabase::AreaDatabase(const Charset& charset) : charset_(charset) {}
 
-DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode mode) {
+DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode mode,
+                            const RecordVisitor& visit) {
     const bool writing = mode != Mode::ReadOnly;
     file_ = writing ? directory.OpenReadWrite(name) : directory.OpenRead(name);
     if (!file_) {
@@ -89,7 +90,7 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
         status = DbStatus::Busy;
     }
     if (status == DbStatus::Ok) {
-        status = ReadTags();
+        status = ReadTags(visit);
     }
     if (status != DbStatus::Ok) {
         file_.reset(); // nothing was written: closing has nothing to lose
@@ -97,9 +98,9 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
     return status;
 }
 
-DbStatus AreaDatabase::ReadTags() {
+DbStatus AreaDatabase::ReadTags(const RecordVisitor& visit) {
     try {
-        return ReadTagsOrThrow();
+        return ReadTagsOrThrow(visit);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) { // more tag bytes than the table can address
     }
@@ -107,7 +108,7 @@ DbStatus AreaDatabase::ReadTags() {
     return DbStatus::ReadFailed;
 }
 
-DbStatus AreaDatabase::ReadTagsOrThrow() {
+DbStatus AreaDatabase::ReadTagsOrThrow(const RecordVisitor& visit) {
     const auto size = file_->Size();
     const auto count = size ? RecordCount(*size) : std::nullopt;
     if (!count) {
@@ -131,6 +132,9 @@ DbStatus AreaDatabase::ReadTagsOrThrow() {
         }
         for (std::size_t i = 0; i < n; ++i) {
             tags_.Insert(keys[i], hashes[i]);
+            if (visit) {
+                visit(chunk + i * record::kSize);
+            }
         }
     });
     // Appends go behind the last whole record, over a partial one if there is one.

@@ -51,11 +51,15 @@ public:
     AreaDatabase(const AreaDatabase&) = delete;
     AreaDatabase& operator=(const AreaDatabase&) = delete;
 
+    // Told of each record already in the file while Open reads the tags, as its raw bytes.
+    using RecordVisitor = std::function<void(const std::uint8_t* recordBytes)>;
+
     // The entry `name` of the directory. OpenFailed: missing, unopenable or not a regular file;
     // Busy: open for writing, and another program holds its lock; ReadFailed: the tags could
     // not be read, or there are more records than a count holds. On any of these it is closed
     // again, unchanged.
-    DbStatus Open(Directory& directory, const std::string& name, Mode mode = Mode::ReadWrite);
+    DbStatus Open(Directory& directory, const std::string& name, Mode mode = Mode::ReadWrite,
+                  const RecordVisitor& visit = {});
 
     // A stored tag matches when it equals the given one, both upper-cased by the DOS rules.
     Lookup Find(std::string_view tag) const;
@@ -83,8 +87,8 @@ public:
     Hash128 appendedHash() const { return writeHash_.Digest(); }
 
 private:
-    DbStatus ReadTags();
-    DbStatus ReadTagsOrThrow();
+    DbStatus ReadTags(const RecordVisitor& visit);
+    DbStatus ReadTagsOrThrow(const RecordVisitor& visit);
     std::string_view Key(std::string_view tag) const;
     DbStatus Flush();
     void CutBack(std::uint64_t bytesOfFailedWrite);

@@ -37,9 +37,10 @@ std::uint16_t AreaRecord::GetU16(std::size_t offset) const {
     return endian::GetU16(bytes_.data() + offset);
 }
 
-std::string_view TagOf(const std::uint8_t* recordBytes) {
-    const std::size_t length = std::min<std::size_t>(recordBytes[0], record::kTag.capacity);
-    return {reinterpret_cast<const char*>(recordBytes + 1), length};
+std::string_view StringOf(const std::uint8_t* recordBytes, record::StringField field) {
+    const std::uint8_t* at = recordBytes + field.offset;
+    const std::size_t length = std::min<std::size_t>(at[0], field.capacity);
+    return {reinterpret_cast<const char*>(at + 1), length};
 }
 
 } // namespace kbl

@@ -35,7 +35,10 @@ private:
     Bytes bytes_;
 };
 
-// The tag of a record given as raw bytes, without copying the rest.
-std::string_view TagOf(const std::uint8_t* recordBytes);
+// A text field of a record given as raw bytes, without copying the rest.
+std::string_view StringOf(const std::uint8_t* recordBytes, record::StringField field);
+inline std::string_view TagOf(const std::uint8_t* recordBytes) {
+    return StringOf(recordBytes, record::kTag);
+}
 
 } // namespace kbl

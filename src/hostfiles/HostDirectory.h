@@ -42,6 +42,8 @@ public:
     std::string PathOf(std::string_view entry) const;
 
     Directory& directory() const { return *dir_; }
+    // What the directory was opened by: this system's name of it.
+    const std::string& path() const { return path_; }
 
 private:
     std::unique_ptr<Directory> dir_;

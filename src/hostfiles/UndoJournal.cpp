@@ -210,8 +210,10 @@ std::optional<JournalStart> TakeStart(Taker& take) {
     const bool fits = !database->empty() && database->find('/') == std::string::npos &&
                       IsWholeRecords(*sizeBefore) && IsTimestamp(*time) &&
                       (*list == kStandardInputList || (!list->empty() && list->front() == '/')) &&
-                      *format == kSemicolonFormat && (*set == "dos" || *set == "windows") &&
-                      *ansi > 0 && *ansi < 100000 && *oem > 0 && *oem < 100000;
+                      std::find(std::begin(kJournalFormats), std::end(kJournalFormats), *format) !=
+                          std::end(kJournalFormats) &&
+                      (*set == "dos" || *set == "windows") && *ansi > 0 && *ansi < 100000 &&
+                      *oem > 0 && *oem < 100000;
     if (!fits) {
         return std::nullopt;
     }

@@ -26,8 +26,10 @@ inline constexpr std::string_view kJournalFileName = "KBLUNDO.DAT";
 inline constexpr std::string_view kJournalTemporaryName = "KBLUNDO.TMP";
 inline constexpr std::string_view kStandardInputList = "-";
 
-// The list formats a journal names; the semicolon list is the only one so far.
+// The list formats a journal may name: the names of kbl-import's --format, less auto (a
+// journal names the format the list was read in).
 inline constexpr std::string_view kSemicolonFormat = "semicolon";
+inline constexpr std::string_view kJournalFormats[] = {kSemicolonFormat, "echolist", "arealist"};
 
 struct JournalStart {
     std::string database;         // the area database's entry in the host directory

@@ -22,24 +22,27 @@ std::size_t CountSemicolons(std::string_view line) {
     return static_cast<std::size_t>(std::count(line.begin(), line.end(), ';'));
 }
 
+bool NormalisedInto(std::string_view text, const Charset& charset, TextSet set, std::size_t max,
+                    std::string& field) {
+    RemoveSpacesInto(text, field);
+    charset.UpperInto(field, set, field);
+    const bool cut = field.size() > max;
+    field.resize(std::min(field.size(), max));
+    return cut;
+}
+
+bool TrimmedInto(std::string_view text, std::size_t max, std::string& field) {
+    text = TrimView(text);
+    field.assign(text.substr(0, std::min(text.size(), max)));
+    return text.size() > max;
+}
+
 void CutAreaLineInto(std::string_view line, const Charset& charset, TextSet set, AreaLine& area) {
     std::string_view rest = TrimView(line);
-    auto normalised = [&](std::string& field, std::size_t max) {
-        RemoveSpacesInto(TakeField(rest), field);
-        charset.UpperInto(field, set, field);
-        const bool cut = field.size() > max;
-        field.resize(std::min(field.size(), max));
-        return cut;
-    };
-    auto trimmed = [](std::string& field, std::string_view text, std::size_t max) {
-        text = TrimView(text);
-        field.assign(text.substr(0, std::min(text.size(), max)));
-        return text.size() > max;
-    };
-    area.cut.tag = normalised(area.tag, kLineTagMax);
-    area.cut.desc = trimmed(area.desc, TakeField(rest), kLineDescMax);
-    area.cut.dest = normalised(area.dest, kLineDestMax);
-    area.cut.group = trimmed(area.group, rest, kLineGroupMax);
+    area.cut.tag = NormalisedInto(TakeField(rest), charset, set, kLineTagMax, area.tag);
+    area.cut.desc = TrimmedInto(TakeField(rest), kLineDescMax, area.desc);
+    area.cut.dest = NormalisedInto(TakeField(rest), charset, set, kLineDestMax, area.dest);
+    area.cut.group = TrimmedInto(rest, kLineGroupMax, area.group);
 }
 
 AreaLine CutAreaLine(std::string_view line, const Charset& charset, TextSet set) {

@@ -43,4 +43,11 @@ AreaLine CutAreaLine(std::string_view line, const Charset& charset, TextSet set)
 // The same into an AreaLine whose buffers are reused from line to line.
 void CutAreaLineInto(std::string_view line, const Charset& charset, TextSet set, AreaLine& area);
 
+// The normalisation every list format gives the fields it cut out: a tag and a destination
+// lose their spaces and are upper-cased, a description and a group are trimmed; each is cut
+// to what it keeps. True when it was cut.
+bool NormalisedInto(std::string_view text, const Charset& charset, TextSet set, std::size_t max,
+                    std::string& field);
+bool TrimmedInto(std::string_view text, std::size_t max, std::string& field);
+
 } // namespace kbl

@@ -1,13 +1,13 @@
 #include "import/CheckPass.h"
 
-#include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
 
 namespace kbl {
 
-CheckResult CheckPass(ImportContext& context, File& importFile) {
+CheckResult CheckPass(ImportContext& context, File& importFile, ListFormat format) {
+    const ListSyntax& syntax = SyntaxOf(format);
     CheckResult result;
     ProgressScope progress(context.progress);
     ShowChecking(context.progress);
@@ -31,10 +31,7 @@ CheckResult CheckPass(ImportContext& context, File& importFile) {
             Report(context.boxes, Failure::CannotReadImportFileCheck);
             return result;
         }
-        if (IsBlank(line)) {
-            continue;
-        }
-        if (CountSemicolons(line) != kAreaLineSeparators) {
+        if (syntax.classify(line) == LineKind::Bad) {
             Report(context.boxes, Failure::LineNotCorrect, IntToText(result.lines));
             return result;
         }

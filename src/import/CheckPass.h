@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportContext.h"
+#include "import/ListFormat.h"
 
 #include <cstdint>
 
@@ -12,9 +13,10 @@ struct CheckResult {
     std::int64_t lines = 0; // read, blank ones included
 };
 
-// Reads the whole import file once, from its start, and rejects it at the first non-blank line
-// that does not hold exactly three semicolons (after its message). A stop request ends it at
-// a line boundary without a message.
-[[nodiscard]] CheckResult CheckPass(ImportContext& context, File& importFile);
+// Reads the whole import file once, from its start, and rejects it at the first line the format
+// does not take (for the semicolon list: a non-blank line without exactly three semicolons),
+// after its message. A stop request ends it at a line boundary without a message.
+[[nodiscard]] CheckResult CheckPass(ImportContext& context, File& importFile,
+                                    ListFormat format = ListFormat::Semicolon);
 
 } // namespace kbl

@@ -3,6 +3,7 @@
 #include "hostfiles/RecordFormat.h"
 #include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
+#include "import/MadeDestinations.h"
 #include "import/RecordBuilder.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
@@ -26,6 +27,9 @@ struct Loop {
     ImportFileReader& reader;
     TextSet set;
     const std::string& databaseName; // its entry in the host directory
+    const ListSyntax& syntax;
+    DestinationMaker* destinations; // when the Dest text holds placeholders
+    NewDirectories* directories;    // when the new areas' directories are to be made
     std::int64_t line = 0;
     std::int64_t newCount = 0;
     std::int64_t existingCount = 0;
@@ -38,6 +42,7 @@ struct Loop {
     // was queued: a write that fails part-way sets the counts back to the first lost record.
     std::vector<std::int64_t> existingWhenQueued;
     std::uint64_t firstQueued = 0; // ordinal of existingWhenQueued.front() among the appends
+    std::uint64_t appends = 0;     // records built for appending (or, in a dry run, that would be)
 
     void ShowLine() {
         lineText.assign(kProgressLinePrefix);
@@ -73,14 +78,15 @@ struct Loop {
             context.progress.SetBarPosition(ProgressPosition(line, request.lineCount));
             ShowLine();
             context.progress.Repaint();
-            if (IsBlank(text)) {
+            const LineKind kind = syntax.classify(text);
+            if (kind == LineKind::Skip) {
                 continue;
             }
             // The file may have changed since the check pass read it.
-            if (CountSemicolons(text) != kAreaLineSeparators) {
+            if (kind == LineKind::Bad) {
                 return LoopEnd::LineNotCorrect;
             }
-            CutAreaLineInto(text, context.charset, set, area);
+            syntax.cut(text, context.charset, set, area);
             if (!ImportArea()) {
                 return LoopEnd::WriteFailed;
             }
@@ -98,6 +104,9 @@ struct Loop {
         ++newCount;
         if (request.dryRun) {
             database.Remember(tag);
+            if (destinations != nullptr || directories != nullptr) {
+                (void)Build(); // for the names it takes and the directories it would need
+            }
             return true;
         }
         if (request.journal != nullptr) {
@@ -109,10 +118,20 @@ struct Loop {
             appendedTags.push_back(tag);
         }
         existingWhenQueued.push_back(existingCount);
-        const AreaRecord record = BuildAreaRecord(area, request.options, set, context.charset);
+        const AreaRecord record = Build();
         const DbStatus status = database.Append(record);
         ForgetWritten();
         return status == DbStatus::Ok;
+    }
+
+    AreaRecord Build() {
+        AreaRecord record =
+            BuildAreaRecord(area, request.options, set, context.charset, destinations);
+        if (directories != nullptr) {
+            directories->Add(record.GetString(record::kDest), appends);
+        }
+        ++appends;
+        return record;
     }
 
     void ForgetWritten() {
@@ -176,10 +195,12 @@ int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
 ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
                             const ImportPassRequest& request) {
     ImportPassResult result;
+    MadeDestinations extras(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
     const auto name = host.Find(kAreaFileName);
     const DbStatus opened =
-        name ? database.Open(host.directory(), *name, DatabaseMode(request)) : DbStatus::OpenFailed;
+        name ? database.Open(host.directory(), *name, DatabaseMode(request), extras.Visitor())
+             : DbStatus::OpenFailed;
     if (opened != DbStatus::Ok) {
         Report(context.boxes, OpenFailure(opened));
         result.databaseLocked = opened == DbStatus::Busy;
@@ -187,7 +208,15 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     }
 
     ImportFileReader reader(importFile);
-    Loop loop{context, request, database, reader, FileTypeSet(request.fileType), *name};
+    Loop loop{context,
+              request,
+              database,
+              reader,
+              FileTypeSet(request.fileType),
+              *name,
+              SyntaxOf(request.format),
+              extras.destinations ? &*extras.destinations : nullptr,
+              extras.directories ? &*extras.directories : nullptr};
     loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
     LoopEnd end = LoopEnd::Done;
     {
@@ -229,9 +258,23 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
         result.appendedHash = database.appendedHash();
         result.appendedTags = std::move(loop.appendedTags);
     }
+    // The records are synced: now the host may look for their directories. Those of records
+    // that went out before a failure or a stop are made too, as a later run would take their
+    // areas for existing ones and make nothing for them.
+    std::optional<DirectoriesReport> made;
+    if (extras.directories) {
+        made = extras.directories->Finish(request.dryRun ? loop.appends : result.written,
+                                          request.dryRun);
+        result.directoriesCreated = made->created;
+        result.directoriesNotCreated = made->notCreated;
+        result.directoriesMade = std::move(made->madeOnDisk);
+    }
     if (end == LoopEnd::Done || end == LoopEnd::WriteFailed) {
-        context.boxes.Information(SummaryText(result.newCount, result.existingCount));
+        context.boxes.Information(SummaryText(result.newCount, result.existingCount),
+                                  made ? made->Detail() : std::string());
         result.summaryShown = true;
+    } else if (made && (made->created > 0 || made->notCreated > 0)) {
+        context.boxes.Information(made->headline, made->lines);
     }
     return result;
 }

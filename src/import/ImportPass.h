@@ -4,6 +4,7 @@
 #include "import/ImportContext.h"
 #include "import/ImportJournal.h"
 #include "import/ImportOptions.h"
+#include "import/ListFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,11 @@ struct ImportPassRequest {
     std::int64_t lineCount = 0; // from the check pass
     std::string fileType;       // text of the file type list
     ImportOptions options;
-    bool dryRun = false; // look everything up, write nothing
-    ImportJournal* journal = nullptr; // told before the first append; none for a dry run
+    bool dryRun = false;                       // look everything up, write nothing
+    ImportJournal* journal = nullptr;          // told before the first append; none for a dry run
+    ListFormat format = ListFormat::Semicolon; // as detected: never Auto
+    // Make the directories of the areas appended (plan them, in a dry run).
+    bool createDirectories = false;
 };
 
 struct ImportPassResult {
@@ -32,12 +36,17 @@ struct ImportPassResult {
     bool synced = false;
     Hash128 appendedHash;
     std::vector<std::string> appendedTags;
+    // With createDirectories: directories made (or that would be) and destinations not made.
+    std::int64_t directoriesCreated = 0;
+    std::int64_t directoriesNotCreated = 0;
+    std::vector<std::string> directoriesMade; // on this system's disk, in the order made
 };
 
 // Reads the import file again from its start and appends one record per area line whose tag
-// the database does not hold yet, counts the rest, and ends with the summary, or with a
-// failure message where a failure ends the pass early. A stop request ends it at a line
-// boundary: what is queued is written and synced, and no summary is shown.
+// the database does not hold yet, counts the rest, makes the new areas' directories when asked
+// to once the records are synced, and ends with the summary (the directories' figures as its
+// informative text), or with a failure message where a failure ends the pass early. A stop request
+// ends it at a line boundary: what is queued is written and synced, and no summary is shown.
 ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
                             const ImportPassRequest& request);
 

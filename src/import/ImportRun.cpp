@@ -47,8 +47,9 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const HostFiles&
         return true;
     }
     const bool countsAlone = request.kind == RunKind::CountedImport;
-    PreviewPassResult preview =
-        PreviewPass(held, files, importFile, {request.fileType, request.options, !countsAlone});
+    PreviewPassResult preview = PreviewPass(held, files, importFile,
+                                            {request.fileType, request.options, !countsAlone,
+                                             outcome.format, request.createDirectories});
     if (preview.stopped) {
         return false;
     }
@@ -74,7 +75,8 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const HostFiles&
 // What the journal keeps of the list: its absolute name ("-" for standard input), the size
 // and hash of what the check pass read, and how its lines are read.
 std::optional<JournalStart> ListFacts(const ImportContext& context, const RunRequest& request,
-                                      const std::string& path, HashingReader& list) {
+                                      ListFormat format, const std::string& path,
+                                      HashingReader& list) {
     const auto whole = list.Finish();
     if (!whole) {
         return std::nullopt;
@@ -91,6 +93,7 @@ std::optional<JournalStart> ListFacts(const ImportContext& context, const RunReq
     }
     facts.listSize = whole->size;
     facts.listHash = whole->hash;
+    facts.format = ListFormatName(format);
     facts.listSet = FileTypeSet(request.fileType);
     facts.codePages = context.charset.pages();
     return facts;
@@ -104,20 +107,22 @@ void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& 
         return;
     }
     HashingReader hashed(importFile); // the check pass reads it whole anyway
-    const CheckResult check = CheckPass(held, hashed);
+    const CheckResult check = CheckPass(held, hashed, outcome.format);
     if (check.status != CheckResult::Status::Passed || held.stop.Signal() != 0) {
         return;
     }
     outcome.stage = RunStage::Imported;
     ImportJournal journal(files, held.boxes, request.keepJournal,
-                          ListFacts(held, request, importPath, hashed));
+                          ListFacts(held, request, outcome.format, importPath, hashed));
     ImportPassRequest pass{check.lines, request.fileType, request.options};
+    pass.format = outcome.format;
+    pass.createDirectories = request.createDirectories;
     pass.journal = &journal;
     outcome.pass = ImportPass(held, files, importFile, pass);
     if (outcome.pass.synced) {
-        // No directories are made for the new areas yet.
         journal.AfterSync(outcome.pass.written, outcome.pass.appendedHash,
-                          std::move(outcome.pass.appendedTags), {});
+                          std::move(outcome.pass.appendedTags),
+                          std::move(outcome.pass.directoriesMade));
     }
     // A pass that another program's lock kept out, or that was stopped before its first
     // record, changed nothing the host's index describes.
@@ -134,11 +139,83 @@ ImportSource OpenSource(const ImportContext& context, const RunRequest& request,
     return request.standardInput ? OpenStandardInputSource(fs) : OpenImportSource(fs, path);
 }
 
+// Settles the run's format; false when it needs a destination that the options do not give.
+// What Auto found is told once, and again should the open list turn out otherwise.
+class FormatChoice {
+public:
+    FormatChoice(const RunRequest& request, RunOutcome& outcome)
+        : request_(request), outcome_(outcome) {
+        outcome_.format = request.format;
+    }
+
+    bool Take(ListFormat format) {
+        if (request_.format == ListFormat::Auto && told_ != format) {
+            told_ = format;
+            if (request_.formatDetected) {
+                request_.formatDetected(format);
+            }
+        }
+        outcome_.format = format;
+        if (NeedsDestination(format) && !GivesDestination(request_.options)) {
+            outcome_.stage = RunStage::NeedsDestination;
+            return false;
+        }
+        return true;
+    }
+
+    // Before the question: a format that needs a destination without one is refused at once,
+    // and a list that is a plain file, which can be read twice, has Auto detected for the
+    // question to name.
+    bool Early(ImportContext& context, std::string& questionDetail) {
+        if (request_.format != ListFormat::Auto) {
+            return Take(request_.format);
+        }
+        if (request_.standardInput) {
+            return true;
+        }
+        const auto path = FindImportFile(context.host.resolver(), request_.importFileOnDisk,
+                                         DosFileName(context.charset, request_.importFileAnsi));
+        FileSystem& fs = context.host.fs();
+        auto file = path && fs.Kind(*path) == EntryKind::File ? fs.OpenRead(*path) : nullptr;
+        const auto found = file ? DetectListFormat(*file) : std::nullopt;
+        if (file) {
+            (void)file->Close(); // read only: nothing to lose
+        }
+        if (!found) {
+            return true; // said in the usual words further on, or read from the pipe's copy
+        }
+        questionDetail += "\n" + ListFormatText(ListFormatName(*found));
+        return Take(*found);
+    }
+
+    // Once the list is open, before the flag: Auto goes by what will be imported, the copy of
+    // a pipe included. An unreadable list is left to the check pass to say so.
+    bool Final(File& importFile) {
+        if (request_.format != ListFormat::Auto) {
+            return true;
+        }
+        const auto found = importFile.Seek(0) ? DetectListFormat(importFile) : std::nullopt;
+        return Take(found.value_or(ListFormat::Semicolon));
+    }
+
+private:
+    const RunRequest& request_;
+    RunOutcome& outcome_;
+    std::optional<ListFormat> told_;
+};
+
 void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& outcome) {
+    FormatChoice format(request, outcome);
+    std::string detail;
     if (request.confirm) {
         const HostStatus host = ReadHostStatus(context.host);
-        const std::string detail = StartImportDetail(TrimSpaces(request.importFileOnDisk),
-                                                     host.databasePath, host.state, host.areas);
+        detail = StartImportDetail(TrimSpaces(request.importFileOnDisk), host.databasePath,
+                                   host.state, host.areas);
+    }
+    if (!format.Early(context, detail)) {
+        return;
+    }
+    if (request.confirm) {
         if (!context.boxes.Question(std::string(kStartQuestion), detail)) {
             return;
         }
@@ -165,10 +242,12 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     ImportSource source = OpenSource(context, request, importPath);
     switch (source.status) {
     case ImportSource::Status::Ok:
-        (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
-            RunPasses(held, request, *files, importPath, *source.file, outcome);
-        });
-        outcome.stopSignal = context.stop.Signal();
+        if (format.Final(*source.file)) {
+            (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
+                RunPasses(held, request, *files, importPath, *source.file, outcome);
+            });
+            outcome.stopSignal = context.stop.Signal();
+        }
         (void)source.file->Close(); // read only: nothing to lose
         return;
     case ImportSource::Status::NotAnImportFile:

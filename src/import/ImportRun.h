@@ -35,9 +35,18 @@ struct RunRequest {
     bool standardInput = false;
     // Keep the undo journal (kbl-import --no-journal leaves it out, and removes an older one).
     bool keepJournal = true;
+    // Auto is detected from the list before the flag is taken; "Start import?" names what it
+    // found when the list is a file that can be read twice.
+    ListFormat format = ListFormat::Semicolon;
+    bool createDirectories = false; // make the new areas' directories (plan them, previewing)
+    // Told of the format Auto chose.
+    std::function<void(ListFormat)> formatDetected;
 };
 
 enum class RunStage {
+    // The format names no destinations and no Dest text gives them; nothing was changed, and
+    // the front end says so in its own words.
+    NeedsDestination,
     Declined,  // "Start import?" not answered Yes
     Stopped,   // a failure ended the run before the import pass
     Previewed, // the preview ran to the end of the list; nothing was written
@@ -47,6 +56,7 @@ enum class RunStage {
 
 struct RunOutcome {
     RunStage stage = RunStage::Declined;
+    ListFormat format = ListFormat::Semicolon; // the one read (Auto resolved)
     ImportPassResult pass;
     bool failureReported = false; // a failure message was shown during the run
     int stopSignal = 0;           // the termination signal that came while the flag was held

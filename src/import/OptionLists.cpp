@@ -9,6 +9,11 @@ std::vector<std::string> FileTypeItems() {
     return {std::string(kFileTypeDos), std::string(kFileTypeWindows)};
 }
 
+std::vector<std::string> ListFormatItems() {
+    return {"Semicolon list (tag;desc;dest;group)", "Echo list (TAG description)",
+            "Area list (Area TAG level flags description)", "Detect from the file"};
+}
+
 std::vector<std::string> KeepItems() {
     return {"0 - Keep all files", "1 - Keep all files, no sort"};
 }

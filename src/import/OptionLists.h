@@ -27,6 +27,8 @@ inline constexpr int kUseAkaMax = 40;
 inline constexpr int kPackers = 10;
 
 std::vector<std::string> FileTypeItems();
+// The window's "Format" list, in the order of ListFormats().
+std::vector<std::string> ListFormatItems();
 std::vector<std::string> KeepItems();
 std::vector<std::string> UseAkaItems(); // "-1 - Match", "0 - Main", "1 - AKA 1" .. "40 - AKA 40"
 std::vector<std::string> LongDescItems();

@@ -1,5 +1,7 @@
 #include "import/PreviewBuilder.h"
 
+#include "import/DestinationMaker.h"
+#include "import/NewDirectories.h"
 #include "import/OptionLists.h"
 #include "text/ShortText.h"
 
@@ -130,7 +132,10 @@ void PreviewBuilder::AddRunWarnings() {
     if (options_.CB_OverwriteDest) {
         FillDest(none, options_, fileSet_, charset_, fill);
         AddFillWarnings(fill, WarningField::Dest);
-        AddDestWarnings(fill.stored, WarningField::Dest);
+        // A text with placeholders is no destination yet: each made one is looked at instead.
+        if (!HasDestPlaceholder(fill.stored)) {
+            AddDestWarnings(fill.stored, WarningField::Dest);
+        }
         result_.SetRunText(WarningField::Dest, fill.stored);
     }
     if (options_.CB_OverwriteGroup) {
@@ -249,7 +254,15 @@ void PreviewBuilder::AddArea(const AreaLine& area, bool lineCut) {
         Push({WarningCode::TagEmpty, WarningField::Tag});
     }
     FillDesc(area, options_, fileSet_, charset_, desc_);
-    FillDest(area, options_, fileSet_, charset_, dest_);
+    // Names are made only for the areas an import adds, as it makes them.
+    FillDest(area, options_, fileSet_, charset_, dest_, stored ? destinations_ : nullptr,
+             tag_.stored);
+    if (stored) {
+        if (directories_ != nullptr) {
+            directories_->Add(dest_.stored, newAreas_);
+        }
+        ++newAreas_;
+    }
     const std::string_view group = kbl::GroupText(area, options_, group_);
     const auto number = TextToInt(group);
     if (stored && !options_.CB_OverwriteDesc) {
@@ -257,6 +270,11 @@ void PreviewBuilder::AddArea(const AreaLine& area, bool lineCut) {
     }
     if (stored && !options_.CB_OverwriteDest) {
         AddFillWarnings(dest_, WarningField::Dest);
+        AddDestWarnings(dest_.stored, WarningField::Dest);
+    } else if (stored && destinations_ != nullptr) {
+        if (dest_.cut) {
+            Push({WarningCode::DestCut, WarningField::Dest});
+        }
         AddDestWarnings(dest_.stored, WarningField::Dest);
     }
     if (stored && !options_.CB_OverwriteGroup) {

@@ -18,6 +18,9 @@
 
 namespace kbl {
 
+class DestinationMaker;
+class NewDirectories;
+
 // Builds a preview from the lines of a list, one call per physical line in order, whatever
 // cut the fields out of them.
 class PreviewBuilder {
@@ -35,6 +38,14 @@ public:
     void AddArea(const AreaLine& area, bool lineCut);
 
     PreviewResult Finish() &&;
+
+    // Where the Dest text's placeholders are replaced for each new area, and where the new
+    // areas' directories are noted; either may stay null.
+    void MakeDestinations(DestinationMaker* destinations, NewDirectories* directories) {
+        destinations_ = destinations;
+        directories_ = directories;
+    }
+    std::uint64_t newAreas() const { return newAreas_; }
 
 private:
     void AddRunWarnings();
@@ -62,6 +73,9 @@ private:
     std::string group_;
     std::string key_;
     std::vector<Warning> pending_; // of the line being added
+    DestinationMaker* destinations_ = nullptr;
+    NewDirectories* directories_ = nullptr;
+    std::uint64_t newAreas_ = 0;
 };
 
 } // namespace kbl

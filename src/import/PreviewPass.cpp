@@ -3,6 +3,7 @@
 #include "hostfiles/AreaDatabase.h"
 #include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
+#include "import/MadeDestinations.h"
 #include "import/PreviewBuilder.h"
 #include "import/RecordBuilder.h"
 #include "text/ShortText.h"
@@ -16,7 +17,7 @@ namespace {
 enum class ReadEnd { Done, Failed, Stopped };
 
 ReadEnd ReadLines(ImportContext& context, ImportFileReader& reader, TextSet set,
-                  PreviewBuilder& builder) {
+                  const ListSyntax& syntax, PreviewBuilder& builder) {
     std::string text;
     std::string lineText;
     AreaLine area;
@@ -32,12 +33,13 @@ ReadEnd ReadLines(ImportContext& context, ImportFileReader& reader, TextSet set,
         const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
         lineText.assign(kProgressLinePrefix).append(digits, static_cast<std::size_t>(end - digits));
         context.progress.SetLine(lineText);
-        if (IsBlank(text)) {
+        const LineKind kind = syntax.classify(text);
+        if (kind == LineKind::Skip) {
             builder.AddBlank(reader.lineCut());
-        } else if (CountSemicolons(text) != kAreaLineSeparators) {
+        } else if (kind == LineKind::Bad) {
             builder.AddBad(reader.lineCut());
         } else {
-            CutAreaLineInto(text, context.charset, set, area);
+            syntax.cut(text, context.charset, set, area);
             builder.AddArea(area, reader.lineCut());
         }
     }
@@ -48,10 +50,11 @@ ReadEnd ReadLines(ImportContext& context, ImportFileReader& reader, TextSet set,
 PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, File& importFile,
                               const PreviewPassRequest& request) {
     PreviewPassResult result;
+    MadeDestinations made(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
     const auto name = host.Find(kAreaFileName);
     const DbStatus opened =
-        name ? database.Open(host.directory(), *name, AreaDatabase::Mode::ReadOnly)
+        name ? database.Open(host.directory(), *name, AreaDatabase::Mode::ReadOnly, made.Visitor())
              : DbStatus::OpenFailed;
     if (opened != DbStatus::Ok) {
         result.failure = OpenFailure(opened);
@@ -59,6 +62,8 @@ PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, Fil
     }
     const TextSet set = FileTypeSet(request.fileType);
     PreviewBuilder builder(request.options, set, context.charset, database, request.keepRows);
+    builder.MakeDestinations(made.destinations ? &*made.destinations : nullptr,
+                             made.directories ? &*made.directories : nullptr);
     if (const auto size = importFile.Size()) {
         builder.Expect(*size);
     }
@@ -68,7 +73,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, Fil
         ShowChecking(context.progress);
         if (importFile.Seek(0)) {
             ImportFileReader reader(importFile);
-            end = ReadLines(context, reader, set, builder);
+            end = ReadLines(context, reader, set, SyntaxOf(request.format), builder);
         }
     }
     (void)database.Close(); // opened for reading: nothing written
@@ -80,7 +85,12 @@ PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, Fil
         result.failure = Failure::CannotReadImportFileCheck;
         return result;
     }
+    const std::uint64_t newAreas = builder.newAreas();
     result.preview = std::move(builder).Finish();
+    result.preview.format = request.format;
+    if (made.directories) {
+        result.preview.directories = made.directories->Finish(newAreas, true).Detail();
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "hostfiles/HostDirectory.h"
 #include "import/ImportContext.h"
 #include "import/ImportOptions.h"
+#include "import/ListFormat.h"
 #include "import/PreviewResult.h"
 #include "platform/Messages.h"
 
@@ -14,7 +15,9 @@ namespace kbl {
 struct PreviewPassRequest {
     std::string fileType; // text of the file type list
     ImportOptions options;
-    bool keepRows = true; // false: the counts alone
+    bool keepRows = true;                      // false: the counts alone
+    ListFormat format = ListFormat::Semicolon; // as detected: never Auto
+    bool createDirectories = false;            // say which directories the import would make
 };
 
 struct PreviewPassResult {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/ListFormat.h"
+
 // What an import of a list would do, without writing anything: each line's status and every
 // way in which the record would differ from what the line says (a field cut to its size, a
 // group wrapped to a byte, a character without a DOS byte), and the same for the option values
@@ -86,6 +88,10 @@ public:
     PreviewCounts counts;
     std::vector<Warning> runWarnings; // from the options, once for every new area
     std::vector<PreviewRow> rows;
+    ListFormat format = ListFormat::Semicolon; // the format the list was read in
+    // With the directories to be made: "Directories that would be created: K, not created:
+    // J" and a line per directory (UTF-8); empty otherwise.
+    std::string directories;
 
     std::string_view Tag(const PreviewRow& row) const;
     std::string_view Desc(const PreviewRow& row) const;

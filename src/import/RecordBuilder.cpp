@@ -1,5 +1,6 @@
 #include "import/RecordBuilder.h"
 
+#include "import/DestinationMaker.h"
 #include "import/OptionLists.h"
 #include "text/ShortText.h"
 
@@ -40,6 +41,20 @@ void EndWithBackslash(std::string& dest) {
 
 } // namespace
 
+std::string StoredDest(std::string_view text) {
+    std::string dest = CutTo(text, record::kDest.capacity);
+    EndWithBackslash(dest);
+    return dest;
+}
+
+bool GivesDestination(const ImportOptions& o) {
+    return o.CB_OverwriteDest && !IsBlank(o.E_Dest) && o.E_Dest != kOutOfImportFile;
+}
+
+std::string DestFromWindow(const ImportOptions& o, const Charset& charset) {
+    return charset.ToOem(charset.Upper(RemoveSpaces(o.E_Dest), TextSet::Windows));
+}
+
 TextSet FileTypeSet(std::string_view fileTypeText) {
     return !fileTypeText.empty() && fileTypeText[0] == 'W' ? TextSet::Windows : TextSet::Dos;
 }
@@ -76,7 +91,7 @@ void FillDesc(const AreaLine& line, const ImportOptions& o, TextSet fileSet, con
 }
 
 void FillDest(const AreaLine& line, const ImportOptions& o, TextSet fileSet, const Charset& charset,
-              TextFill& fill) {
+              TextFill& fill, DestinationMaker* destinations, std::string_view storedTag) {
     if (o.CB_OverwriteDest) {
         std::string& ansi = fill.fromWindows;
         RemoveSpacesInto(o.E_Dest, ansi);
@@ -84,6 +99,13 @@ void FillDest(const AreaLine& line, const ImportOptions& o, TextSet fileSet, con
         fill.cut = ansi.size() > record::kDest.capacity;
         ansi.resize(std::min(ansi.size(), record::kDest.capacity));
         charset.ToOemInto(ansi, fill.stored);
+        if (destinations != nullptr) {
+            // After the chain, so the tag's DOS bytes are not upper-cased again by the
+            // window's rules; then only cut to the field.
+            fill.stored = destinations->Make(storedTag);
+            fill.cut = fill.stored.size() > record::kDest.capacity;
+            fill.stored.resize(std::min(fill.stored.size(), record::kDest.capacity));
+        }
     } else {
         FromFile(line.dest, record::kDest.capacity, fileSet, charset, fill);
         fill.cut = fill.cut || line.cut.dest;
@@ -130,7 +152,7 @@ std::uint16_t StoredLimit(std::optional<std::int32_t> number) {
 }
 
 AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet fileSet,
-                           const Charset& charset) {
+                           const Charset& charset, DestinationMaker* destinations) {
     using namespace record;
     AreaRecord r;
     TextFill fill;
@@ -152,7 +174,7 @@ AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet
     r.SetU16(kFlags, flags);
     r.SetU8(kKeep, TextToIntDef(CutTo(o.C_Keep, 1), 0));
     r.SetU8(kConvert, o.C_Convert);
-    FillDest(line, o, fileSet, charset, fill);
+    FillDest(line, o, fileSet, charset, fill, destinations, r.GetString(kTag));
     r.SetString(kDest, fill.stored);
     r.SetU8(kUseAka, TextToIntDef(RemoveSpaces(CutTo(o.C_UseAKA, 2)), -1));
     r.SetU8(kLongDesc, o.C_LongDesc);

@@ -26,12 +26,17 @@ struct TextFill {
 // The tag as it will be stored: the lookup key too, so a Windows file finds its own areas.
 std::string StoredTag(const AreaLine& line, TextSet fileSet, const Charset& charset);
 
+class DestinationMaker;
+
 void FillTag(const AreaLine& line, TextSet fileSet, const Charset& charset, TextFill& fill);
 void FillTemplate(const ImportOptions& options, const Charset& charset, TextFill& fill);
 void FillDesc(const AreaLine& line, const ImportOptions& options, TextSet fileSet,
               const Charset& charset, TextFill& fill);
+// destinations: replaces the placeholders of the Dest text for the area of that stored tag,
+// when "Overwrite dest" is checked and the text holds any; may be null otherwise.
 void FillDest(const AreaLine& line, const ImportOptions& options, TextSet fileSet,
-              const Charset& charset, TextFill& fill);
+              const Charset& charset, TextFill& fill, DestinationMaker* destinations = nullptr,
+              std::string_view storedTag = {});
 void FillBanner(const ImportOptions& options, const Charset& charset, TextFill& fill);
 
 // The text the group number is read from: the window's with "Overwrite group" (made in
@@ -43,7 +48,18 @@ std::uint8_t StoredGroup(std::optional<std::int32_t> number);
 std::uint16_t StoredLimit(std::optional<std::int32_t> number);
 
 AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& options, TextSet fileSet,
-                           const Charset& charset);
+                           const Charset& charset, DestinationMaker* destinations = nullptr);
+
+// Whether the options give every area its destination: "Overwrite dest" with a Dest text
+// other than nothing or the field's placeholder.
+bool GivesDestination(const ImportOptions& options);
+
+// The Dest text through its chain: spaces removed, upper-cased by the window's rules, ToOem.
+std::string DestFromWindow(const ImportOptions& options, const Charset& charset);
+
+// A destination as the record stores it: cut to 60 characters, then given a final '\\' when
+// there is room for one.
+std::string StoredDest(std::string_view dest);
 
 // "WINDOWS ANSI" (or anything starting with W) is Windows text; anything else DOS text.
 TextSet FileTypeSet(std::string_view fileTypeText);

@@ -3,6 +3,7 @@
 #include "hostfiles/AreaRecord.h"
 #include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
+#include "import/ListFormat.h"
 #include "import/RecordBuilder.h"
 #include "platform/ContentHash.h"
 #include "text/ShortText.h"
@@ -84,6 +85,11 @@ std::optional<std::unordered_set<std::string>> ListTags(const JournalStart& star
     } catch (const CodePageError&) {
         return std::nullopt;
     }
+    const auto format = ListFormatFromName(start.format);
+    if (!format || *format == ListFormat::Auto) {
+        return std::nullopt;
+    }
+    const ListSyntax& syntax = SyntaxOf(*format);
     HashingReader list(*opened);
     ImportFileReader reader(list);
     std::unordered_set<std::string> tags;
@@ -97,8 +103,8 @@ std::optional<std::unordered_set<std::string>> ListTags(const JournalStart& star
         if (next == ImportFileReader::Next::End) {
             break;
         }
-        if (!IsBlank(line) && CountSemicolons(line) == kAreaLineSeparators) {
-            CutAreaLineInto(line, *charset, start.listSet, area);
+        if (syntax.classify(line) == LineKind::Area) {
+            syntax.cut(line, *charset, start.listSet, area);
             tags.insert(StoredTag(area, start.listSet, *charset));
         }
     }

@@ -330,6 +330,19 @@ std::string Charset::Utf8FromAnsi(std::string_view ansi) const {
     return out;
 }
 
+std::optional<std::string> Charset::Utf8FromOem(std::string_view oem) const {
+    std::string out;
+    out.reserve(oem.size());
+    for (char c : oem) {
+        const char32_t ch = oemUnicode_[static_cast<std::uint8_t>(c)];
+        if (ch == 0 && c != 0) {
+            return std::nullopt;
+        }
+        out += Utf8Of(ch);
+    }
+    return out;
+}
+
 std::string Charset::DisplayFromOem(std::string_view oem) const {
     std::string out;
     out.reserve(oem.size());

@@ -58,6 +58,9 @@ public:
     // byte in the target code page becomes '?'.
     std::string AnsiFromUtf8(std::string_view utf8) const;
     std::string Utf8FromAnsi(std::string_view ansi) const;
+    // An OEM text in UTF-8, character for character, as a file name is to be spelt; nothing
+    // when a byte stands for no character of the code page.
+    std::optional<std::string> Utf8FromOem(std::string_view oem) const;
     // An OEM text of the host's files as a terminal is to show it, in UTF-8: control bytes as
     // the IBM PC's glyphs where the code page has them (0x15 is the section sign of 437), and
     // any byte that would not show (NUL, an undefined byte) as a visible escape such as \x00.

@@ -79,6 +79,9 @@ public:
     [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
     // Makes the directory's changes of entries (a creation, a rename) durable.
     [[nodiscard]] virtual bool Sync() = 0;
+    // A descriptor of its own on this very directory (close-on-exec), for walks below it that
+    // must not go through its name again; -1 when there is none.
+    [[nodiscard]] virtual int NewDescriptor() const = 0;
 };
 
 class FileSystem {

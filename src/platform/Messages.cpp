@@ -1,8 +1,11 @@
 #include "platform/Messages.h"
 
+#include "platform/DirectoryCreator.h"
 #include "text/ShortText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace kbl {
 
@@ -79,6 +82,84 @@ std::string VersionText() {
 std::string SummaryText(std::int64_t newCount, std::int64_t existingCount) {
     return "Import complete. New areas: " + IntToText(newCount) +
            ", existing areas: " + IntToText(existingCount);
+}
+
+std::string ListFormatText(std::string_view name) {
+    return "List format: " + std::string(name);
+}
+
+std::string FormatNeedsDestUsageText(std::string_view name) {
+    return "--format " + std::string(name) + " needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'";
+}
+
+std::string FormatNeedsDestText(std::string_view name) {
+    const std::string kind = name == "arealist" ? "An area list" : "An echo list";
+    return kind + " names no destinations: on the Options page, check \"Overwrite dest\" and "
+                  "give a Dest such as C:\\FILES\\%DOSNAME% (a DOS name made from each tag).";
+}
+
+std::string DirectoriesText(std::int64_t created, std::int64_t notCreated, bool dryRun) {
+    return std::string(dryRun ? "Directories that would be created: " : "Directories created: ") +
+           IntToText(created) + ", not created: " + IntToText(notCreated);
+}
+
+std::string NotCreatedText(std::string_view dest, std::string_view reason) {
+    return "Not created: " + std::string(dest) + " (" + std::string(reason) + ")";
+}
+
+std::string WouldCreateText(std::string_view directory) {
+    return "Would create: " + std::string(directory);
+}
+
+namespace {
+
+// The errors mkdir and open give most, in words that do not depend on the locale.
+std::string ErrorText(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "read-only file system";
+    case ENOSPC:
+    case EDQUOT:
+        return "no space left";
+    case ENAMETOOLONG:
+        return "name too long";
+    default:
+        return std::strerror(error);
+    }
+}
+
+} // namespace
+
+std::string DirProblemText(DirProblem problem, std::string_view at, char drive, int error) {
+    const std::string a(at);
+    const std::string d = std::string(1, drive) + ":";
+    switch (problem) {
+    case DirProblem::None:
+        return {};
+    case DirProblem::DriveNotMapped:
+        return "drive " + d + " is not mapped";
+    case DirProblem::NoHostDirectory:
+        return "no Kobranpath for a destination without a drive";
+    case DirProblem::PlaceMissing:
+        return drive != 0 ? "the directory of drive " + d + " is not found"
+                          : "the Kobranpath is not found";
+    case DirProblem::DotComponent:
+        return a + ": . and .. are not allowed";
+    case DirProblem::LeavesPlace:
+        return "a path from the root needs a drive letter";
+    case DirProblem::InvalidName:
+        return a + " is no valid directory name";
+    case DirProblem::SymbolicLink:
+        return a + " is a symbolic link";
+    case DirProblem::NotADirectory:
+        return a + " is not a directory";
+    case DirProblem::CannotCreate:
+        return "cannot create " + a + ": " + ErrorText(error);
+    }
+    return {};
 }
 
 namespace {

@@ -137,6 +137,22 @@ inline constexpr std::string_view kRunWarningsCaption = "For every new area:";
 std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
                               std::int64_t blank, std::int64_t bad, std::int64_t withWarnings);
 
+// List formats. `name` is the batch command's name of a format ("echolist").
+std::string ListFormatText(std::string_view name); // "List format: echolist"
+// A format without destinations and no Dest text to give them: the batch command's usage error,
+// and the window's message.
+std::string FormatNeedsDestUsageText(std::string_view name);
+std::string FormatNeedsDestText(std::string_view name);
+
+// Directories made for the new areas. Destinations and paths are given as shown (UTF-8).
+enum class DirProblem;
+std::string DirectoriesText(std::int64_t created, std::int64_t notCreated, bool dryRun);
+std::string NotCreatedText(std::string_view dest, std::string_view reason);
+std::string WouldCreateText(std::string_view directory);
+// Why a destination's directory was not made; `at` is the destination up to the component
+// concerned, `error` an errno where the problem has one.
+std::string DirProblemText(DirProblem problem, std::string_view at, char drive, int error);
+
 // Start-up settings and options, on the command line and in the settings file. `name` is the
 // option ("--group") or the setting ("host-dir") as the user wrote it; `given` the value.
 std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given);

@@ -11,15 +11,6 @@ namespace kbl {
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-bool HasDrive(std::string_view s) {
-    return s.size() >= 2 && s[1] == ':' &&
-           ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
-}
-
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
@@ -66,7 +57,7 @@ std::vector<std::string_view> Components(std::string_view s) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= s.size(); ++i) {
-        if (i == s.size() || IsSeparator(s[i])) {
+        if (i == s.size() || IsPathSeparator(s[i])) {
             if (i > start) {
                 parts.push_back(s.substr(start, i - start));
             }
@@ -84,6 +75,15 @@ std::string Join(const std::string& directory, std::string_view name) {
 }
 
 } // namespace
+
+bool IsPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool HasDriveLetter(std::string_view s) {
+    return s.size() >= 2 && s[1] == ':' &&
+           ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
 
 std::string_view TrimSpaces(std::string_view s) {
     const auto first = s.find_first_not_of(' ');
@@ -119,14 +119,14 @@ std::optional<std::string> PathResolver::Resolve(std::string_view name) const {
 
 std::optional<std::string> PathResolver::ResolveDos(std::string_view name) const {
     std::string current;
-    if (HasDrive(name)) {
+    if (HasDriveLetter(name)) {
         const auto drive = drives_.find(UpperAscii(name[0]));
         if (drive == drives_.end()) {
             return std::nullopt;
         }
         current = drive->second;
         name.remove_prefix(2);
-    } else if (!name.empty() && IsSeparator(name[0])) {
+    } else if (!name.empty() && IsPathSeparator(name[0])) {
         current = "/";
     } else {
         current = ".";

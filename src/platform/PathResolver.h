@@ -28,6 +28,7 @@ public:
     std::optional<std::string> Resolve(std::string_view name) const;
 
     FileSystem& fs() const { return fs_; }
+    const DriveMap& drives() const { return drives_; }
 
     static std::string DosForm(std::string_view component);
 
@@ -42,6 +43,10 @@ private:
     FileSystem& fs_;
     DriveMap drives_;
 };
+
+// Whether the name starts with a drive letter and a colon ('C:').
+bool HasDriveLetter(std::string_view name);
+bool IsPathSeparator(char c);
 
 // Surrounding 0x20 bytes removed.
 std::string_view TrimSpaces(std::string_view s);

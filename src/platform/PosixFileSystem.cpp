@@ -145,6 +145,8 @@ class PosixDirectory final : public Directory {
 public:
     explicit PosixDirectory(int fd) : fd_(fd) {}
     ~PosixDirectory() override { ::close(fd_); }
+
+    int NewDescriptor() const override { return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); }
     PosixDirectory(const PosixDirectory&) = delete;
     PosixDirectory& operator=(const PosixDirectory&) = delete;
 

@@ -33,15 +33,27 @@ void MakeRoom(QMessageBox& box, int width) {
 // Room for the icon column beside a detail, and for the buttons on the title bar beside a title.
 constexpr int kIconColumn = 80;
 constexpr int kTitleButtons = 120;
+// A longer detail (a list of directories not made, say) shows its first lines in the box and
+// the whole under "Show Details...", so the box still fits the screen.
+constexpr qsizetype kInformativeLines = 12;
 
 QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                  const QString& text, const std::string& detail,
                                  QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, title, text, buttons, parent);
     if (!detail.empty()) {
-        const QString informative = QString::fromStdString(detail);
+        QString informative = QString::fromStdString(detail);
+        const QStringList lines = informative.split(u'\n');
+        if (lines.size() > kInformativeLines) {
+            box.setDetailedText(informative);
+            informative = lines.first(kInformativeLines).join(u'\n') + QStringLiteral("\n…");
+        }
         box.setInformativeText(informative);
-        MakeRoom(box, box.fontMetrics().horizontalAdvance(informative) + kIconColumn);
+        int widest = 0;
+        for (const QString& line : lines.first(std::min(lines.size(), kInformativeLines))) {
+            widest = std::max(widest, box.fontMetrics().horizontalAdvance(line));
+        }
+        MakeRoom(box, widest + kIconColumn);
     }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

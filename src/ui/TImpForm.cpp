@@ -2,6 +2,7 @@
 
 #include "hostfiles/HostStatus.h"
 #include "import/BusyFlagRemoval.h"
+#include "import/ListFormat.h"
 #include "import/OptionLists.h"
 #include "import/UndoRun.h"
 #include "platform/Messages.h"
@@ -246,14 +247,20 @@ void TImpForm::BuildToolbar(QWidget* central) {
 
 QWidget* TImpForm::BuildImportPage() {
     auto* page = new QWidget(TabbedNotebook1); // in the window's font from the start
+    // Taller than the host's 89 pixels, for the list's format and the directories below it.
     auto* box =
-        Place(new QGroupBox(QStringLiteral("Importfile"), page), "GroupBox1", 8, 8, 609, 89);
+        Place(new QGroupBox(QStringLiteral("Importfile"), page), "GroupBox1", 8, 8, 609, 153);
     E_ImportFile = Edit(box, "E_ImportFile", 88, 24, 417, kImportFileFieldMax);
     Label(box, QStringLiteral("Filename"), 14, 28, E_ImportFile);
     Button2 = Place(new QPushButton(QStringLiteral("&Browse"), box), "Button2", 512, 24, 89, 24);
     connect(Button2, &QPushButton::clicked, this, &TImpForm::Button2Click);
     C_FileTyp = List(box, "C_FileTyp", Items(FileTypeItems()), 88, 56, 145);
     Label(box, QStringLiteral("Filetype"), 14, 60, C_FileTyp);
+    C_Format = List(box, "C_Format", Items(ListFormatItems()), 88, 88, 313);
+    Label(box, QStringLiteral("Format"), 14, 92, C_Format);
+    CB_CreateDirs = Place(new QCheckBox(QStringLiteral("Create directories"), box), "CB_CreateDirs",
+                          88, 123, 145, 17);
+    GrowToFit(CB_CreateDirs);
     return page;
 }
 
@@ -364,6 +371,8 @@ void TImpForm::FormShow() {
     TabbedNotebook1->setCurrentIndex(0);
     E_ImportFile->clear();
     C_FileTyp->setCurrentIndex(0);
+    C_Format->setCurrentIndex(0);
+    CB_CreateDirs->setChecked(false);
     E_Tag->setText(QString::fromLatin1(kOutOfImportFile.data(), kOutOfImportFile.size()));
     E_Desc->setText(E_Tag->text());
     E_Dest->setText(E_Tag->text());
@@ -436,6 +445,8 @@ RunRequest TImpForm::CurrentRequest() const {
     request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
     request.fileType = FromWindow(C_FileTyp->currentText());
     request.options = ReadOptions();
+    request.format = ListFormats()[static_cast<std::size_t>(C_Format->currentIndex())];
+    request.createDirectories = CB_CreateDirs->isChecked();
     return request;
 }
 
@@ -461,7 +472,16 @@ void TImpForm::RunGuarded(const std::function<void(ImportContext& context)>& com
 
 RunOutcome TImpForm::Run(const RunRequest& request) {
     RunOutcome outcome;
-    RunGuarded([&](ImportContext& context) { outcome = ImportRun(context, request); });
+    RunGuarded([&](ImportContext& context) {
+        outcome = ImportRun(context, request);
+        // The run has said all it has to say but a list without destinations, which is said
+        // here before anything is asked.
+        if (outcome.stage == RunStage::NeedsDestination) {
+            const std::string name(ListFormatName(outcome.format));
+            context.boxes.Error(FormatNeedsDestText(name),
+                                request.format == ListFormat::Auto ? ListFormatText(name) : "");
+        }
+    });
     return outcome;
 }
 

@@ -65,6 +65,8 @@ public:
     QLineEdit* E_ImportFile;
     QPushButton* Button2;
     QComboBox* C_FileTyp;
+    QComboBox* C_Format;      // the list's format, in the order of ListFormats()
+    QCheckBox* CB_CreateDirs; // make the new areas' directories
 
     QLineEdit* E_Tag;
     QLineEdit* E_Desc;

@@ -1,5 +1,6 @@
 #include "ui/TPreviewForm.h"
 
+#include "import/ListFormat.h"
 #include "platform/Messages.h"
 #include "ui/PreviewTableModel.h"
 #include "ui/WindowStyle.h"
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -69,12 +71,21 @@ TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset,
     ApplyWindowFont(this);
     resize(920, 520);
 
+    Label3 = new QLabel(FromUtf8(ListFormatText(ListFormatName(preview.format))), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
     Label1 = new QLabel(CountsText(preview.counts), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(RunWarningsText(preview, charset), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setVisible(!preview.runWarnings.empty());
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The directories can be many: a few lines high, and scrolled.
+    Memo1 = new QPlainTextEdit(FromUtf8(preview.directories), this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setMaximumHeight(Memo1->fontMetrics().lineSpacing() * 5 + 12);
+    Memo1->setVisible(!preview.directories.empty());
 
     C_Filter = new QComboBox(this);
     C_Filter->setObjectName(QStringLiteral("C_Filter"));
@@ -103,8 +114,10 @@ TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset,
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label3);
     layout->addWidget(Label1);
     layout->addWidget(Label2);
+    layout->addWidget(Memo1);
     layout->addLayout(filterRow);
     layout->addWidget(Grid1, 1);
     layout->addLayout(buttons);

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
@@ -25,8 +26,10 @@ public:
     // The preview must outlive the window.
     TPreviewForm(const PreviewResult& preview, const Charset& charset, QWidget* parent = nullptr);
 
-    QLabel* Label1; // the counts
-    QLabel* Label2; // the warnings of the option values
+    QLabel* Label3;        // the list format the list was read in
+    QLabel* Label1;        // the counts
+    QLabel* Label2;        // the warnings of the option values
+    QPlainTextEdit* Memo1; // the directories an import would create, when it is to create them
     QComboBox* C_Filter;
     QTableView* Grid1;
     QPushButton* Button1; // Start Import

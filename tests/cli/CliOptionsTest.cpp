@@ -75,6 +75,17 @@ TEST_F(CliOptionsTest, EachOptionSetsItsControl) {
     EXPECT_EQ(InWindowCodePage(c.options, Charset({1252, 437})).E_Desc, "K\xE4se");
 }
 
+TEST_F(CliOptionsTest, FormatAndDirectories) {
+    EXPECT_EQ(Parse({"a"}).format, ListFormat::Semicolon);
+    EXPECT_FALSE(Parse({"a"}).createDirs);
+    const auto c = Parse({"--format", "arealist", "--dest", "D:\\%DOSNAME%", "--create-dirs", "a"});
+    EXPECT_EQ(c.format, ListFormat::AreaList);
+    EXPECT_TRUE(c.createDirs);
+    EXPECT_EQ(c.options.E_Dest, "D:\\%DOSNAME%");
+    // Whether auto needs a destination is known only once the file is read.
+    EXPECT_EQ(Parse({"--format", "auto", "a"}).format, ListFormat::Auto);
+}
+
 TEST_F(CliOptionsTest, ValuesThatLookLikeOptions) {
     struct Case {
         std::vector<std::string> args;
@@ -174,6 +185,11 @@ TEST_F(CliOptionsTest, MalformedCommandLines) {
         {{"a", "b"}, "more than one import file given"},
         {{"--", "a", "--bogus"}, "more than one import file given"},
         {{"--list", "f"}, "--list takes no import file"},
+        {{"--format", "csv", "a"}, "--format takes semicolon|echolist|arealist|auto, not 'csv'"},
+        {{"--format", "echolist", "a"},
+         "--format echolist needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'"},
+        {{"--format=arealist", "--dest=", "a"},
+         "--format arealist needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'"},
     };
     for (const auto& [args, text] : cases) {
         SCOPED_TRACE(text);

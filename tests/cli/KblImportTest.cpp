@@ -200,6 +200,23 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          "kbl-import: --group takes a number from 0 to 255 of at most 3 characters, not '300'\n"
          "Try 'kbl-import --help'.\n",
          false},
+        {"a format without destinations and no --dest",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", "--format", "echolist", t.List("A a\n")};
+         },
+         2, "",
+         "kbl-import: --format echolist needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'\n"
+         "Try 'kbl-import --help'.\n",
+         false},
+        {"auto finds an area list and no --dest",
+         [](KblImportTest& t) {
+             return std::vector<std::string>{"-y", "--format", "auto", t.List("Area A 0 ! a\n")};
+         },
+         2, "",
+         "List format: arealist\n"
+         "kbl-import: --format arealist needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'\n"
+         "Try 'kbl-import --help'.\n",
+         false},
         {"dry run",
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", "--dry-run",
@@ -275,6 +292,50 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
         }
         EXPECT_EQ(Exists(dir / "KOBRAN.BSY"), c.flagRemains);
     }
+}
+
+TEST_F(KblImportTest, PublishedListsImportInOneCommandWithTheirDirectories) {
+    test::WriteBytes(Db(), test::Database({}));
+    const std::string drive = dir / "drive-c";
+    std::filesystem::create_directories(drive + "/files");
+    const std::vector<std::string> common = {
+        "-y", "--drive", "C=" + drive, "--dest", "C:\\FILES\\%DOSNAME%", "--create-dirs"};
+    auto run = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), common.begin(), common.end());
+        return Run(more);
+    };
+    const auto echo = run({"--format", "auto",
+                           List("; FidoNet file echoes\r\n"
+                                "FIDONEWS_ARCHIVE  FidoNews, all issues\r\n"
+                                "NODELIST\tNodelists\r\n")});
+    EXPECT_EQ(echo.exitCode, 0) << echo.err;
+    EXPECT_EQ(echo.err, "List format: echolist\n");
+    EXPECT_EQ(echo.out, "Import complete. New areas: 2, existing areas: 0\n"
+                        "Directories created: 2, not created: 0\n");
+
+    const auto dry = run({"--format", "arealist", "--dry-run",
+                          List("% Backbone\r\nArea FIDONEWS 0 ! FidoNews\r\n"
+                               "Area NODELIST 0 ! Nodelists\r\n")});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, "     2  FIDONEWS                                  new\n"
+                       "     3  NODELIST                                  existing\n"
+                       "Import complete. New areas: 1, existing areas: 1\n"
+                       "Directories that would be created: 1, not created: 0\n"
+                       "Would create: C:\\FILES\\FIDONEWS\\\n");
+
+    const auto area = run({"--format", "arealist", "--dest", "D:\\%DOSNAME%",
+                           List("Area FIDONEWS 0 ! FidoNews\r\n")});
+    EXPECT_EQ(area.exitCode, 0) << area.err;
+    EXPECT_EQ(area.out, "Import complete. New areas: 1, existing areas: 0\n"
+                        "Directories created: 0, not created: 1\n"
+                        "Not created: D:\\FIDONEWS\\ (drive D: is not mapped)\n");
+    for (const char* made : {"FIDONE~1", "NODELIST"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(drive + "/files/" + made)) << made;
+    }
+    EXPECT_FALSE(Exists(drive + "/files/FIDONEWS"));
+    const auto listed = Run({"--list"});
+    EXPECT_NE(listed.out.find("C:\\FILES\\FIDONE~1\\"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("D:\\FIDONEWS\\"), std::string::npos) << listed.out;
 }
 
 TEST_F(KblImportTest, NonAsciiFileNamesAreFoundAndShownReadably) {

@@ -4,6 +4,7 @@
 #include "import/AreaLine.h"
 #include "import/ImportFileReader.h"
 #include "import/ImportOptions.h"
+#include "import/ListFormat.h"
 #include "import/PreviewBuilder.h"
 #include "import/RecordBuilder.h"
 #include "text/ShortText.h"
@@ -44,6 +45,25 @@ private:
 
 namespace {
 
+// The published formats on the same line: an area line has a tag, fields within their sizes
+// and no destination or group of its own.
+void CheckPublishedFormats(std::string_view line, const kbl::Charset& charset) {
+    kbl::AreaLine area;
+    for (kbl::ListFormat format : {kbl::ListFormat::EchoList, kbl::ListFormat::AreaList}) {
+        const kbl::ListSyntax& syntax = kbl::SyntaxOf(format);
+        if (syntax.classify(line) != kbl::LineKind::Area) {
+            continue;
+        }
+        for (kbl::TextSet set : {kbl::TextSet::Dos, kbl::TextSet::Windows}) {
+            syntax.cut(line, charset, set, area);
+            if (area.tag.empty() || area.tag.size() > 40 || area.desc.size() > 55 ||
+                !area.dest.empty() || !area.group.empty()) {
+                throw std::logic_error("a published line cut out of its shape");
+            }
+        }
+    }
+}
+
 void CheckPreviewRow(const kbl::PreviewResult& preview, const kbl::AreaRecord& record) {
     const kbl::PreviewRow& row = preview.rows.back();
     if (row.status != kbl::LineStatus::New || preview.Tag(row) != record.Tag() ||
@@ -65,9 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kbl::ImportFileReader reader(file, 16);
     std::string line;
     std::uint64_t lines = 0;
+    kbl::ListFormatDetector detector;
     for (;;) {
         const auto next = reader.Read(line);
         if (next == kbl::ImportFileReader::Next::End) {
+            if (detector.Result() == kbl::ListFormat::Auto) {
+                throw std::logic_error("detection decided nothing");
+            }
             break;
         }
         if (next != kbl::ImportFileReader::Next::Line ||
@@ -77,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (++lines > size + 1) {
             throw std::logic_error("more lines than bytes");
         }
+        detector.Add(line);
+        CheckPublishedFormats(line, charset);
         if (kbl::IsBlank(line) || kbl::CountSemicolons(line) != 3) {
             continue;
         }

@@ -242,6 +242,43 @@ TEST_F(UndoRunTest, AnInterruptedImportIsTakenBackWithItsTornRecord) {
     EXPECT_FALSE(HasJournal());
 }
 
+TEST_F(UndoRunTest, APublishedListsAreasAndTheDirectoriesItMadeAreTakenBack) {
+    const Bytes original = f.DatabaseBytes();
+    const auto list =
+        List("; echoes\r\nFIDONEWS_ARCHIVE FidoNews\r\nNODELIST Nodelists\r\n", "fido.na");
+    RunRequest request = test::Request(list);
+    request.format = ListFormat::EchoList;
+    request.createDirectories = true;
+    request.options.CB_OverwriteDest = true;
+    request.options.E_Dest = "FILES\\%DOSNAME%";
+    const auto importIt = [&] {
+        ASSERT_TRUE(ImportRun(f.context, request).Succeeded());
+        ASSERT_EQ(f.RecordCount(), 4u);
+    };
+
+    // The journal names the list's format and the directories the import made; undo takes
+    // away those still empty, the deepest first, and leaves what something was put into.
+    importIt();
+    const std::string journal = Journal();
+    EXPECT_NE(journal.find("format=echolist\n"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("directories-made=3\n"), std::string::npos) << journal;
+    WriteText(f.Path("FILES/NODELIST/NODELIST.ZIP"), "a file the host filed meanwhile");
+    EXPECT_TRUE(Undo().Succeeded());
+    EXPECT_EQ(f.DatabaseBytes(), original);
+    EXPECT_FALSE(Exists(f.Path("FILES/FIDONE~1")));
+    EXPECT_TRUE(Exists(f.Path("FILES/NODELIST/NODELIST.ZIP")));
+
+    // Interrupted, the records are known for the list's by its own format.
+    std::filesystem::remove_all(f.Path("FILES"));
+    importIt();
+    auto interrupted = ParseJournal(Journal());
+    ASSERT_TRUE(interrupted);
+    interrupted->end.reset();
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*interrupted));
+    EXPECT_TRUE(Undo().Succeeded()) << (f.boxes.shown.empty() ? "" : f.boxes.shown.back());
+    EXPECT_EQ(f.DatabaseBytes(), original);
+}
+
 TEST_F(UndoRunTest, AnImportOfOnlyExistingAreasKeepsTheEarlierJournal) {
     const Bytes original = f.DatabaseBytes();
     const auto list = List(test::AreaList(4));

@@ -96,6 +96,7 @@ public:
         : inner_(std::move(inner)), fs_(fs) {}
 
     std::vector<std::string> List() override { return inner_->List(); }
+    int NewDescriptor() const override { return inner_->NewDescriptor(); }
     EntryKind Kind(const std::string& name) override { return inner_->Kind(name); }
     std::optional<FileIdentity> Identity(const std::string& name) override {
         return inner_->Identity(name);

@@ -21,12 +21,17 @@ std::vector<std::uint8_t> HostFixture::Record(std::size_t i) const {
 
 PreviewPassResult HostFixture::PreviewList(const std::string& name, const std::string& fileType,
                                            const ImportOptions& options, bool keepRows) {
+    return PreviewList(name, {fileType, options, keepRows});
+}
+
+PreviewPassResult HostFixture::PreviewList(const std::string& name,
+                                           const PreviewPassRequest& request) {
     const auto files = host.Open();
     auto file = fs.OpenRead(Path(name));
     if (!files || !file) {
         throw std::runtime_error("no host directory or no list " + name);
     }
-    PreviewPassResult result = PreviewPass(context, *files, *file, {fileType, options, keepRows});
+    PreviewPassResult result = PreviewPass(context, *files, *file, request);
     (void)file->Close();
     return result;
 }

@@ -46,6 +46,7 @@ public:
     // them. Throws when the fixture itself is not there.
     PreviewPassResult PreviewList(const std::string& name, const std::string& fileType,
                                   const ImportOptions& options, bool keepRows = true);
+    PreviewPassResult PreviewList(const std::string& name, const PreviewPassRequest& request);
 
     TempDir dir;
     Charset charset;

@@ -185,6 +185,10 @@ private slots:
         QCOMPARE(form->E_ImportFile->text(), QString());
         QCOMPARE(form->E_ImportFile->maxLength(), 255);
         QCOMPARE(form->C_FileTyp->currentText(), QString("DOS ASCII"));
+        QCOMPARE(form->C_Format->count(), 4);
+        QCOMPARE(form->C_Format->currentText(), QString("Semicolon list (tag;desc;dest;group)"));
+        QCOMPARE(form->C_Format->itemText(3), QString("Detect from the file"));
+        QVERIFY(!form->CB_CreateDirs->isChecked());
         QCOMPARE(form->E_Tag->text(), QString("<Out of importfile>"));
         QCOMPARE(form->E_Group->text(), QString("<Ouf of importfile>"));
         QVERIFY(form->E_Tag->isReadOnly());
@@ -472,6 +476,53 @@ private slots:
         QVERIFY(!test::Exists(flag));
     }
 
+    void publishedListThroughTheWindow() {
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+        form->E_ImportFile->setText(
+            Q(ListFile("; echoes\r\nFIDONEWS_ARCHIVE FidoNews\r\nNODELIST\tNodelists\r\n")));
+        // Without a destination it says so before it asks anything, naming what it found.
+        form->C_Format->setCurrentIndex(3);
+        QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+        QCOMPARE(dialogs->shown, QStringList{"Error: " + Q(FormatNeedsDestText("echolist"))});
+        QCOMPARE(dialogs->details, QStringList{"List format: echolist"});
+        form->C_Format->setCurrentIndex(2);
+        QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.back(), "Error: " + Q(FormatNeedsDestText("arealist")));
+        QCOMPARE(dialogs->details.back(), QString());
+        QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), std::vector<std::uint8_t>{});
+
+        dialogs->shown.clear();
+        dialogs->details.clear();
+        form->C_Format->setCurrentIndex(3);
+        form->TabbedNotebook1->setCurrentIndex(1);
+        QTest::mouseClick(form->CB_OverwriteDest, Qt::LeftButton, {}, QPoint(5, 8));
+        form->E_Dest->setText("c:\\files\\%dosname%");
+        QTest::mouseClick(form->CB_CreateDirs, Qt::LeftButton, {}, QPoint(5, 8));
+        dialogs->answers = {true};
+        QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+        QCOMPARE(dialogs->shown,
+                 (QStringList{"Question: Start import?",
+                              "Information: Import complete. New areas: 2, existing areas: 0"}));
+        QVERIFY2(dialogs->details.front().endsWith("\nList format: echolist"),
+                 qPrintable(dialogs->details.front()));
+        QCOMPARE(dialogs->details.back(), QString("Directories created: 3, not created: 0"));
+        test::ExpectedRecord e;
+        e.tag = "NODELIST";
+        e.desc = "Nodelists";
+        e.dest = "C:\\FILES\\NODELIST\\";
+        const auto all = test::ReadBytes(dir->str() + "/FAREAS.KBN");
+        QCOMPARE(all.size(), std::size_t(2 * 2535));
+        QCOMPARE(std::vector<std::uint8_t>(all.begin() + 2535, all.end()), e.Bytes());
+        for (const char* made : {"/FILES/FIDONE~1", "/FILES/NODELIST"}) {
+            QVERIFY2(QFileInfo(Q(dir->str() + made)).isDir(), made);
+        }
+        // Shown again, the window starts with the host's own format and makes nothing.
+        form->hide();
+        form->show();
+        QCOMPARE(form->C_Format->currentIndex(), 0);
+        QVERIFY(!form->CB_CreateDirs->isChecked());
+    }
+
     // The window's start-up reads the settings file the batch command reads: here its host
     // directory, given through a drive of its own.
     void startsFromTheSettingsFile() {
@@ -628,6 +679,13 @@ private slots:
         }
         // What fitted keeps its place; the column of lists on the Advanced page stays straight.
         QCOMPARE(form->E_ImportFile->geometry(), QRect(88, 24, 417, 24));
+        // The Importfile box grew downwards for the format and the directories; nothing moved.
+        const auto* importBox = form->findChild<QWidget*>("GroupBox1");
+        QCOMPARE(importBox->pos(), QPoint(8, 8));
+        QCOMPARE(importBox->width(), 609);
+        QCOMPARE(form->C_FileTyp->pos(), QPoint(88, 56));
+        QCOMPARE(form->C_Format->pos(), QPoint(88, 88));
+        QVERIFY(form->CB_CreateDirs->y() > form->C_Format->geometry().bottom());
         QCOMPARE(form->C_Keep->pos(), QPoint(80, 24));
         QCOMPARE(form->C_UseAKA->pos(), QPoint(345, 24));
         QCOMPARE(form->E_MaxFile->geometry(), QRect(480, 120, 121, 24));

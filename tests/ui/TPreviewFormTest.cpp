@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -46,6 +47,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QString("Preview"));
+        QCOMPARE(form.Label3->text(), QString("List format: semicolon"));
+        QVERIFY(form.Memo1->isHidden()); // no directories asked for
         QCOMPARE(form.Label1->text(), QString("New: 2    Existing: 1    Duplicates: 1    Blank: 1"
                                               "    Bad: 1    Lines with warnings: 2"));
         QVERIFY(form.Label2->isVisible());
@@ -74,6 +77,26 @@ private slots:
         QCOMPARE(Cell(form, 3, PreviewTableModel::Group), QString());
         QCOMPARE(Cell(form, 4, PreviewTableModel::Warnings, Qt::ToolTipRole),
                  QString("dest-not-dos: \"VERYLONGNAME\" in the destination is not a DOS name"));
+    }
+
+    void formatAndDirectoriesToBeMadeAreShown() {
+        test::WriteText(f->Path("fido.na"), "PCUTIL PC utilities\r\nGAMES Games\r\n");
+        ImportOptions options = ImportOptions::StartValues();
+        options.CB_OverwriteDest = true;
+        options.E_Dest = "FILES\\%DOSNAME%";
+        const auto result =
+            f->PreviewList("fido.na", {"DOS ASCII", options, true, ListFormat::EchoList, true});
+        QVERIFY(!result.failure);
+        TPreviewForm form(result.preview, f->charset);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Label3->text(), QString("List format: echolist"));
+        QVERIFY(form.Memo1->isVisible());
+        const QString directories = form.Memo1->toPlainText();
+        QVERIFY2(directories.startsWith("Directories that would be created: 3, not created: 0"),
+                 qPrintable(directories));
+        QVERIFY(directories.contains("FILES\\PCUTIL"));
+        QVERIFY(directories.contains("FILES\\GAMES"));
     }
 
     void filterNarrowsTheTable_data() {

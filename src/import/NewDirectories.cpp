@@ -1,0 +1,42 @@
+#include "import/NewDirectories.h"
+
+#include "import/DestinationMaker.h"
+#include "platform/Messages.h"
+
+namespace kbl {
+
+void NewDirectories::Add(std::string_view dest, std::uint64_t ordinal) {
+    if (seen_.insert(DosPathKey(dest, charset_)).second) {
+        entries_.push_back({std::string(dest), ordinal});
+    }
+}
+
+DirectoriesReport NewDirectories::Finish(std::uint64_t written, bool dryRun) {
+    DirectoriesReport report;
+    std::string& lines = report.lines;
+    auto line = [&lines](const std::string& text) { lines += lines.empty() ? text : "\n" + text; };
+    for (const Entry& entry : entries_) {
+        if (entry.ordinal >= written) {
+            continue; // its record did not get into the file
+        }
+        const DirOutcome outcome = dryRun ? creator_.Plan(entry.dest) : creator_.Create(entry.dest);
+        report.created += static_cast<std::int64_t>(outcome.made.size());
+        report.madeOnDisk.insert(report.madeOnDisk.end(), outcome.madeOnDisk.begin(),
+                                 outcome.madeOnDisk.end());
+        if (dryRun) {
+            for (const std::string& made : outcome.made) {
+                line(WouldCreateText(charset_.DisplayFromOem(made + "\\")));
+            }
+        }
+        if (!outcome.ok()) {
+            ++report.notCreated;
+            const std::string reason = DirProblemText(
+                outcome.problem, charset_.DisplayFromOem(outcome.at), outcome.drive, outcome.error);
+            line(NotCreatedText(charset_.DisplayFromOem(entry.dest), reason));
+        }
+    }
+    report.headline = DirectoriesText(report.created, report.notCreated, dryRun);
+    return report;
+}
+
+} // namespace kbl

@@ -1,0 +1,55 @@
+#pragma once
+
+// The directories of the areas a run appends: collected while the records go out, made (or,
+// in a dry run, planned) once the records are synced, so that the host can file into every
+// new area. A destination that cannot be made is no error of the run: it is listed after the
+// summary, with the reason.
+
+#include "platform/CodePage.h"
+#include "platform/DirectoryCreator.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace kbl {
+
+struct DirectoriesReport {
+    std::int64_t created = 0;    // directories made (or that would be)
+    std::int64_t notCreated = 0; // destinations that could not be made
+    std::string headline;        // "Directories created: K, not created: J"
+    // A line per destination not created (and, in a dry run, per directory that would be
+    // made), UTF-8, one after another without a final line end.
+    std::string lines;
+    // The directories really made, as this system's paths, in the order made.
+    std::vector<std::string> madeOnDisk;
+
+    // The headline and the lines, as the summary's informative text.
+    std::string Detail() const { return lines.empty() ? headline : headline + "\n" + lines; }
+};
+
+class NewDirectories {
+public:
+    NewDirectories(DirectoryCreator& creator, const Charset& charset)
+        : creator_(creator), charset_(charset) {}
+
+    // The destination of the append with that ordinal (from 0), as stored.
+    void Add(std::string_view dest, std::uint64_t ordinal);
+
+    // Makes the directories of the first `written` appends, or plans them in a dry run.
+    DirectoriesReport Finish(std::uint64_t written, bool dryRun);
+
+private:
+    struct Entry {
+        std::string dest;
+        std::uint64_t ordinal; // of the first append with that destination
+    };
+    DirectoryCreator& creator_;
+    const Charset& charset_;
+    std::vector<Entry> entries_;
+    std::unordered_set<std::string> seen_; // destinations by their DOS form
+};
+
+} // namespace kbl

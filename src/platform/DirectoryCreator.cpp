@@ -1,0 +1,277 @@
+#include "platform/DirectoryCreator.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kbl {
+
+namespace {
+
+constexpr int kOpenComponent = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t kNewDirectoryMode = 0777; // less the umask, as mkdir -p makes them
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Reset(-1); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            (void)::close(fd_); // a directory read from: nothing to lose
+        }
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+bool IsControl(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+}
+
+// Why the entry could not be opened as a directory without following a link.
+DirProblem Blocked(int dirFd, const std::string& entry, int openError, int& error) {
+    struct stat st {};
+    if (::fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            return DirProblem::SymbolicLink;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            return DirProblem::NotADirectory;
+        }
+    }
+    error = openError;
+    return DirProblem::CannotCreate;
+}
+
+} // namespace
+
+DirectoryCreator::DirectoryCreator(DriveMap drives, std::string hostDirectory, int hostDescriptor,
+                                   const Charset& charset)
+    : drives_(std::move(drives)), hostDirectory_(std::move(hostDirectory)),
+      hostDescriptor_(hostDescriptor), charset_(charset) {}
+
+DirectoryCreator::~DirectoryCreator() {
+    if (hostDescriptor_ >= 0) {
+        (void)::close(hostDescriptor_); // a directory read from: nothing to lose
+    }
+}
+
+int DirectoryCreator::OpenPlace(const Target& target) const {
+    if (target.inHost) {
+        return hostDescriptor_ >= 0 ? ::fcntl(hostDescriptor_, F_DUPFD_CLOEXEC, 0) : -1;
+    }
+    return ::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {
+    Target target;
+    DirOutcome& out = target.outcome;
+    std::size_t start = 0;
+    if (HasDriveLetter(dest)) {
+        out.drive = static_cast<char>(dest[0] >= 'a' ? dest[0] - 32 : dest[0]);
+        const auto drive = drives_.find(out.drive);
+        if (drive == drives_.end()) {
+            out.problem = DirProblem::DriveNotMapped;
+            out.at = dest.substr(0, 2);
+            return target;
+        }
+        target.place = drive->second;
+        start = 2;
+    } else if (!dest.empty() && IsPathSeparator(dest.front())) {
+        out.problem = DirProblem::LeavesPlace;
+        return target;
+    } else if (hostDirectory_.empty() || hostDescriptor_ < 0) {
+        out.problem = DirProblem::NoHostDirectory;
+        return target;
+    } else {
+        target.place = hostDirectory_;
+        target.inHost = true;
+    }
+    for (std::size_t i = start; i <= dest.size(); ++i) {
+        if (i < dest.size() && !IsPathSeparator(dest[i])) {
+            continue;
+        }
+        const std::string_view component = dest.substr(start, i - start);
+        start = i + 1;
+        if (component.empty()) {
+            continue;
+        }
+        auto fail = [&](DirProblem problem) {
+            out.problem = problem;
+            out.at = dest.substr(0, i);
+            target.parts.clear();
+            return target;
+        };
+        if (component == "." || component == "..") {
+            return fail(DirProblem::DotComponent);
+        }
+        auto name = charset_.Utf8FromOem(component);
+        if (!name || std::any_of(component.begin(), component.end(), IsControl)) {
+            return fail(DirProblem::InvalidName);
+        }
+        target.parts.push_back({std::move(*name), i});
+    }
+    return target;
+}
+
+std::map<std::string, std::string>& DirectoryCreator::Listing(int fd, const std::string& key) {
+    const auto cached = listings_.find(key);
+    if (cached != listings_.end()) {
+        return cached->second;
+    }
+    std::vector<std::string> names;
+    const int listFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.emplace_back(name);
+            }
+        }
+        ::closedir(dir);
+    } else if (listFd >= 0) {
+        (void)::close(listFd);
+    }
+    std::sort(names.begin(), names.end());
+    auto& forms = listings_[key];
+    for (const auto& name : names) {
+        forms.emplace(PathResolver::DosForm(name), name); // the first of a form wins
+    }
+    return forms;
+}
+
+std::optional<std::string> DirectoryCreator::Match(int fd, const std::string& key,
+                                                   const std::string& name) {
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return name; // an entry of the very name comes first
+    }
+    const auto& forms = Listing(fd, key);
+    const auto found = forms.find(PathResolver::DosForm(name));
+    if (found == forms.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
+    Target target = Parse(dest);
+    DirOutcome out = std::move(target.outcome);
+    if (!out.ok()) {
+        return out;
+    }
+    Fd fd(OpenPlace(target));
+    if (!fd.ok()) {
+        out.problem = DirProblem::PlaceMissing;
+        return out;
+    }
+    // Keys for the listings: the place, then the entries as found, so that two spellings of one
+    // directory share a listing.
+    std::string key = target.place;
+    std::string onDisk = target.place; // the path walked so far, as the entries are spelt
+    bool missing = false;
+    for (const Part& part : target.parts) {
+        const std::string at(dest.substr(0, part.end));
+        std::string entry = part.name;
+        if (!missing) {
+            if (auto found = Match(fd.get(), key, part.name)) {
+                entry = std::move(*found);
+            } else {
+                missing = true;
+            }
+        }
+        const std::string parentKey = key;
+        key += '/';
+        key += missing ? PathResolver::DosForm(entry) : entry;
+        if (onDisk.empty() || onDisk.back() != '/') {
+            onDisk += '/';
+        }
+        onDisk += entry;
+        if (missing && !make) {
+            if (planned_.insert(key).second) {
+                out.made.push_back(at);
+            }
+            continue;
+        }
+        if (missing) {
+            if (::mkdirat(fd.get(), entry.c_str(), kNewDirectoryMode) == 0) {
+                out.made.push_back(at);
+                out.madeOnDisk.push_back(onDisk);
+                Listing(fd.get(), parentKey).emplace(PathResolver::DosForm(entry), entry);
+                if (&part == &target.parts.back()) {
+                    break; // just made: nothing to descend into
+                }
+            } else if (errno != EEXIST) {
+                out.problem = DirProblem::CannotCreate;
+                out.error = errno;
+                out.at = at;
+                return out;
+            }
+        }
+        const int next = ::openat(fd.get(), entry.c_str(), kOpenComponent);
+        if (next < 0) {
+            const int openError = errno;
+            out.problem = Blocked(fd.get(), entry, openError, out.error);
+            out.at = at;
+            return out;
+        }
+        fd.Reset(next);
+    }
+    return out;
+}
+
+DirOutcome DirectoryCreator::Create(std::string_view dest) {
+    return Run(dest, true);
+}
+
+DirOutcome DirectoryCreator::Plan(std::string_view dest) {
+    return Run(dest, false);
+}
+
+std::optional<std::string> DirectoryCreator::Reach(std::string_view directory) {
+    const Target target = Parse(directory);
+    if (!target.outcome.ok()) {
+        return std::nullopt;
+    }
+    Fd fd(OpenPlace(target));
+    std::string key = target.place;
+    for (const Part& part : target.parts) {
+        const auto entry = fd.ok() ? Match(fd.get(), key, part.name) : std::nullopt;
+        if (!entry) {
+            return std::nullopt;
+        }
+        fd.Reset(::openat(fd.get(), entry->c_str(), kOpenComponent));
+        key += '/';
+        key += *entry;
+    }
+    if (!fd.ok()) {
+        return std::nullopt;
+    }
+    (void)Listing(fd.get(), key);
+    return key;
+}
+
+bool DirectoryCreator::Holds(std::string_view directory, std::string_view name) {
+    const auto entryName = charset_.Utf8FromOem(name);
+    if (!entryName) {
+        return false;
+    }
+    auto reached = reached_.find(directory);
+    if (reached == reached_.end()) {
+        reached = reached_.emplace(std::string(directory), Reach(directory)).first;
+    }
+    return reached->second &&
+           listings_[*reached->second].count(PathResolver::DosForm(*entryName)) > 0;
+}
+
+} // namespace kbl

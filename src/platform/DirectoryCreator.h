@@ -1,0 +1,108 @@
+#pragma once
+
+// Makes the directories the host's destinations name ('C:\FILES\PCUTIL\') on this system's
+// disk, as mkdir -p would, with the same mapping as file names: a drive letter through the
+// drive table, a path without one under the host directory, '\' and '/' both separators, and
+// each component matched by its DOS form, so 'FILES' finds 'files'. New directories are spelt
+// as the destination spells them.
+//
+// Destinations come from outside input, so creation keeps to its place: a . or .. component,
+// a path from the root without a drive, or a name no file name can hold is refused before
+// anything is touched, and every component is opened with O_NOFOLLOW from the descriptor of
+// the one before, starting at the drive's (or the host) directory, so a symbolic link in the
+// way stops creation instead of leading it elsewhere.
+
+#include "platform/CodePage.h"
+#include "platform/PathResolver.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kbl {
+
+enum class DirProblem {
+    None,
+    DriveNotMapped,  // a drive letter the drive table does not hold
+    NoHostDirectory, // a path without a drive, and no host directory to put it under
+    PlaceMissing,    // the drive's or the host directory cannot be opened
+    DotComponent,    // a . or .. component
+    LeavesPlace,     // a path from the root without a drive: it would leave the host directory
+    InvalidName,     // a control character, or a byte the code page has no character for
+    SymbolicLink,    // a component is a symbolic link
+    NotADirectory,   // a component is a file (or anything but a directory)
+    CannotCreate,    // mkdir or opening failed; error says why
+};
+
+struct DirOutcome {
+    DirProblem problem = DirProblem::None;
+    // The destination up to the component the problem concerns, as given.
+    std::string at;
+    char drive = 0;                // the destination's drive letter, upper case; 0 for none
+    int error = 0;                 // errno, for CannotCreate
+    std::vector<std::string> made; // directories made (or that would be), as given: "C:\FILES\X"
+    // The directories really made, as this system's paths ("/srv/dos/c/FILES/X").
+    std::vector<std::string> madeOnDisk;
+
+    bool ok() const { return problem == DirProblem::None; }
+};
+
+class DirectoryCreator {
+public:
+    // hostDirectory: the host directory, for destinations without a drive: its name, and a
+    // descriptor on it that the creator takes over (walks start there, so a host directory
+    // renamed or replaced meanwhile cannot move them); an empty name and -1 when there is none.
+    DirectoryCreator(DriveMap drives, std::string hostDirectory, int hostDescriptor,
+                     const Charset& charset);
+    ~DirectoryCreator();
+    DirectoryCreator(const DirectoryCreator&) = delete;
+    DirectoryCreator& operator=(const DirectoryCreator&) = delete;
+
+    // Creates what is missing of the destination's directories, mode 0777 less the umask.
+    DirOutcome Create(std::string_view dest);
+    // What Create would do, making nothing; directories planned by earlier calls count as
+    // made, so each is planned once.
+    DirOutcome Plan(std::string_view dest);
+    // Whether the directory the DOS path names exists and holds an entry of that name, matched
+    // by its DOS form; false when the directory cannot be reached the safe way. Each directory
+    // is looked at once, as it is then, so asking about many names costs no more reading.
+    bool Holds(std::string_view directory, std::string_view name);
+
+private:
+    struct Part {
+        std::string name; // as a file name: UTF-8
+        std::size_t end;  // where the component ends in the destination
+    };
+    struct Target {
+        DirOutcome outcome;
+        std::string place; // the drive's or the host directory
+        bool inHost = false;
+        std::vector<Part> parts;
+    };
+    class Walk;
+
+    Target Parse(std::string_view dest) const;
+    // A new descriptor on the target's drive or host directory, or -1.
+    int OpenPlace(const Target& target) const;
+    DirOutcome Run(std::string_view dest, bool make);
+    // The entry of the directory (open as fd, cached as `key`) that the name matches.
+    std::optional<std::string> Match(int fd, const std::string& key, const std::string& name);
+    std::map<std::string, std::string>& Listing(int fd, const std::string& key);
+    // The key of the listing of the directory the DOS path names, read now when it is not yet.
+    std::optional<std::string> Reach(std::string_view directory);
+
+    DriveMap drives_;
+    std::string hostDirectory_;
+    int hostDescriptor_;
+    const Charset& charset_;
+    // Per directory walked (its place and entries as a key): DOS form to the first entry, in
+    // byte order, of that form. Kept for the batch, and told of what this creator made.
+    std::map<std::string, std::map<std::string, std::string>> listings_;
+    std::set<std::string> planned_;
+    std::map<std::string, std::optional<std::string>, std::less<>> reached_; // for Holds
+};
+
+} // namespace kbl

@@ -1,0 +1,176 @@
+#include "platform/DirectoryCreator.h"
+
+#include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kbl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Exists;
+using test::WriteText;
+using Made = std::vector<std::string>;
+
+// A descriptor on the directory, for the creator to take over.
+int OpenDirectory(const fs::path& path) {
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+class DirectoryCreatorTest : public ::testing::Test {
+protected:
+    // Every entry under the temporary directory, as relative paths.
+    std::set<std::string> Tree() const {
+        std::set<std::string> entries;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+            entries.insert(fs::relative(e.path(), dir.path()).string());
+        }
+        return entries;
+    }
+
+    test::TempDir dir;
+    // Made before the creator, which opens the host directory at once.
+    bool made = [this] {
+        for (const char* d : {"c/files", "host", "outside"}) {
+            fs::create_directories(dir.path() / d);
+        }
+        return true;
+    }();
+    Charset charset{{1252, 437}};
+    DirectoryCreator creator{
+        {{'C', dir / "c"}}, dir / "host", OpenDirectory(dir / "host"), charset};
+};
+
+TEST_F(DirectoryCreatorTest, MakesWhatIsMissingWhereTheDriveAndTheHostDirectoryLead) {
+    DirOutcome out = creator.Create("C:\\FILES\\PCUTIL\\IN\\");
+    EXPECT_TRUE(out.ok());
+    // FILES is the existing files: matched by its DOS form, not made again.
+    EXPECT_EQ(out.made, (Made{"C:\\FILES\\PCUTIL", "C:\\FILES\\PCUTIL\\IN"}));
+    EXPECT_TRUE(fs::is_directory(dir / "c/files/PCUTIL/IN"));
+    EXPECT_FALSE(Exists(dir / "c/FILES"));
+
+    out = creator.Create("c:/files/pcutil/in"); // the same, in another spelling
+    EXPECT_TRUE(out.ok());
+    EXPECT_TRUE(out.made.empty());
+
+    out = creator.Create("FILES\\NEW\\");
+    EXPECT_EQ(out.made, (Made{"FILES", "FILES\\NEW"}));
+    EXPECT_TRUE(fs::is_directory(dir / "host/FILES/NEW"));
+
+    // A DOS letter is spelt as a file name spells it.
+    out = creator.Create("C:\\\x8E"
+                         "PFEL");
+    EXPECT_TRUE(out.ok());
+    EXPECT_TRUE(fs::is_directory(dir / "c/ÄPFEL"));
+}
+
+TEST_F(DirectoryCreatorTest, NewDirectoriesGetTheModeLessTheUmask) {
+    const mode_t old = ::umask(027);
+    const DirOutcome out = creator.Create("C:\\MASKED");
+    ::umask(old);
+    ASSERT_TRUE(out.ok());
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "c/MASKED").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+}
+
+TEST_F(DirectoryCreatorTest, RefusesWhatWouldLeaveItsPlaceAndMakesNothing) {
+    fs::create_symlink(dir / "outside", dir / "c/files/link");
+    fs::create_symlink(dir / "outside", dir / "c/uplink");
+    WriteText(dir / "c/files/plain", "");
+    const std::set<std::string> before = Tree();
+    struct Case {
+        const char* dest;
+        DirProblem problem;
+        std::string at;
+    };
+    const Case cases[] = {
+        {"C:\\FILES\\LINK\\X\\", DirProblem::SymbolicLink, "C:\\FILES\\LINK"},
+        {"C:\\UPLINK", DirProblem::SymbolicLink, "C:\\UPLINK"},
+        {"C:\\FILES\\..\\..\\OUTSIDE\\X", DirProblem::DotComponent, "C:\\FILES\\.."},
+        {"..\\OUTSIDE\\X", DirProblem::DotComponent, ".."},
+        {"C:\\.\\X", DirProblem::DotComponent, "C:\\."},
+        {"\\TMP\\X", DirProblem::LeavesPlace, ""},
+        {"/tmp/x", DirProblem::LeavesPlace, ""},
+        {"\\\\SERVER\\SHARE", DirProblem::LeavesPlace, ""},
+        {"D:\\FILES\\X\\", DirProblem::DriveNotMapped, "D:"},
+        {"C:\\FILES\\PLAIN\\X", DirProblem::NotADirectory, "C:\\FILES\\PLAIN"},
+        {"C:\\BAD\x01NAME\\X", DirProblem::InvalidName, "C:\\BAD\x01NAME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dest);
+        const DirOutcome out = creator.Create(c.dest);
+        EXPECT_EQ(out.problem, c.problem);
+        EXPECT_EQ(out.at, c.at);
+        EXPECT_TRUE(out.made.empty());
+        EXPECT_EQ(creator.Plan(c.dest).problem, c.problem);
+    }
+    EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(DirectoryCreatorTest, ANulInTheNameIsRefusedNotCutShort) {
+    const std::string dest("C:\\AB\0CD\\", 9);
+    const DirOutcome out = creator.Create(dest);
+    EXPECT_EQ(out.problem, DirProblem::InvalidName);
+    EXPECT_FALSE(Exists(dir / "c/AB"));
+}
+
+TEST_F(DirectoryCreatorTest, AMissingPlaceOrHostDirectoryIsSaid) {
+    DirectoryCreator noHost({{'E', dir / "missing"}}, "", -1, charset);
+    EXPECT_EQ(noHost.Create("FILES\\X").problem, DirProblem::NoHostDirectory);
+    const DirOutcome out = noHost.Create("E:\\X");
+    EXPECT_EQ(out.problem, DirProblem::PlaceMissing);
+    EXPECT_EQ(out.drive, 'E');
+    EXPECT_FALSE(Exists(dir / "missing"));
+}
+
+TEST_F(DirectoryCreatorTest, AHostDirectoryRenamedMeanwhileKeepsItsDirectories) {
+    // The run opened the host directory once; whatever is at its name later is not it.
+    fs::rename(dir / "host", dir / "moved");
+    fs::create_directories(dir / "host");
+    const DirOutcome out = creator.Create("FILES\\NEW\\");
+    EXPECT_TRUE(out.ok());
+    EXPECT_TRUE(fs::is_directory(dir / "moved/FILES/NEW"));
+    EXPECT_FALSE(Exists(dir / "host/FILES"));
+}
+
+TEST_F(DirectoryCreatorTest, AnUnwritableParentIsSaidWithItsReason) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes anywhere; make test-unprivileged runs this as nobody";
+    }
+    fs::create_directories(dir / "c/locked");
+    ::chmod((dir / "c/locked").c_str(), 0555);
+    const DirOutcome out = creator.Create("C:\\LOCKED\\NEW\\X");
+    ::chmod((dir / "c/locked").c_str(), 0755);
+    EXPECT_EQ(out.problem, DirProblem::CannotCreate);
+    EXPECT_EQ(out.at, "C:\\LOCKED\\NEW");
+    EXPECT_EQ(out.error, EACCES);
+    EXPECT_FALSE(Exists(dir / "c/locked/NEW"));
+}
+
+TEST_F(DirectoryCreatorTest, PlansEachDirectoryOnceAndMakesNothing) {
+    EXPECT_EQ(creator.Plan("C:\\NEW\\A").made, (Made{"C:\\NEW", "C:\\NEW\\A"}));
+    EXPECT_EQ(creator.Plan("c:\\new\\b").made, (Made{"c:\\new\\b"}));
+    EXPECT_EQ(creator.Plan("C:\\FILES").made, Made{});
+    EXPECT_FALSE(Exists(dir / "c/NEW"));
+}
+
+TEST_F(DirectoryCreatorTest, HoldsLooksForAnEntryByItsDosForm) {
+    fs::create_directories(dir / "c/files/PcUtil");
+    fs::create_symlink(dir / "outside", dir / "c/link");
+    fs::create_directories(dir / "outside/secret");
+    EXPECT_TRUE(creator.Holds("C:\\FILES\\", "PCUTIL"));
+    EXPECT_TRUE(creator.Holds("C:\\", "FILES"));
+    EXPECT_FALSE(creator.Holds("C:\\FILES\\", "OTHER"));
+    EXPECT_FALSE(creator.Holds("C:\\MISSING\\", "X"));
+    EXPECT_FALSE(creator.Holds("C:\\LINK\\", "SECRET")); // not looked at through a link
+    EXPECT_FALSE(creator.Holds("D:\\", "X"));
+}
+
+} // namespace
+} // namespace kbl
