@@ -65,7 +65,7 @@ void FloorBlankOrExisting(benchmark::State& s) {
 // An echo list whose every area gets a DOS name made from its tag, against the floor of the
 // same appends.
 void ImportEchoListDosNames(benchmark::State& s) {
-    Run(s, Lines::EchoListNew, false);
+    Run(s, Lines::EchoListNew, Pass::Import);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
