@@ -113,10 +113,14 @@ void TerminalProgress::Restore(bool now) {
 }
 
 void TerminalProgress::Close() {
-    if (drawn_) {
+    // The import's bar stays as its last state; a reading pass's line only said where it was,
+    // and a run may read the list more than once before it imports.
+    if (drawn_ && barVisible_) {
         Draw(true);
         output_.Err("\n");
         output_.FlushErr();
+    } else {
+        Clear();
     }
     shown_ = false;
     drawn_ = false;

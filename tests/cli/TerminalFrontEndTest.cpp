@@ -48,7 +48,8 @@ TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) 
     progress.Repaint();
     boxes.Error("Line 2 not correct!");
     progress.Close();
-    EXPECT_EQ(Shown(), (Screen{"Error: Line 2 not correct!", "Checking Line: 2", ""}));
+    // The message on a line of its own; the reading pass's line gone with the pass.
+    EXPECT_EQ(Shown(), (Screen{"Error: Line 2 not correct!", ""}));
 
     progress.Open();
     progress.SetBarVisible(true);
@@ -58,7 +59,7 @@ TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) 
     boxes.Error("Cannot write to Kobran Fileareas!");
     progress.Close();
     boxes.Information("Import complete. New areas: 1, existing areas: 0");
-    EXPECT_EQ(Shown(), (Screen{"Error: Line 2 not correct!", "Checking Line: 2",
+    EXPECT_EQ(Shown(), (Screen{"Error: Line 2 not correct!",
                                "Error: Cannot write to Kobran Fileareas!",
                                "Line: 1000       [###############               ]  50%",
                                "Import complete. New areas: 1, existing areas: 0", ""}));
