@@ -4,15 +4,18 @@
 #include "cli/TerminalFrontEnd.h"
 #include "hostfiles/AreaDatabase.h"
 #include "hostfiles/HostDirectory.h"
+#include "hostfiles/TagPattern.h"
+#include "import/AreaListing.h"
 #include "import/BusyFlagRemoval.h"
 #include "import/ImportRun.h"
+#include "import/PreviewJson.h"
 #include "import/UndoRun.h"
-#include "platform/DisplayWidth.h"
 #include "platform/Messages.h"
 #include "text/ShortText.h"
 
-#include <cinttypes>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kbl::cli {
 
@@ -21,42 +24,64 @@ namespace {
 // The file name that stands for standard input.
 constexpr std::string_view kStandardInput = "-";
 
-std::string Number(std::int64_t value, int width) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%*" PRId64, width, value);
-    return text;
-}
+// The table goes out in the terminal's character set; CSV and JSON are UTF-8 whatever the
+// locale, as programs reading them expect.
+class ListingOutput {
+public:
+    ListingOutput(AreaListing& listing, const TerminalText& text, Output& output)
+        : listing_(listing), text_(text), output_(output) {}
+    void Put(const std::string& utf8) {
+        output_.Out(listing_.ForPeople() ? text_.FromUtf8(utf8) : utf8);
+    }
 
-// One row of --list: index, tag, group, destination, description.
-std::string ListRow(const std::string& index, const std::string& tag, const std::string& group,
-                    const std::string& dest, const std::string& desc) {
-    return PadToWidth(index, 6, Align::Right) + "  " + PadToWidth(tag, 40) + "  " +
-           PadToWidth(group, 5, Align::Right) + "  " + PadToWidth(dest, 30) + "  " + desc + "\n";
-}
+private:
+    AreaListing& listing_;
+    const TerminalText& text_;
+    Output& output_;
+};
 
-DbStatus ListRecords(const HostDirectory& host, const Charset& charset, const TerminalText& text,
-                     Output& output) {
+// The table's header comes first whatever happens, as it always has; CSV's header and the
+// JSON document start only once the database is being read, and a JSON document is closed
+// only when it was read to the end, so that a failed listing never parses as a whole one.
+DbStatus ListRecords(const HostDirectory& host, const CliOptions& options, const Charset& charset,
+                     const TerminalText& text, Output& output) {
     const auto files = host.Open();
     if (files && files->Find(kBusyFileName)) {
         output.Err(std::string(kListWhileBusyWarning) + "\n");
     }
-    output.Out(ListRow("Index", "Tag", "Group", "Destination", "Description"));
+    AreaListing listing(options.output, charset);
+    ListingOutput out(listing, text, output);
+    bool started = listing.ForPeople();
+    if (started) {
+        out.Put(listing.Head());
+    }
     const auto name = files ? files->Find(kAreaFileName) : std::nullopt;
     if (!name) {
         return DbStatus::OpenFailed;
     }
+    std::optional<TagPattern> pattern;
+    if (options.tagPattern) {
+        pattern.emplace(*options.tagPattern, charset);
+    }
     std::int64_t index = 0;
-    return ReadAreaRecords(files->directory(), *name, [&](const AreaRecord& r) {
-        output.Out(text.FromUtf8(ListRow(Number(index++, 0), charset.DisplayFromOem(r.Tag()),
-                                         Number(r.GetU8(record::kGroup), 0),
-                                         charset.DisplayFromOem(r.GetString(record::kDest)),
-                                         charset.DisplayFromOem(r.GetString(record::kDesc)))));
+    const DbStatus status = ReadAreaRecords(files->directory(), *name, [&](const AreaRecord& r) {
+        if (!std::exchange(started, true)) {
+            out.Put(listing.Head());
+        }
+        if (!pattern || pattern->Matches(r.Tag())) {
+            out.Put(listing.Row(index, r));
+        }
+        ++index;
     });
+    if (status == DbStatus::Ok) {
+        out.Put(started ? listing.Tail() : listing.Head() + listing.Tail());
+    }
+    return status;
 }
 
-int List(const HostDirectory& host, const Charset& charset, const TerminalText& text,
-         Output& output) {
-    const DbStatus status = ListRecords(host, charset, text, output);
+int List(const HostDirectory& host, const CliOptions& options, const Charset& charset,
+         const TerminalText& text, Output& output) {
+    const DbStatus status = ListRecords(host, options, charset, text, output);
     if (status != DbStatus::Ok) {
         output.FlushOut();
         TerminalBoxes boxes(text, true, output);
@@ -66,8 +91,14 @@ int List(const HostDirectory& host, const Charset& charset, const TerminalText& 
     return kExitOk;
 }
 
-void PrintPreview(const PreviewResult& preview, const Charset& charset, const TerminalText& text,
-                  Output& output) {
+void PrintPreview(const PreviewResult& preview, const CliOptions& options, const Charset& charset,
+                  const TerminalText& text, Output& output) {
+    if (options.output == OutputForm::Json) {
+        WritePreviewJson(preview, charset,
+                         [&output](std::string_view piece) { output.Out(piece); });
+        output.FlushOut();
+        return;
+    }
     for (const Warning& warning : preview.runWarnings) {
         output.Out(text.FromUtf8(RunWarningLine(preview, warning, charset)));
     }
@@ -83,7 +114,7 @@ void PrintPreview(const PreviewResult& preview, const Charset& charset, const Te
 // holds up nobody.
 int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Charset& charset,
                 const TerminalText& text, MessageBoxes& boxes, Output& output) {
-    PrintPreview(outcome.preview, charset, text, output);
+    PrintPreview(outcome.preview, options, charset, text, output);
     const PreviewCounts& counts = outcome.preview.counts;
     if (options.strict && counts.Problems() > 0) {
         Report(boxes, Failure::StrictWarnings, IntToText(counts.Problems()));
@@ -93,8 +124,13 @@ int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Char
         Report(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad));
         return kExitError;
     }
-    boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()),
-                      outcome.preview.directories);
+    if (options.output == OutputForm::Table) {
+        boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()),
+                          outcome.preview.directories);
+    } else if (!outcome.preview.directories.empty()) {
+        // The document has the counts; the directories' plan is for the sysop to read.
+        output.Err(text.FromUtf8(outcome.preview.directories) + "\n");
+    }
     output.Err(std::string(kDryRunNothingWritten) + "\n");
     return outcome.Succeeded() ? kExitOk : kExitError;
 }
@@ -130,7 +166,7 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     const TerminalText text(charset, locale);
     Output& output = streams.output;
     if (options.list) {
-        return List(host, charset, text, output);
+        return List(host, options, charset, text, output);
     }
     // With the list on standard input, the question goes to the terminal itself.
     const bool fromStandardInput = options.importFile == kStandardInput;

@@ -232,8 +232,43 @@ void DefineActions(CLI::App& app, CliOptions& c) {
         ->excludes(undo)
         ->excludes(removeFlag)
         ->group(kActions);
+    app.add_option_function<std::string>(
+           "--tag", [&c](const std::string& v) { c.tagPattern = v; },
+           "with --list: only the areas whose tag matches PATTERN (* ? [...], any case)")
+        ->type_name("PATTERN")
+        ->group(kActions);
+    std::string forms;
+    for (OutputForm form : kOutputForms) {
+        forms += (forms.empty() ? "" : "|") + std::string(OutputFormName(form));
+    }
+    app.add_option_function<std::string>(
+           "--output",
+           [&c, forms](const std::string& v) {
+               const auto form = OutputFormFromName(v);
+               if (!form) {
+                   throw UsageError(TakesChoiceText("--output", forms, v));
+               }
+               c.output = *form;
+           },
+           "how --list and --dry-run write: a table, or csv or json for programs (table)")
+        ->type_name(forms)
+        ->group(kActions);
     app.add_flag("--version", c.version, "the version")->group(kActions);
     app.set_help_flag("-h,--help", "this text")->group(kActions);
+}
+
+// What --output and --tag go with.
+void CheckOutputChoices(const CliOptions& c) {
+    const bool importDryRun = c.dryRun && !c.undo && !c.removeBusyFlag;
+    if (c.output != OutputForm::Table && !c.list && !importDryRun) {
+        throw UsageError(std::string(kOutputNeedsListing));
+    }
+    if (c.output == OutputForm::Csv && !c.list) {
+        throw UsageError(std::string(kDryRunOutputNotCsv));
+    }
+    if (c.tagPattern && !c.list) {
+        throw UsageError(std::string(kTagNeedsList));
+    }
 }
 
 // The whole command line, bound to c, startup and files.
@@ -273,6 +308,10 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
     }
     if (c.version) {
         return c;
+    }
+    CheckOutputChoices(c);
+    if (c.tagPattern) {
+        c.tagPattern = context.locale.ToUtf8(*c.tagPattern);
     }
     const char* withoutFile = c.list             ? "--list"
                               : c.undo           ? "--undo"

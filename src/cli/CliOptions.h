@@ -6,11 +6,13 @@
 
 #include "import/ImportOptions.h"
 #include "import/ListFormat.h"
+#include "import/OutputForm.h"
 #include "platform/CodePage.h"
 #include "platform/CommandLine.h"
 #include "platform/LocaleText.h"
 #include "platform/StartupOptions.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,14 @@ struct CliOptions {
     bool yes = false;
     bool dryRun = false;
     bool strict = false;
-    bool undo = false;           // take the last import back
-    bool removeBusyFlag = false; // remove a left-over KOBRAN.BSY
-    bool force = false;          // ... even one another program wrote
-    bool noJournal = false;      // write no undo journal for this import
-    StartupOptions startup;      // not read for --help and --version
-    std::string fileType;        // text of the file type list
+    bool undo = false;                     // take the last import back
+    bool removeBusyFlag = false;           // remove a left-over KOBRAN.BSY
+    bool force = false;                    // ... even one another program wrote
+    bool noJournal = false;                // write no undo journal for this import
+    OutputForm output = OutputForm::Table; // of --list and --dry-run
+    std::optional<std::string> tagPattern; // --list shows only the tags it matches (UTF-8)
+    StartupOptions startup;                // not read for --help and --version
+    std::string fileType;                  // text of the file type list
     ListFormat format = ListFormat::Semicolon;
     bool createDirs = false;
     // The window's controls. Its four texts (template, banner, desc, dest) are UTF-8 here;

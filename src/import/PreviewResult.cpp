@@ -91,6 +91,11 @@ std::string PreviewResult::StatusText(const PreviewRow& row) {
 
 std::string PreviewResult::Describe(const Warning& w, const PreviewRow* row,
                                     const Charset& charset) const {
+    return std::string(WarningCodeName(w.code)) + ": " + Explain(w, row, charset);
+}
+
+std::string PreviewResult::Explain(const Warning& w, const PreviewRow* row,
+                                   const Charset& charset) const {
     // Record texts are DOS text; a group as given, and what the window holds, are in their
     // own sets.
     std::string_view text;
@@ -124,7 +129,7 @@ std::string PreviewResult::Describe(const Warning& w, const PreviewRow* row,
     } else if (w.code == WarningCode::GroupPlaceholder) {
         facts.text = std::string(kGroupOutOfImportFile);
     }
-    return std::string(WarningCodeName(w.code)) + ": " + WarningText(w.code, facts);
+    return WarningText(w.code, facts);
 }
 
 std::string_view PreviewResult::RunText(WarningField field) const {

@@ -102,6 +102,9 @@ public:
     // "code: text" for a warning of the row, or of the run when row is null; in UTF-8.
     std::string Describe(const Warning& warning, const PreviewRow* row,
                          const Charset& charset) const;
+    // The text alone.
+    std::string Explain(const Warning& warning, const PreviewRow* row,
+                        const Charset& charset) const;
     // The row's status as the output shows it: "new", ..., "duplicate of line 3".
     static std::string StatusText(const PreviewRow& row);
 

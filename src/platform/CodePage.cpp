@@ -142,6 +142,7 @@ constexpr char32_t kPcGlyphs[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x26
                                     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
                                     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 constexpr char32_t kPcGlyphDelete = 0x2302;
+constexpr char32_t kReplacement = 0xFFFD;
 
 bool HasPcGlyphs(int oemPage) {
     constexpr int pages[] = {437, 737, 775, 850, 852, 855, 857, 858,
@@ -231,6 +232,7 @@ Charset::Charset(CodePagePair pages) : pages_(pages) {
         ansiToOem_[b] = OemByteFor(oemFallback.get(), ansiUnicode_[b]);
     }
     const bool pcGlyphs = HasPcGlyphs(pages.oem);
+    pcGlyphs_ = pcGlyphs;
     for (int b = 0x80; b < 256; ++b) {
         // A stand-in unless the DOS byte shows the very character: as its own, or as the PC's
         // glyph of a control byte (the section sign of 437 is 0x15).
@@ -240,6 +242,8 @@ Charset::Charset(CodePagePair pages) : pages_(pages) {
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
         oemDisplay_[b] = DisplayOf(byte, ShownAs(byte, oemUnicode_, pcGlyphs));
+        oemText_[b] = b == 0 ? std::string(1, '\0')
+                             : Utf8Of(oemUnicode_[b] != 0 ? oemUnicode_[b] : kReplacement);
     }
     auto buildUpper = [](Table& table, const Unicode& chars, UConverter* conv) {
         for (int b = 0; b < 256; ++b) {
@@ -355,6 +359,32 @@ std::string Charset::DisplayFromOem(std::string_view oem) const {
 std::string Charset::DisplayFromAnsi(char ansi) const {
     const auto byte = static_cast<std::uint8_t>(ansi);
     return DisplayOf(byte, ansiUnicode_[byte]);
+}
+
+std::string Charset::TextFromOem(std::string_view oem) const {
+    std::string out;
+    out.reserve(oem.size());
+    for (char c : oem) {
+        out += oemText_[static_cast<std::uint8_t>(c)];
+    }
+    return out;
+}
+
+std::optional<std::uint8_t> Charset::OemByteOf(char32_t ch) const {
+    if (ch < 0x80) {
+        return static_cast<std::uint8_t>(ch);
+    }
+    for (int b = 0x80; b < 256; ++b) {
+        if (oemUnicode_[b] == ch) {
+            return static_cast<std::uint8_t>(b);
+        }
+    }
+    for (int b = 1; b < 0x80 && pcGlyphs_; ++b) {
+        if (ShownAs(static_cast<std::uint8_t>(b), oemUnicode_, true) == ch) {
+            return static_cast<std::uint8_t>(b);
+        }
+    }
+    return std::nullopt;
 }
 
 CodePagePair DefaultCodePagesForLocale(std::string_view localeName) {

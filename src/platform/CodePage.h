@@ -67,6 +67,13 @@ public:
     std::string DisplayFromOem(std::string_view oem) const;
     // A Windows character the same way: itself, or an escape when it would not show.
     std::string DisplayFromAnsi(char ansi) const;
+    // An OEM text as the characters it holds, in UTF-8, for output that programs read: control
+    // bytes as the control characters of the same number (so the text encodes back to the very
+    // bytes), and a byte the code page leaves undefined as U+FFFD.
+    std::string TextFromOem(std::string_view oem) const;
+    // The OEM byte that holds a character: the code page's own, or the byte a PC shows as that
+    // glyph (0x01 for U+263A in 437). Nothing when the DOS set has no such character.
+    std::optional<std::uint8_t> OemByteOf(char32_t ch) const;
 
 private:
     using Table = std::array<std::uint8_t, 256>;
@@ -83,6 +90,8 @@ private:
     Unicode ansiUnicode_{};
     Unicode oemUnicode_{};
     std::array<std::string, 256> oemDisplay_;
+    std::array<std::string, 256> oemText_;
+    bool pcGlyphs_ = false;
 };
 
 // The pair a Windows system of that locale would use (C and en_US: 1252/437, ...).

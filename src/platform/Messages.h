@@ -115,6 +115,8 @@ inline constexpr std::string_view kStatusNew = "new";
 inline constexpr std::string_view kStatusExisting = "existing";
 inline constexpr std::string_view kStatusBlank = "blank";
 inline constexpr std::string_view kStatusBad = "bad";
+// A duplicate's status for programs, which take the earlier line on its own.
+inline constexpr std::string_view kStatusDuplicate = "duplicate";
 std::string DuplicateOfText(std::int64_t line);
 
 // Said after an import's summary when its preview found warnings.
@@ -178,6 +180,10 @@ std::string UnknownOptionText(std::string_view argument);
 std::string UnexpectedArgumentText(std::string_view argument);
 inline constexpr std::string_view kNoImportFile = "no import file given";
 inline constexpr std::string_view kSeveralImportFiles = "more than one import file given";
+inline constexpr std::string_view kOutputNeedsListing =
+    "--output csv and --output json go with --list or an import's --dry-run";
+inline constexpr std::string_view kDryRunOutputNotCsv = "--dry-run writes a table or json, not csv";
+inline constexpr std::string_view kTagNeedsList = "--tag goes with --list";
 
 // The settings file.
 std::string InSettingsFileText(std::string_view path, int line, std::string_view text);

@@ -190,6 +190,14 @@ TEST_F(CliOptionsTest, MalformedCommandLines) {
          "--format echolist needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'"},
         {{"--format=arealist", "--dest=", "a"},
          "--format arealist needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'"},
+        {{"--list", "--output", "xml"}, "--output takes table|csv|json, not 'xml'"},
+        {{"--output", "json", "a"},
+         "--output csv and --output json go with --list or an import's --dry-run"},
+        {{"--undo", "--dry-run", "--output", "json"},
+         "--output csv and --output json go with --list or an import's --dry-run"},
+        {{"--output", "csv", "--dry-run", "a"}, "--dry-run writes a table or json, not csv"},
+        {{"--tag", "PC*", "a"}, "--tag goes with --list"},
+        {{"--tag", "PC*", "--dry-run", "a"}, "--tag goes with --list"},
     };
     for (const auto& [args, text] : cases) {
         SCOPED_TRACE(text);
@@ -202,6 +210,11 @@ TEST_F(CliOptionsTest, TextsAreDecodedFromTheLocaleFileNamesStayBytes) {
     EXPECT_EQ(c.options.E_Desc, "K\xC3\xA4se");
     EXPECT_EQ(c.options.E_Dest, "c:\\\xC3\xA4");
     EXPECT_EQ(c.importFile, "\xE4reas.txt");
+    const auto listing = Parse({"--list", "--tag", "k\xE4*", "--output", "csv"}, "ISO-8859-1");
+    EXPECT_EQ(listing.tagPattern, "k\xC3\xA4*");
+    EXPECT_EQ(listing.output, OutputForm::Csv);
+    EXPECT_EQ(Parse({"--dry-run", "--output", "json", "a"}).output, OutputForm::Json);
+    EXPECT_EQ(Parse({"--list"}).tagPattern, std::nullopt);
 }
 
 TEST_F(CliOptionsTest, StartupSettingsComeThroughTheSameCommandLine) {
@@ -249,6 +262,8 @@ TEST_F(CliOptionsTest, HelpIsGroupedAndListsEveryOption) {
                                      "-y,--yes",
                                      "--dry-run",
                                      "--list",
+                                     "--tag PATTERN",
+                                     "--output table|csv|json",
                                      "--version",
                                      "-h,--help"};
     for (const auto& option : YesNoOptions()) {

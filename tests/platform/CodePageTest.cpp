@@ -152,6 +152,50 @@ TEST(CodePage, OemTextIsShownWithPcGlyphsAndVisibleEscapes) {
     }
 }
 
+// For programs: the characters themselves, never the PC's glyphs, so that encoding the text
+// in the code page gives the stored bytes back; only an undefined byte is lost.
+TEST(CodePage, OemTextForProgramsCarriesTheCharactersThemselves) {
+    using namespace std::string_literals;
+    struct Case {
+        int oem;
+        std::string stored;
+        std::string text;
+    };
+    const Case cases[] = {
+        {437, "K\x84se", "K\xC3\xA4se"},
+        {437, "\x15\x01", "\x15\x01"},
+        {437, "a\0b"s, "a\0b"s},
+        {437, "\x1A\x1C\x7F", "\x1A\x1C\x7F"}, // not ICU's swap of the IBM control bytes
+        {866, "\x80", "\xD0\x90"},
+        {874, "\x81", "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oem);
+        const Charset cs({1252, c.oem});
+        EXPECT_EQ(cs.TextFromOem(c.stored), c.text);
+    }
+}
+
+// What a pattern typed or pasted from a listing names: the character, or the PC's glyph of a
+// control byte where the page has them.
+TEST(CodePage, OemByteOfACharacterOrItsGlyph) {
+    struct Case {
+        int oem;
+        char32_t ch;
+        std::optional<std::uint8_t> byte;
+    };
+    const Case cases[] = {
+        {437, U'A', 'A'},       {437, U'\u00E4', 0x84},         {437, U'\u263A', 0x01},
+        {437, U'\u00A7', 0x15}, {437, U'\u2302', 0x7F},         {437, U'\u20AC', std::nullopt},
+        {866, U'\u0410', 0x80}, {874, U'\u263A', std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ch));
+        const Charset cs({1252, c.oem});
+        EXPECT_EQ(cs.OemByteOf(c.ch), c.byte);
+    }
+}
+
 TEST(CodePage, OnlySingleByteAsciiCompatiblePagesServe) {
     struct Case {
         CodePageRole role;

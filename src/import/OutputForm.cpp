@@ -1,0 +1,26 @@
+#include "import/OutputForm.h"
+
+namespace kbl {
+
+std::string_view OutputFormName(OutputForm form) {
+    switch (form) {
+    case OutputForm::Table:
+        return "table";
+    case OutputForm::Csv:
+        return "csv";
+    case OutputForm::Json:
+        return "json";
+    }
+    return {};
+}
+
+std::optional<OutputForm> OutputFormFromName(std::string_view name) {
+    for (OutputForm form : kOutputForms) {
+        if (OutputFormName(form) == name) {
+            return form;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace kbl

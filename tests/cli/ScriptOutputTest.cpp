@@ -1,0 +1,130 @@
+// kbl-import's output for programs: --list and --dry-run as CSV and JSON, and --list --tag.
+
+#include "support/ExpectedRecord.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace kbl {
+namespace {
+
+using namespace std::string_literals;
+using Json = nlohmann::json;
+using test::RunProgram;
+using test::WriteText;
+
+class ScriptOutputTest : public ::testing::Test {
+public:
+    test::ProcessResult Run(std::vector<std::string> args, test::EnvChanges env = {}) {
+        args.insert(args.begin(),
+                    {"--host-dir", dir.str(), "--oem-codepage", "437", "--ansi-codepage", "1252"});
+        return RunProgram(KBL_IMPORT_PROGRAM, args, env);
+    }
+    std::string Db() const { return dir / "FAREAS.KBN"; }
+    std::string List(const std::string& text) {
+        WriteText(dir / "areas.txt", text);
+        return dir / "areas.txt";
+    }
+    test::TempDir dir;
+};
+
+TEST_F(ScriptOutputTest, ListingAsJsonParsesAndCarriesWhatTheImportStored) {
+    test::WriteBytes(Db(), {});
+    ASSERT_EQ(Run({"-y", "--announce", "yes", "--dupe-check", "no", "--max-days", "365",
+                   "--use-aka", "3", "--template", "TPL",
+                   List("pcutil;PC utilities;c:\\u;7\n"
+                        "k\x84se;K\x84se;;\n")})
+                  .exitCode,
+              0);
+    // The document's bytes are UTF-8 whatever the locale's character set.
+    const auto r = Run({"--list", "--output", "json"}, {"LC_ALL=de_DE.ISO-8859-1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Json areas = Json::parse(r.out)["areas"];
+    ASSERT_EQ(areas.size(), 2u);
+    const Json& a = areas[0];
+    EXPECT_EQ(a["index"], 0);
+    EXPECT_EQ(a["tag"], "PCUTIL");
+    EXPECT_EQ(a["group"], 7);
+    EXPECT_EQ(a["destination"], "C:\\U\\");
+    EXPECT_EQ(a["description"], "PC utilities");
+    EXPECT_EQ(a["template"], "TPL");
+    EXPECT_EQ(a["max_days"], 365);
+    EXPECT_EQ(a["use_aka"], 3);
+    EXPECT_EQ(a["announce"], true);
+    EXPECT_EQ(a["dupe_check"], false);
+    EXPECT_EQ(a["security"], true);
+    EXPECT_EQ(areas[1]["tag"], "K\xC3\x84SE");
+    EXPECT_EQ(areas[1]["description"], "K\xC3\xA4se");
+}
+
+TEST_F(ScriptOutputTest, ListingAsCsvAndOnlyTheTagsAPatternMatches) {
+    std::vector<std::uint8_t> db;
+    for (const char* tag : {"PCUTIL", "PCGAMES", "LINUX", "pcmisc"}) {
+        test::ExpectedRecord e;
+        e.tag = tag;
+        e.desc = std::string(tag) == "PCGAMES" ? "Games, \"free\"" : "";
+        e.group = 2;
+        const auto bytes = e.Bytes();
+        db.insert(db.end(), bytes.begin(), bytes.end());
+    }
+    test::WriteBytes(Db(), db);
+    const auto csv = Run({"--list", "--output", "csv", "--tag", "pc*"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    // The indexes stay those of the file, so a script can tell which record it is.
+    EXPECT_EQ(csv.out, "index,tag,group,destination,description\r\n"
+                       "0,PCUTIL,2,,\r\n"
+                       "1,PCGAMES,2,,\"Games, \"\"free\"\"\"\r\n"
+                       "3,pcmisc,2,,\r\n");
+    const auto table = Run({"--list", "--tag", "*u?il"});
+    EXPECT_EQ(table.exitCode, 0);
+    EXPECT_NE(table.out.find("     0  PCUTIL "), std::string::npos) << table.out;
+    EXPECT_EQ(table.out.find("PCGAMES"), std::string::npos) << table.out;
+    const auto none = Run({"--list", "--output", "json", "--tag", "NOTHING"});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(Json::parse(none.out), Json::parse(R"({"areas": []})"));
+}
+
+TEST_F(ScriptOutputTest, AListingThatCannotBeReadGivesNoDocument) {
+    for (const char* form : {"json", "csv"}) {
+        SCOPED_TRACE(form);
+        const auto r = Run({"--list", "--output", form}); // no FAREAS.KBN
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Error: Cannot open Kobran Fileareas!\n");
+    }
+}
+
+TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
+    test::WriteBytes(Db(), test::Database({"OLD"}));
+    const auto before = test::ReadBytes(Db());
+    const auto r =
+        Run({"-y", "--dry-run", "--output", "json", List("new;;;300\nold;;;\nnew;;;\n")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "Dry run: nothing was written.\n");
+    const Json j = Json::parse(r.out);
+    EXPECT_EQ(j["format"], "semicolon");
+    ASSERT_EQ(j["lines"].size(), 3u);
+    EXPECT_EQ(j["lines"][0]["warnings"][0]["code"], "group-wrapped");
+    EXPECT_EQ(j["lines"][1]["status"], "existing");
+    EXPECT_EQ(j["lines"][2]["duplicate_of"], 1);
+    EXPECT_EQ(j["summary"]["new"], 1);
+    EXPECT_EQ(j["summary"]["duplicates"], 1);
+    EXPECT_EQ(test::ReadBytes(Db()), before);
+
+    // What the import would reject, and what --strict refuses, are said as always, after the
+    // whole document and with the same exit status.
+    const auto bad = Run({"-y", "--dry-run", "--output", "json", List("a;;;\nb\n")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "Error: Line 2 not correct!\n");
+    EXPECT_EQ(Json::parse(bad.out)["summary"]["first_bad"], 2);
+    const auto strict = Run({"-y", "--dry-run", "--strict", "--output", "json", List("a;;;300\n")});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_EQ(strict.err, "Error: 1 warnings; nothing was written.\n");
+    EXPECT_EQ(Json::parse(strict.out)["summary"]["warnings"], 1);
+}
+
+} // namespace
+} // namespace kbl
