@@ -114,6 +114,13 @@ TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
     EXPECT_EQ(j["summary"]["duplicates"], 1);
     EXPECT_EQ(test::ReadBytes(Db()), before);
 
+    // The format is the one the list was read in, as detected.
+    const auto detected = Run({"-y", "--dry-run", "--output", "json", "--format", "auto",
+                               "--dest", "C:\\%DOSNAME%", List("PCUTIL Tools\nLINUX Linux\n")});
+    EXPECT_EQ(detected.exitCode, 0) << detected.err;
+    EXPECT_EQ(Json::parse(detected.out)["format"], "echolist");
+    EXPECT_EQ(Json::parse(detected.out)["lines"][1]["destination"], "C:\\LINUX\\");
+
     // What the import would reject, and what --strict refuses, are said as always, after the
     // whole document and with the same exit status.
     const auto bad = Run({"-y", "--dry-run", "--output", "json", List("a;;;\nb\n")});
