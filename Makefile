@@ -6,7 +6,8 @@ CMAKE_FLAGS  ?=
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all deps configure build test test-unprivileged run bench fuzz test-sanitize format clean
+.PHONY: all deps configure build test test-unprivileged run bench fuzz test-sanitize format clean \
+	package test-package
 
 all: build
 
@@ -29,6 +30,16 @@ test-unprivileged: build
 		runuser -u nobody -- $(BUILD)/tests/kbl_core_tests --gtest_filter='BadInput.*:HostDirectoryTest.*:DirectoryCreatorTest.*' && \
 		runuser -u nobody -- $(BUILD)/tests/cli/kbl_cli_tests --gtest_filter='KblImportTest.*'; \
 	else echo "no unprivileged user can reach $(BUILD); permission cases skipped"; fi
+
+# The Debian package kbl_VERSION_amd64.deb, in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/kbl_*.deb
+
+# The package unpacked into a throwaway root: its programs run, its manual pages and completion
+# work from there, and lintian finds no error.
+test-package: package
+	@scripts/check-package $$(ls -t $(BUILD)/kbl_*.deb | head -n 1)
 
 run: build
 	@scripts/run-demo $(BUILD)
