@@ -19,7 +19,7 @@ constexpr const char* kActions = "Actions";
 
 constexpr const char* kUsage =
     "Usage: kbl-import [START-UP SETTINGS] [OPTIONS] FILE\n"
-    "       kbl-import --list [START-UP SETTINGS]\n"
+    "       kbl-import --list [--tag PATTERN] [--output table|csv|json] [START-UP SETTINGS]\n"
     "       kbl-import --undo [--dry-run] [START-UP SETTINGS]\n"
     "       kbl-import --remove-busy-flag [--force] [START-UP SETTINGS]\n";
 constexpr const char* kDescription =
@@ -208,6 +208,27 @@ void DefineActions(CLI::App& app, CliOptions& c) {
                      "import only when the dry run shows no warning, duplicate or bad line")
             ->group(kActions);
     CLI::Option* list = app.add_flag("--list", c.list, "print the area database")->group(kActions);
+    app.add_option_function<std::string>(
+           "--tag", [&c](const std::string& v) { c.tagPattern = v; },
+           "with --list: only the areas whose tag matches PATTERN (* ? [...], any case)")
+        ->type_name("PATTERN")
+        ->group(kActions);
+    std::string forms;
+    for (OutputForm form : kOutputForms) {
+        forms += (forms.empty() ? "" : "|") + std::string(OutputFormName(form));
+    }
+    app.add_option_function<std::string>(
+           "--output",
+           [&c, forms](const std::string& v) {
+               const auto form = OutputFormFromName(v);
+               if (!form) {
+                   throw UsageError(TakesChoiceText("--output", forms, v));
+               }
+               c.output = *form;
+           },
+           "how --list and --dry-run write: a table, or csv or json for programs (table)")
+        ->type_name(forms)
+        ->group(kActions);
     CLI::Option* undo =
         app.add_flag("--undo", c.undo,
                      "take the last import back, if nothing else changed the area database")
@@ -231,27 +252,6 @@ void DefineActions(CLI::App& app, CliOptions& c) {
         ->excludes(list)
         ->excludes(undo)
         ->excludes(removeFlag)
-        ->group(kActions);
-    app.add_option_function<std::string>(
-           "--tag", [&c](const std::string& v) { c.tagPattern = v; },
-           "with --list: only the areas whose tag matches PATTERN (* ? [...], any case)")
-        ->type_name("PATTERN")
-        ->group(kActions);
-    std::string forms;
-    for (OutputForm form : kOutputForms) {
-        forms += (forms.empty() ? "" : "|") + std::string(OutputFormName(form));
-    }
-    app.add_option_function<std::string>(
-           "--output",
-           [&c, forms](const std::string& v) {
-               const auto form = OutputFormFromName(v);
-               if (!form) {
-                   throw UsageError(TakesChoiceText("--output", forms, v));
-               }
-               c.output = *form;
-           },
-           "how --list and --dry-run write: a table, or csv or json for programs (table)")
-        ->type_name(forms)
         ->group(kActions);
     app.add_flag("--version", c.version, "the version")->group(kActions);
     app.set_help_flag("-h,--help", "this text")->group(kActions);
