@@ -7,6 +7,7 @@
 #include "text/ShortText.h"
 
 #include <CLI/CLI.hpp>
+#include <span>
 
 namespace kbl::cli {
 
@@ -58,6 +59,32 @@ int Number(const std::string& name, const std::string& value, int low, int high,
         throw UsageError(TakesNumberText(name, low, high, value));
     }
     return *number;
+}
+
+// An option that takes one of the names of a list of values ("table|csv|json"); `set` stores
+// the value named.
+template <class Value, class Set>
+void AddNamedChoice(CLI::App& app, const std::string& name, std::span<const Value> values,
+                    std::string_view (*nameOf)(Value), Set set, const std::string& description,
+                    const char* group) {
+    std::string names;
+    for (Value value : values) {
+        names += (names.empty() ? "" : "|") + std::string(nameOf(value));
+    }
+    app.add_option_function<std::string>(
+           name,
+           [name, names, values, nameOf, set](const std::string& given) {
+               for (Value value : values) {
+                   if (nameOf(value) == given) {
+                       set(value);
+                       return;
+                   }
+               }
+               throw UsageError(TakesChoiceText(name, names, given));
+           },
+           description)
+        ->type_name(names)
+        ->group(group);
 }
 
 // Adds the options of the window's controls; what they store outlives this helper.
@@ -132,22 +159,10 @@ public:
     }
 
     void AddFormat() {
-        std::string names;
-        for (ListFormat format : ListFormats()) {
-            names += (names.empty() ? "" : "|") + std::string(ListFormatName(format));
-        }
-        app_.add_option_function<std::string>(
-                "--format",
-                [&c = c_, names](const std::string& v) {
-                    const auto format = ListFormatFromName(v);
-                    if (!format) {
-                        throw UsageError(TakesChoiceText("--format", names, v));
-                    }
-                    c.format = *format;
-                },
-                "the shape of FILE's lines, or auto to detect it (semicolon)")
-            ->type_name(names)
-            ->group(kImportFileGroup);
+        AddNamedChoice<ListFormat>(
+            app_, "--format", ListFormats(), ListFormatName,
+            [&c = c_](ListFormat format) { c.format = format; },
+            "the shape of FILE's lines, or auto to detect it (semicolon)", kImportFileGroup);
     }
 
 private:
@@ -213,22 +228,9 @@ void DefineActions(CLI::App& app, CliOptions& c) {
            "with --list: only the areas whose tag matches PATTERN (* ? [...], any case)")
         ->type_name("PATTERN")
         ->group(kActions);
-    std::string forms;
-    for (OutputForm form : kOutputForms) {
-        forms += (forms.empty() ? "" : "|") + std::string(OutputFormName(form));
-    }
-    app.add_option_function<std::string>(
-           "--output",
-           [&c, forms](const std::string& v) {
-               const auto form = OutputFormFromName(v);
-               if (!form) {
-                   throw UsageError(TakesChoiceText("--output", forms, v));
-               }
-               c.output = *form;
-           },
-           "how --list and --dry-run write: a table, or csv or json for programs (table)")
-        ->type_name(forms)
-        ->group(kActions);
+    AddNamedChoice<OutputForm>(
+        app, "--output", kOutputForms, OutputFormName, [&c](OutputForm form) { c.output = form; },
+        "how --list and --dry-run write: a table, or csv or json for programs (table)", kActions);
     CLI::Option* undo =
         app.add_flag("--undo", c.undo,
                      "take the last import back, if nothing else changed the area database")

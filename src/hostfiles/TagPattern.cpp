@@ -1,28 +1,11 @@
 #include "hostfiles/TagPattern.h"
 
-#include <unicode/utf8.h>
+#include "platform/LocaleText.h"
 
 namespace kbl {
 
-namespace {
-
-std::u32string Characters(std::string_view utf8) {
-    std::u32string out;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 ch = 0;
-        U8_NEXT(bytes, i, length, ch);
-        out.push_back(ch < 0 ? U'\uFFFD' : static_cast<char32_t>(ch));
-    }
-    return out;
-}
-
-} // namespace
-
 TagPattern::TagPattern(std::string_view utf8, const Charset& charset) : charset_(charset) {
-    Parse(Characters(utf8));
+    Parse(CharactersOf(utf8));
 }
 
 void TagPattern::AddByte(std::uint8_t byte, Set& set) const {

@@ -34,25 +34,34 @@ bool YesNoOf(const AreaRecord& r, const YesNoOption& option) {
     return (word & option.bit) != 0;
 }
 
+// The fields in the order the document shows them. The keys are distinct by construction, so
+// they are appended as they are, without the search for an existing key that operator[] makes
+// for each.
 Json AreaObject(std::int64_t index, const AreaRecord& r, const Charset& charset) {
     auto text = [&](record::StringField field) { return charset.TextFromOem(r.GetString(field)); };
-    Json area;
-    area["index"] = index;
-    area["tag"] = text(record::kTag);
-    area["group"] = r.GetU8(record::kGroup);
-    area["destination"] = text(record::kDest);
-    area["description"] = text(record::kDesc);
-    area["keep"] = r.GetU8(record::kKeep);
-    area["convert"] = r.GetU8(record::kConvert);
-    area["use_aka"] = static_cast<std::int8_t>(r.GetU8(record::kUseAka));
-    area["long_desc"] = r.GetU8(record::kLongDesc);
-    area["banner"] = text(record::kBanner);
-    area["template"] = text(record::kTemplate);
-    area["max_days"] = r.GetU16(record::kMaxDays);
-    area["max_size"] = r.GetU16(record::kMaxSize);
-    area["max_file"] = r.GetU16(record::kMaxFile);
+    Json area = Json::object();
+    auto& fields = static_cast<std::vector<std::pair<const std::string, Json>>&>(
+        area.get_ref<Json::object_t&>());
+    fields.reserve(14 + YesNoOptions().size());
+    auto add = [&fields](std::string key, Json value) {
+        fields.emplace_back(std::move(key), std::move(value));
+    };
+    add("index", index);
+    add("tag", text(record::kTag));
+    add("group", r.GetU8(record::kGroup));
+    add("destination", text(record::kDest));
+    add("description", text(record::kDesc));
+    add("keep", r.GetU8(record::kKeep));
+    add("convert", r.GetU8(record::kConvert));
+    add("use_aka", static_cast<std::int8_t>(r.GetU8(record::kUseAka)));
+    add("long_desc", r.GetU8(record::kLongDesc));
+    add("banner", text(record::kBanner));
+    add("template", text(record::kTemplate));
+    add("max_days", r.GetU16(record::kMaxDays));
+    add("max_size", r.GetU16(record::kMaxSize));
+    add("max_file", r.GetU16(record::kMaxFile));
     for (const YesNoOption& option : YesNoOptions()) {
-        area[KeyOf(option.cliName)] = YesNoOf(r, option);
+        add(KeyOf(option.cliName), YesNoOf(r, option));
     }
     return area;
 }

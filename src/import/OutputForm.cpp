@@ -14,13 +14,4 @@ std::string_view OutputFormName(OutputForm form) {
     return {};
 }
 
-std::optional<OutputForm> OutputFormFromName(std::string_view name) {
-    for (OutputForm form : kOutputForms) {
-        if (OutputFormName(form) == name) {
-            return form;
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace kbl

@@ -4,7 +4,6 @@
 // programs.
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace kbl {
@@ -14,8 +13,7 @@ enum class OutputForm { Table, Csv, Json };
 inline constexpr std::array<OutputForm, 3> kOutputForms = {OutputForm::Table, OutputForm::Csv,
                                                            OutputForm::Json};
 
-// "table", "csv", "json".
+// "table", "csv", "json": the names of kbl-import's --output.
 std::string_view OutputFormName(OutputForm form);
-std::optional<OutputForm> OutputFormFromName(std::string_view name);
 
 } // namespace kbl

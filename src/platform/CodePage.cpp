@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include "platform/LocaleText.h"
 #include "platform/Messages.h"
 
 #include <algorithm>
@@ -299,18 +300,13 @@ void Charset::UpperInto(std::string_view text, TextSet set, std::string& out) co
 std::string Charset::AnsiFromUtf8(std::string_view utf8) const {
     std::string out;
     out.reserve(utf8.size());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 ch = 0;
-        U8_NEXT(bytes, i, length, ch);
-        char mapped = '?';
-        if (ch >= 0 && ch < 0x80) {
+    for (const char32_t ch : CharactersOf(utf8)) {
+        char mapped = '?'; // also for a malformed sequence: U+FFFD is in no code page here
+        if (ch < 0x80) {
             mapped = static_cast<char>(ch);
-        } else if (ch >= 0x80) {
+        } else {
             for (int b = 0x80; b < 256; ++b) {
-                if (ansiUnicode_[b] == static_cast<char32_t>(ch)) {
+                if (ansiUnicode_[b] == ch) {
                     mapped = static_cast<char>(b);
                     break;
                 }

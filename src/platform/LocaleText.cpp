@@ -113,4 +113,16 @@ std::size_t CharacterCount(std::string_view utf8) {
     return count;
 }
 
+std::u32string CharactersOf(std::string_view utf8) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    std::u32string out;
+    for (int32_t i = 0; i < length;) {
+        UChar32 ch = 0;
+        U8_NEXT(bytes, i, length, ch);
+        out.push_back(ch < 0 ? U'\uFFFD' : static_cast<char32_t>(ch));
+    }
+    return out;
+}
+
 } // namespace kbl

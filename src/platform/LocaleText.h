@@ -53,4 +53,7 @@ std::string CodesetFromLocaleName(std::string_view name);
 // Characters, not bytes, of a UTF-8 text; a malformed sequence counts as one.
 std::size_t CharacterCount(std::string_view utf8);
 
+// The characters of a UTF-8 text; a malformed sequence is one U+FFFD.
+std::u32string CharactersOf(std::string_view utf8);
+
 } // namespace kbl
