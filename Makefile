@@ -50,6 +50,7 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS)
 	build-bench/bench/kbl_bench --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_preview --benchmark_counters_tabular=true
+	build-bench/bench/kbl_bench_listing --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_memory
 	@for program in kbl_bench_window kbl_bench_preview_window; do \
 		if command -v xvfb-run >/dev/null; then \
