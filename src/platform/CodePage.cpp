@@ -232,17 +232,16 @@ Charset::Charset(CodePagePair pages) : pages_(pages) {
         }
         ansiToOem_[b] = OemByteFor(oemFallback.get(), ansiUnicode_[b]);
     }
-    const bool pcGlyphs = HasPcGlyphs(pages.oem);
-    pcGlyphs_ = pcGlyphs;
+    pcGlyphs_ = HasPcGlyphs(pages.oem);
     for (int b = 0x80; b < 256; ++b) {
         // A stand-in unless the DOS byte shows the very character: as its own, or as the PC's
         // glyph of a control byte (the section sign of 437 is 0x15).
         const char32_t ch = ansiUnicode_[b];
-        ansiReplaced_[b] = ch == 0 || ShownAs(ansiToOem_[b], oemUnicode_, pcGlyphs) != ch;
+        ansiReplaced_[b] = ch == 0 || ShownAs(ansiToOem_[b], oemUnicode_, pcGlyphs_) != ch;
     }
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
-        oemDisplay_[b] = DisplayOf(byte, ShownAs(byte, oemUnicode_, pcGlyphs));
+        oemDisplay_[b] = DisplayOf(byte, ShownAs(byte, oemUnicode_, pcGlyphs_));
         oemText_[b] = b == 0 ? std::string(1, '\0')
                              : Utf8Of(oemUnicode_[b] != 0 ? oemUnicode_[b] : kReplacement);
     }
