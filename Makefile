@@ -23,10 +23,11 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Root reads and writes whatever it likes; the permission cases need an ordinary user.
+# Root reads and writes whatever it likes; the permission cases need an ordinary user. The tests
+# start the programs by their full names, so that user must be able to reach them by those.
 test-unprivileged: build
 	@if [ "$$(id -u)" -ne 0 ]; then echo "not root: make test already ran the permission cases"; \
-	elif runuser -u nobody -- test -x $(BUILD)/tests/kbl_core_tests 2>/dev/null; then \
+	elif runuser -u nobody -- test -x $(abspath $(BUILD))/src/cli/kbl-import 2>/dev/null; then \
 		runuser -u nobody -- $(BUILD)/tests/kbl_core_tests --gtest_filter='BadInput.*:HostDirectoryTest.*:DirectoryCreatorTest.*' && \
 		runuser -u nobody -- $(BUILD)/tests/cli/kbl_cli_tests --gtest_filter='KblImportTest.*'; \
 	else echo "no unprivileged user can reach $(BUILD); permission cases skipped"; fi
