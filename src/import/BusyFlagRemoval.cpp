@@ -33,7 +33,7 @@ bool MayGo(MessageBoxes& boxes, const BusyFlagInfo& flag, const std::string& des
 void Remove(ImportContext& context, bool force, RemovalOutcome& outcome) {
     const auto files = context.host.Open();
     if (!files) {
-        Report(context.boxes, Failure::HostPathNotFound, context.host.hostPath());
+        ReportHostPathNotFound(context);
         return;
     }
     const BusyFlagInfo flag = InspectBusyFlag(*files, SecondsNow());

@@ -4,6 +4,7 @@
 #include "import/ProgressDisplay.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Messages.h"
 #include "platform/StopRequest.h"
 
 namespace kbl {
@@ -17,5 +18,12 @@ struct ImportContext {
     ProgressDisplay& progress;
     StopRequest& stop;
 };
+
+// "Kobranpath: ... not found!". The setting is a file name, shown as file names are shown
+// (UTF-8); the boxes take their texts in the Windows set.
+inline void ReportHostPathNotFound(const ImportContext& context) {
+    Report(context.boxes, Failure::HostPathNotFound,
+           context.charset.AnsiFromUtf8(context.host.hostPath()));
+}
 
 } // namespace kbl

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 
 #include <ctime>
+#include <filesystem>
 
 namespace kbl {
 
@@ -52,6 +53,16 @@ void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdd
     end.sizeAfter = journal_.start.sizeBefore + recordsAdded * record::kSize;
     end.hashAdded = hashAdded;
     end.tags = std::move(tags);
+    // Named as made, they may be relative to this run's working directory (a relative host
+    // directory or drive); undo may run from anywhere else.
+    for (std::string& directory : directories) {
+        std::error_code error;
+        directory = std::filesystem::absolute(directory, error).string();
+        if (error) {
+            GiveUp();
+            return;
+        }
+    }
     end.directories = std::move(directories);
     journal_.end = std::move(end);
     if (!WriteJournal(host_, journal_)) {

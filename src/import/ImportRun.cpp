@@ -234,7 +234,7 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     }
     const auto files = context.host.Open();
     if (!files) {
-        Report(context.boxes, Failure::HostPathNotFound, context.host.hostPath());
+        ReportHostPathNotFound(context);
         return;
     }
     // Opened, and a pipe read to its end, before the flag: whoever writes the pipe keeps

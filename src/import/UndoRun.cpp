@@ -148,7 +148,7 @@ void Cut(ImportContext& held, const HostFiles& files, const UndoJournal& journal
 void RunUndo(ImportContext& context, const UndoRequest& request, UndoOutcome& outcome) {
     const auto files = context.host.Open();
     if (!files) {
-        Report(context.boxes, Failure::HostPathNotFound, context.host.hostPath());
+        ReportHostPathNotFound(context);
         return;
     }
     const JournalFile read = ReadJournal(*files);

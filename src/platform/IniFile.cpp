@@ -7,6 +7,7 @@ namespace kbl {
 namespace {
 
 constexpr std::string_view kBlank = " \t\r";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(kBlank);
@@ -47,6 +48,11 @@ void ReadBare(std::string_view rest, int line, IniEntry& entry) {
 } // namespace
 
 std::vector<IniEntry> ParseIni(std::string_view text) {
+    // A byte order mark, as some editors write at the start of UTF-8 text, is no character of
+    // the first line.
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     std::vector<IniEntry> entries;
     int line = 0;
     for (std::size_t start = 0; start <= text.size();) {

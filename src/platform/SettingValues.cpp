@@ -1,5 +1,6 @@
 #include "platform/SettingValues.h"
 
+#include "platform/LocaleText.h"
 #include "platform/Messages.h"
 #include "text/ParseDecimal.h"
 
@@ -23,8 +24,9 @@ std::string WithTrailingSeparator(std::string directory) {
 }
 
 std::string HostPathFromValue(std::string_view name, std::string_view value) {
-    if (value.size() > kHostPathMax) {
-        throw SettingError(TakesHostDirText(name, kHostPathMax, value.size()));
+    // The limit is in characters, as the user counts them; the name itself stays bytes.
+    if (const std::size_t n = CharacterCount(value); n > kHostPathMax) {
+        throw SettingError(TakesHostDirText(name, kHostPathMax, n));
     }
     return WithTrailingSeparator(std::string(value));
 }

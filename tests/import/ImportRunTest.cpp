@@ -1,6 +1,8 @@
 #include "import/ImportRun.h"
 
+#include "import/BusyFlagRemoval.h"
 #include "import/OptionLists.h"
+#include "import/UndoRun.h"
 #include "support/AreaList.h"
 #include "support/ExpectedRecord.h"
 #include "support/HostFixture.h"
@@ -424,6 +426,30 @@ TEST_F(ImportRunTest, EmptyHostPathIsReportedWithTwoSpaces) {
     ImportContext context{f.charset, none, f.boxes, f.progress, f.stop};
     (void)ImportRun(context, test::Request(Import("a;;;\r\n"), "DOS ASCII", options));
     EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Kobranpath:  not found!"}));
+}
+
+// The setting is a file name, shown as file names are (UTF-8), in the boxes' Windows set: a
+// directory named in UTF-8 must not come out as two Windows characters per letter.
+TEST_F(ImportRunTest, AMissingHostDirectoryIsShownInTheWindowsSet) {
+    const std::string name = Import("a;;;\r\n");
+    HostDirectory missing(f.resolver, f.dir / "h\xC3\xB6/"); // "hö/"
+    ImportContext context{f.charset, missing, f.boxes, f.progress, f.stop};
+    const std::string shown = "Error: Kobranpath: " + (f.dir / "h\xF6/") + " not found!";
+    const struct {
+        const char* run;
+        std::function<void()> start;
+    } cases[] = {
+        {"import", [&] { (void)ImportRun(context, test::Request(name)); }},
+        {"undo", [&] { (void)UndoRun(context, UndoRequest{false}); }},
+        {"busy flag removal", [&] { (void)RemoveBusyFlagRun(context, false); }},
+    };
+    for (const auto& c : cases) {
+        f.boxes.shown.clear();
+        f.boxes.answers = {true};
+        c.start();
+        ASSERT_FALSE(f.boxes.shown.empty()) << c.run;
+        EXPECT_EQ(f.boxes.shown.back(), shown) << c.run;
+    }
 }
 
 TEST_F(ImportRunTest, ImportFileIsFoundAsTypedOrByItsDosForm) {

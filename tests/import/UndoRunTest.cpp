@@ -279,6 +279,26 @@ TEST_F(UndoRunTest, APublishedListsAreasAndTheDirectoriesItMadeAreTakenBack) {
     EXPECT_EQ(f.DatabaseBytes(), original);
 }
 
+// A host directory given relative to the working directory (--host-dir kobran) gets the
+// directories of destinations without a drive under it. Undo must find them again, and the
+// import's own journal must not be one that undo refuses to read.
+TEST_F(UndoRunTest, DirectoriesMadeUnderARelativeHostDirectoryAreTakenBack) {
+    const Bytes original = f.DatabaseBytes();
+    HostDirectory relative(f.resolver, std::filesystem::relative(f.dir.path()).string() + "/");
+    ImportContext context{f.charset, relative, f.boxes, f.progress, f.stop};
+    RunRequest request = test::Request(List("a;;FILES\\A;\r\n"));
+    request.createDirectories = true;
+    ASSERT_TRUE(ImportRun(context, request).Succeeded());
+    ASSERT_TRUE(Exists(f.Path("FILES/A")));
+    EXPECT_NE(Journal().find("directory=/"), std::string::npos) << Journal();
+
+    f.boxes.shown.clear();
+    EXPECT_TRUE(UndoRun(context, UndoRequest{false}).Succeeded())
+        << (f.boxes.shown.empty() ? "" : f.boxes.shown.back());
+    EXPECT_EQ(f.DatabaseBytes(), original);
+    EXPECT_FALSE(Exists(f.Path("FILES")));
+}
+
 TEST_F(UndoRunTest, AnImportOfOnlyExistingAreasKeepsTheEarlierJournal) {
     const Bytes original = f.DatabaseBytes();
     const auto list = List(test::AreaList(4));

@@ -39,6 +39,14 @@ TEST(IniFile, ReadsNameValueLinesCommentsAndQuotes) {
     EXPECT_TRUE(Read("").empty());
 }
 
+// Editors on the sysop's desktop may start a UTF-8 file with a byte order mark; it belongs
+// to no setting's name.
+TEST(IniFile, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
+    const std::vector<Entry> expected{{"host-dir", "/srv/kobran", 1}, {"drive", "C=/srv/c", 2}};
+    EXPECT_EQ(Read("\xEF\xBB\xBFhost-dir = /srv/kobran\r\ndrive = C=/srv/c\r\n"), expected);
+    EXPECT_TRUE(Read("\xEF\xBB\xBF# only a comment\n").empty());
+}
+
 TEST(IniFile, WhatCouldBeReadTwoWaysIsAnErrorWithItsLine) {
     struct Case {
         const char* text;

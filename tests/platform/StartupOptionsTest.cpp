@@ -91,6 +91,19 @@ TEST_F(StartupOptionsTest, HostDirUpTo240CharactersAsGiven) {
     const std::string withSeparator = "/" + std::string(238, 'x') + "/";
     EXPECT_EQ(Parse({"--no-config", "--host-dir", withSeparator}).hostPath, withSeparator);
     EXPECT_THROW(Parse({"--no-config", "--host-dir", longest + "/"}), UsageError);
+    // Characters, not bytes: each "\xC3\xA4" is one letter.
+    std::string letters = "/";
+    for (int i = 0; i < 239; ++i) {
+        letters += "\xC3\xA4";
+    }
+    EXPECT_EQ(Parse({"--no-config", "--host-dir", letters}).hostPath, letters + "/");
+    try {
+        Parse({"--no-config", "--host-dir", letters + "\xC3\xA4"});
+        ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_STREQ(e.what(),
+                     "--host-dir takes a directory of at most 240 characters, not one of 241");
+    }
 }
 
 TEST_F(StartupOptionsTest, BadCommandLinesAreUsageErrorsInTheSystemsWords) {
