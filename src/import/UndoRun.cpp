@@ -168,6 +168,12 @@ void RunUndo(ImportContext& context, const UndoRequest& request, UndoOutcome& ou
     if (!plan || outcome.stopSignal != 0) {
         return;
     }
+    if (plan->sizeNow == plan->sizeBefore) {
+        // An import killed before its first record reached the disk: there is nothing to take
+        // back, and asking to remove no areas would only puzzle.
+        Report(context.boxes, Failure::NothingToUndo);
+        return;
+    }
     const Said said = Describe(context, *files, journal, *plan, request.dryRun);
     if (request.dryRun) {
         context.boxes.Information(said.text, said.detail);

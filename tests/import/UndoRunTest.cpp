@@ -242,6 +242,25 @@ TEST_F(UndoRunTest, AnInterruptedImportIsTakenBackWithItsTornRecord) {
     EXPECT_FALSE(HasJournal());
 }
 
+TEST_F(UndoRunTest, AnImportKilledBeforeItsFirstRecordHasNothingToUndo) {
+    const Bytes original = f.DatabaseBytes();
+    ASSERT_TRUE(Import(List(test::AreaList(3))).Succeeded());
+    auto journal = ParseJournal(Journal());
+    ASSERT_TRUE(journal);
+    journal->end.reset();
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+    WriteBytes(f.Path("FAREAS.KBN"), original);
+
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "undo");
+        f.boxes.shown.clear();
+        EXPECT_FALSE(Undo(dryRun).Succeeded());
+        EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
+        EXPECT_EQ(f.DatabaseBytes(), original);
+        EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
+    }
+}
+
 TEST_F(UndoRunTest, APublishedListsAreasAndTheDirectoriesItMadeAreTakenBack) {
     const Bytes original = f.DatabaseBytes();
     const auto list =
