@@ -273,7 +273,9 @@ RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
 }
 
 std::string InterruptionText(const RunOutcome& outcome) {
-    if (outcome.stage != RunStage::Imported) {
+    // Stopped before the import pass read its first line, the run is where it was between the
+    // passes: "at line 0" would only puzzle.
+    if (outcome.stage != RunStage::Imported || outcome.pass.lines == 0) {
         return std::string(kInterruptedNothingWritten);
     }
     return InterruptedText(outcome.pass.lines, static_cast<std::int64_t>(outcome.pass.written));

@@ -668,7 +668,7 @@ TEST_F(RunSafetyTest, AStopRequestEndsTheRunAtALineBoundaryAndItCleansUp) {
         {"between the passes", check + between, RunStage::Stopped, 0, 0,
          "Import interrupted: nothing was written."},
         {"before the import pass's first line", check + between + 1, RunStage::Imported, 0, 0,
-         "Import interrupted at line 0: 0 new areas written."},
+         "Import interrupted: nothing was written."},
         {"at line 100, 36 records queued", check + between + 101, RunStage::Imported, 100, 100,
          "Import interrupted at line 100: 100 new areas written."},
         {"while the last records are synced", check + between + import + 1, RunStage::Imported,
