@@ -751,22 +751,33 @@ private slots:
     void typedNameFindsTheDefaultExtensionInAnyCase_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found");
-        QTest::newRow("lower case on disk") << "areas"
-                                            << "areas.txt";
-        QTest::newRow("mixed case on disk") << "other"
-                                            << "other.Txt";
-        QTest::newRow("extension typed in another case") << "areas.TXT"
-                                                         << "areas.txt";
-        QTest::newRow("name in another case") << "AREAS"
-                                              << "";
-        QTest::newRow("another extension") << "areas.asc"
-                                           << "";
-        QTest::newRow("nothing of that name") << "none"
-                                              << "";
+        // The name set by the program, or typed into the dialog's name field (which keeps the
+        // focus) and Enter.
+        QTest::addColumn<bool>("keys");
+        struct Case {
+            const char* row;
+            const char* typed;
+            const char* found; // empty: not found, the dialog stays open
+        };
+        const Case cases[] = {
+            {"lower case on disk", "areas", "areas.txt"},
+            {"mixed case on disk", "other", "other.Txt"},
+            {"extension typed in another case", "areas.TXT", "areas.txt"},
+            {"name in another case", "AREAS", ""},
+            {"another extension", "areas.asc", ""},
+            {"nothing of that name", "none", ""},
+        };
+        for (const bool keys : {false, true}) {
+            for (const Case& c : cases) {
+                const QString row = QString(c.row) + (keys ? ", typed" : ", set");
+                QTest::newRow(qPrintable(row)) << QString(c.typed) << QString(c.found) << keys;
+            }
+        }
     }
     void typedNameFindsTheDefaultExtensionInAnyCase() {
         QFETCH(QString, typed);
         QFETCH(QString, found);
+        QFETCH(bool, keys);
         test::WriteText(dir->str() + "/areas.txt", "");
         test::WriteText(dir->str() + "/other.Txt", "");
         test::WriteText(dir->str() + "/areas.asc.txt", "");
@@ -775,7 +786,6 @@ private slots:
         dialog.setDirectory(folder);
         dialog.selectNameFilter("Alle Dateien (*)");
         dialog.open();
-        dialog.selectFile(typed);
         // Where nothing is found the dialog says so in a box of its own: close it.
         QTimer::singleShot(500, [] {
             if (QWidget* box = QApplication::activeModalWidget();
@@ -783,7 +793,18 @@ private slots:
                 box->close();
             }
         });
-        dialog.accept();
+        if (keys) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name != nullptr);
+            name->setFocus();
+            QTRY_VERIFY(name->hasFocus());
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            dialog.selectFile(typed);
+            dialog.accept();
+        }
         if (found.isEmpty()) {
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QVERIFY(dialog.isVisible());
