@@ -443,6 +443,7 @@ RunRequest TImpForm::CurrentRequest() const {
     // show its DOS form from the ANSI text, like every other window text.
     request.importFileAnsi = FromWindow(E_ImportFile->text());
     request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
+    request.pipes = false; // the window cannot wait for a pipe's writer and stay alive
     request.fileType = FromWindow(C_FileTyp->currentText());
     request.options = ReadOptions();
     request.format = ListFormats()[static_cast<std::size_t>(C_Format->currentIndex())];

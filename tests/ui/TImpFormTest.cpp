@@ -26,7 +26,11 @@
 #include <QToolButton>
 #include <QtTest>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace kbl;
 using namespace kbl::ui;
@@ -841,6 +845,21 @@ private slots:
         QCOMPARE(dialogs->shown.back(),
                  "Error: Importfile: " + Q(dir->str()).toUpper() + "/ADIR not found!");
         QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
+
+        // Nor a named pipe: the window would freeze until its writer ends. This writer waits
+        // for a reader, and once the run is over the test is one, so it never hangs.
+        const std::string fifo = dir->str() + "/pipe";
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        std::thread writer([fifo] { test::WriteText(fifo, "A;;;\r\n"); });
+        form->E_ImportFile->setText(Q(fifo));
+        dialogs->answers = {true};
+        form->ExplorerButton2->click();
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(reader);
+        QCOMPARE(dialogs->shown.back(),
+                 "Error: Importfile: " + Q(dir->str()).toUpper() + "/PIPE not found!");
+        QVERIFY(test::ReadBytes(dir->str() + "/FAREAS.KBN").empty());
     }
 
     void hostDirectoryIsChosenShownAndSaved() {
