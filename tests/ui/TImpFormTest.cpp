@@ -261,6 +261,36 @@ private slots:
         QCOMPARE(edit->text(), after);
     }
 
+    void groupPlaceholderTakesNoTypingButCanBeShortened() {
+        // The placeholder is longer than the three characters the field takes: as with a Windows
+        // edit holding more than its limit, what is typed is refused, deleting is not.
+        Activate();
+        form->TabbedNotebook1->setCurrentIndex(1);
+        form->CB_OverwriteGroup->click();
+        QLineEdit* group = form->E_Group;
+        group->setFocus();
+        QTRY_VERIFY(group->hasFocus());
+        group->end(false);
+        QTest::keyClicks(group, "5");
+        QCOMPARE(group->text(), QString("<Ouf of importfile>"));
+        QTest::keyClick(group, Qt::Key_Backspace);
+        QTest::keyClicks(group, "5");
+        QCOMPARE(group->text(), QString("<Ouf of importfile"));
+        group->selectAll();
+        QTest::keyClicks(group, "1234");
+        QCOMPARE(group->text(), QString("123"));
+        // The program still sets what it likes, and typing is refused again.
+        form->FormShow();
+        QCOMPARE(group->text(), QString("<Ouf of importfile>"));
+        form->TabbedNotebook1->setCurrentIndex(1);
+        form->CB_OverwriteGroup->click();
+        group->setFocus();
+        QTRY_VERIFY(group->hasFocus());
+        group->end(false);
+        QTest::keyClicks(group, "5");
+        QCOMPARE(group->text(), QString("<Ouf of importfile>"));
+    }
+
     void checkBoxesEnableTheirFields() {
         const std::pair<QCheckBox*, QLineEdit*> pairs[] = {
             {form->CB_OverwriteDesc, form->E_Desc},
