@@ -22,9 +22,9 @@ namespace {
 
 // The import file as typed first (surrounding spaces trimmed), then by its DOS form. A name
 // too long for the field is not found rather than cut into some other name, and neither is
-// anything a list cannot be read from (a directory, a device, a socket).
+// anything a list cannot be read from (a directory, a device, a socket, a pipe unless asked for).
 std::optional<std::string> FindImportFile(const PathResolver& resolver, std::string_view typed,
-                                          const std::string& dosForm) {
+                                          const std::string& dosForm, bool pipes) {
     const std::string_view trimmed = TrimSpaces(typed);
     if (trimmed.size() > kImportFileNameMax || dosForm.size() > kImportFileNameMax) {
         return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<std::string> FindImportFile(const PathResolver& resolver, std::str
     if (!path) {
         path = resolver.Resolve(dosForm);
     }
-    if (path && !MayBeImportFile(resolver.fs(), *path)) {
+    if (path && !MayBeImportFile(resolver.fs(), *path, pipes)) {
         return std::nullopt;
     }
     return path;
@@ -136,7 +136,8 @@ void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& 
 ImportSource OpenSource(const ImportContext& context, const RunRequest& request,
                         const std::string& path) {
     FileSystem& fs = context.host.fs();
-    return request.standardInput ? OpenStandardInputSource(fs) : OpenImportSource(fs, path);
+    return request.standardInput ? OpenStandardInputSource(fs)
+                                 : OpenImportSource(fs, path, request.pipes);
 }
 
 // Settles the run's format; false when it needs a destination that the options do not give.
@@ -173,8 +174,9 @@ public:
         if (request_.standardInput) {
             return true;
         }
-        const auto path = FindImportFile(context.host.resolver(), request_.importFileOnDisk,
-                                         DosFileName(context.charset, request_.importFileAnsi));
+        const auto path =
+            FindImportFile(context.host.resolver(), request_.importFileOnDisk,
+                           DosFileName(context.charset, request_.importFileAnsi), request_.pipes);
         FileSystem& fs = context.host.fs();
         auto file = path && fs.Kind(*path) == EntryKind::File ? fs.OpenRead(*path) : nullptr;
         const auto found = file ? DetectListFormat(*file) : std::nullopt;
@@ -224,8 +226,8 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     const std::string dosForm = DosFileName(context.charset, request.importFileAnsi);
     std::string importPath;
     if (!request.standardInput) {
-        const auto found =
-            FindImportFile(context.host.resolver(), request.importFileOnDisk, dosForm);
+        const auto found = FindImportFile(context.host.resolver(), request.importFileOnDisk,
+                                          dosForm, request.pipes);
         if (!found) {
             Report(context.boxes, Failure::ImportFileNotFound, dosForm);
             return;

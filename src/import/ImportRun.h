@@ -33,6 +33,9 @@ struct RunRequest {
     bool confirm = true; // ask "Start import?" first
     // The list is the program's standard input (kbl-import's "-"), not a named file.
     bool standardInput = false;
+    // A named pipe may be the list. The window says no: it would freeze while waiting for the
+    // pipe's writer, with no way to close it.
+    bool pipes = true;
     // Keep the undo journal (kbl-import --no-journal leaves it out, and removes an older one).
     bool keepJournal = true;
     // Auto is detected from the list before the flag is taken; "Start import?" names what it

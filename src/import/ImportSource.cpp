@@ -61,14 +61,14 @@ ImportSource Take(FileSystem& fs, std::unique_ptr<File> file) {
 
 } // namespace
 
-bool MayBeImportFile(FileSystem& fs, const std::string& path) {
+bool MayBeImportFile(FileSystem& fs, const std::string& path, bool pipes) {
     const EntryKind kind = fs.Kind(path);
-    return kind == EntryKind::File || kind == EntryKind::Fifo;
+    return kind == EntryKind::File || (pipes && kind == EntryKind::Fifo);
 }
 
-ImportSource OpenImportSource(FileSystem& fs, const std::string& path) {
+ImportSource OpenImportSource(FileSystem& fs, const std::string& path, bool pipes) {
     // Devices are never opened: opening one can do things (a tape rewinds, a terminal waits).
-    if (!MayBeImportFile(fs, path)) {
+    if (!MayBeImportFile(fs, path, pipes)) {
         return {ImportSource::Status::NotAnImportFile, nullptr};
     }
     return Take(fs, fs.OpenRead(path));

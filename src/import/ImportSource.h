@@ -21,13 +21,15 @@ struct ImportSource {
     std::unique_ptr<File> file; // when Ok
 };
 
-// Whether the name can stand for an import file at all: a regular file, or a pipe or FIFO.
-[[nodiscard]] bool MayBeImportFile(FileSystem& fs, const std::string& path);
+// Whether the name can stand for an import file at all: a regular file, or a pipe or FIFO
+// unless `pipes` is false.
+[[nodiscard]] bool MayBeImportFile(FileSystem& fs, const std::string& path, bool pipes = true);
 
 // A regular file is read as it is. A pipe or FIFO can be read only once, and whoever writes it
 // decides when it ends: it is read to its end now, into a private temporary file that the
-// passes then read, so that no wait on a writer ever happens while the flag is held.
-ImportSource OpenImportSource(FileSystem& fs, const std::string& path);
+// passes then read, so that no wait on a writer ever happens while the flag is held. Without
+// `pipes`, a FIFO is NotAnImportFile and never opened: opening one waits for a writer.
+ImportSource OpenImportSource(FileSystem& fs, const std::string& path, bool pipes = true);
 
 // The same for the program's standard input.
 ImportSource OpenStandardInputSource(FileSystem& fs);

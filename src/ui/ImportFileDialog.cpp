@@ -43,6 +43,12 @@ void ImportFileDialog::accept() {
     const QStringList files = selectedFiles();
     if (files.size() == 1 && !QFileInfo::exists(files.front())) {
         if (const auto found = WithSuffixInAnyCase(files.front(), defaultSuffix())) {
+            // Qt leaves the name field as it is while it has the focus, and it has when the user
+            // typed the name and pressed Enter: take the focus away, or the dialog would go on
+            // looking for NAME.TXT.
+            if (QWidget* focused = focusWidget()) {
+                focused->clearFocus();
+            }
             selectFile(*found);
         }
     }

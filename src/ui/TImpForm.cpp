@@ -117,16 +117,26 @@ QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w, int maxL
 }
 
 // Limits what the user types without cutting a longer text the program sets: the group field
-// starts with a 19-character placeholder in a 3-character field.
+// starts with a 19-character placeholder in a 3-character field. As with a Windows edit's limit,
+// a text longer than it takes nothing more from the keyboard but can be shortened. Edits made
+// while the field has no focus are the program's. (A text the validator refused when the program
+// set it would let Qt take every later keystroke unchecked.)
 class TypedLengthValidator : public QValidator {
 public:
-    TypedLengthValidator(int maxLength, QObject* parent) : QValidator(parent), max_(maxLength) {}
+    TypedLengthValidator(int maxLength, QLineEdit* field)
+        : QValidator(field), field_(field), max_(maxLength), before_(field->text().size()) {
+        connect(field, &QLineEdit::textChanged, this,
+                [this](const QString& text) { before_ = text.size(); });
+    }
     State validate(QString& input, int&) const override {
-        return input.size() <= max_ ? Acceptable : Invalid;
+        const bool typed = field_->hasFocus();
+        return !typed || input.size() <= max_ || input.size() < before_ ? Acceptable : Invalid;
     }
 
 private:
+    const QLineEdit* field_;
     int max_;
+    qsizetype before_; // the length of the text before the edit being validated
 };
 
 // Resets the text to "0" when it holds a number above the field's maximum.
@@ -443,6 +453,7 @@ RunRequest TImpForm::CurrentRequest() const {
     // show its DOS form from the ANSI text, like every other window text.
     request.importFileAnsi = FromWindow(E_ImportFile->text());
     request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
+    request.pipes = false; // the window cannot wait for a pipe's writer and stay alive
     request.fileType = FromWindow(C_FileTyp->currentText());
     request.options = ReadOptions();
     request.format = ListFormats()[static_cast<std::size_t>(C_Format->currentIndex())];

@@ -26,7 +26,11 @@
 #include <QToolButton>
 #include <QtTest>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace kbl;
 using namespace kbl::ui;
@@ -255,6 +259,36 @@ private slots:
         edit->setFocus();
         QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), after);
+    }
+
+    void groupPlaceholderTakesNoTypingButCanBeShortened() {
+        // The placeholder is longer than the three characters the field takes: as with a Windows
+        // edit holding more than its limit, what is typed is refused, deleting is not.
+        Activate();
+        form->TabbedNotebook1->setCurrentIndex(1);
+        form->CB_OverwriteGroup->click();
+        QLineEdit* group = form->E_Group;
+        group->setFocus();
+        QTRY_VERIFY(group->hasFocus());
+        group->end(false);
+        QTest::keyClicks(group, "5");
+        QCOMPARE(group->text(), QString("<Ouf of importfile>"));
+        QTest::keyClick(group, Qt::Key_Backspace);
+        QTest::keyClicks(group, "5");
+        QCOMPARE(group->text(), QString("<Ouf of importfile"));
+        group->selectAll();
+        QTest::keyClicks(group, "1234");
+        QCOMPARE(group->text(), QString("123"));
+        // The program still sets what it likes, and typing is refused again.
+        form->FormShow();
+        QCOMPARE(group->text(), QString("<Ouf of importfile>"));
+        form->TabbedNotebook1->setCurrentIndex(1);
+        form->CB_OverwriteGroup->click();
+        group->setFocus();
+        QTRY_VERIFY(group->hasFocus());
+        group->end(false);
+        QTest::keyClicks(group, "5");
+        QCOMPARE(group->text(), QString("<Ouf of importfile>"));
     }
 
     void checkBoxesEnableTheirFields() {
@@ -751,22 +785,33 @@ private slots:
     void typedNameFindsTheDefaultExtensionInAnyCase_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found");
-        QTest::newRow("lower case on disk") << "areas"
-                                            << "areas.txt";
-        QTest::newRow("mixed case on disk") << "other"
-                                            << "other.Txt";
-        QTest::newRow("extension typed in another case") << "areas.TXT"
-                                                         << "areas.txt";
-        QTest::newRow("name in another case") << "AREAS"
-                                              << "";
-        QTest::newRow("another extension") << "areas.asc"
-                                           << "";
-        QTest::newRow("nothing of that name") << "none"
-                                              << "";
+        // The name set by the program, or typed into the dialog's name field (which keeps the
+        // focus) and Enter.
+        QTest::addColumn<bool>("keys");
+        struct Case {
+            const char* row;
+            const char* typed;
+            const char* found; // empty: not found, the dialog stays open
+        };
+        const Case cases[] = {
+            {"lower case on disk", "areas", "areas.txt"},
+            {"mixed case on disk", "other", "other.Txt"},
+            {"extension typed in another case", "areas.TXT", "areas.txt"},
+            {"name in another case", "AREAS", ""},
+            {"another extension", "areas.asc", ""},
+            {"nothing of that name", "none", ""},
+        };
+        for (const bool keys : {false, true}) {
+            for (const Case& c : cases) {
+                const QString row = QString(c.row) + (keys ? ", typed" : ", set");
+                QTest::newRow(qPrintable(row)) << QString(c.typed) << QString(c.found) << keys;
+            }
+        }
     }
     void typedNameFindsTheDefaultExtensionInAnyCase() {
         QFETCH(QString, typed);
         QFETCH(QString, found);
+        QFETCH(bool, keys);
         test::WriteText(dir->str() + "/areas.txt", "");
         test::WriteText(dir->str() + "/other.Txt", "");
         test::WriteText(dir->str() + "/areas.asc.txt", "");
@@ -775,7 +820,6 @@ private slots:
         dialog.setDirectory(folder);
         dialog.selectNameFilter("Alle Dateien (*)");
         dialog.open();
-        dialog.selectFile(typed);
         // Where nothing is found the dialog says so in a box of its own: close it.
         QTimer::singleShot(500, [] {
             if (QWidget* box = QApplication::activeModalWidget();
@@ -783,7 +827,18 @@ private slots:
                 box->close();
             }
         });
-        dialog.accept();
+        if (keys) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name != nullptr);
+            name->setFocus();
+            QTRY_VERIFY(name->hasFocus());
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            dialog.selectFile(typed);
+            dialog.accept();
+        }
         if (found.isEmpty()) {
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QVERIFY(dialog.isVisible());
@@ -820,6 +875,21 @@ private slots:
         QCOMPARE(dialogs->shown.back(),
                  "Error: Importfile: " + Q(dir->str()).toUpper() + "/ADIR not found!");
         QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
+
+        // Nor a named pipe: the window would freeze until its writer ends. This writer waits
+        // for a reader, and once the run is over the test is one, so it never hangs.
+        const std::string fifo = dir->str() + "/pipe";
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        std::thread writer([fifo] { test::WriteText(fifo, "A;;;\r\n"); });
+        form->E_ImportFile->setText(Q(fifo));
+        dialogs->answers = {true};
+        form->ExplorerButton2->click();
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(reader);
+        QCOMPARE(dialogs->shown.back(),
+                 "Error: Importfile: " + Q(dir->str()).toUpper() + "/PIPE not found!");
+        QVERIFY(test::ReadBytes(dir->str() + "/FAREAS.KBN").empty());
     }
 
     void hostDirectoryIsChosenShownAndSaved() {
