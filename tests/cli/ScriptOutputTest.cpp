@@ -115,8 +115,8 @@ TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
     EXPECT_EQ(test::ReadBytes(Db()), before);
 
     // The format is the one the list was read in, as detected.
-    const auto detected = Run({"-y", "--dry-run", "--output", "json", "--format", "auto",
-                               "--dest", "C:\\%DOSNAME%", List("PCUTIL Tools\nLINUX Linux\n")});
+    const auto detected = Run({"-y", "--dry-run", "--output", "json", "--format", "auto", "--dest",
+                               "C:\\%DOSNAME%", List("PCUTIL Tools\nLINUX Linux\n")});
     EXPECT_EQ(detected.exitCode, 0) << detected.err;
     EXPECT_EQ(Json::parse(detected.out)["format"], "echolist");
     EXPECT_EQ(Json::parse(detected.out)["lines"][1]["destination"], "C:\\LINUX\\");

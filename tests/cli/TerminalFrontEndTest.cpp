@@ -59,10 +59,10 @@ TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) 
     boxes.Error("Cannot write to Kobran Fileareas!");
     progress.Close();
     boxes.Information("Import complete. New areas: 1, existing areas: 0");
-    EXPECT_EQ(Shown(), (Screen{"Error: Line 2 not correct!",
-                               "Error: Cannot write to Kobran Fileareas!",
-                               "Line: 1000       [###############               ]  50%",
-                               "Import complete. New areas: 1, existing areas: 0", ""}));
+    EXPECT_EQ(Shown(),
+              (Screen{"Error: Line 2 not correct!", "Error: Cannot write to Kobran Fileareas!",
+                      "Line: 1000       [###############               ]  50%",
+                      "Import complete. New areas: 1, existing areas: 0", ""}));
 }
 
 TEST_F(TerminalFrontEndTest, WithoutATerminalNothingButTheMessagesIsWritten) {
