@@ -215,9 +215,8 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
         return kStopExitBase + outcome.stopSignal;
     }
     if (outcome.stage == RunStage::NeedsDestination) {
-        output.Err("kbl-import: " + FormatNeedsDestUsageText(ListFormatName(outcome.format)) +
-                   "\nTry 'kbl-import --help'.\n");
-        return kExitUsage;
+        // The same usage error as the command line's --format: only detection found it later.
+        throw UsageError(FormatNeedsDestUsageText(ListFormatName(outcome.format)));
     }
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
         return ShowPreview(outcome, options, charset, text, boxes, output);

@@ -20,7 +20,8 @@ struct Streams {
 };
 
 // Runs the import (or the dry run, or the listing) and answers the exit status. Output is in
-// the locale's character set.
+// the locale's character set. Throws UsageError when the list's detected format needs a
+// destination the command line does not give.
 int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText& locale,
              const Streams& streams, StopRequest& stop);
 

@@ -265,35 +265,31 @@ Charset::Charset(CodePagePair pages) : pages_(pages) {
     buildUpper(upperOem_, oemUnicode_, oem.get());
 }
 
-std::string Charset::MapBytes(std::string_view s, const Table& table) {
-    std::string out(s);
-    for (char& c : out) {
-        c = static_cast<char>(table[static_cast<std::uint8_t>(c)]);
+void Charset::MapInto(std::string_view s, const Table& table, std::string& out) {
+    out.resize(s.size()); // s may be out itself
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char>(table[static_cast<std::uint8_t>(s[i])]);
     }
-    return out;
 }
 
 std::string Charset::ToOem(std::string_view ansi) const {
-    return MapBytes(ansi, ansiToOem_);
+    std::string out;
+    ToOemInto(ansi, out);
+    return out;
 }
 
 void Charset::ToOemInto(std::string_view ansi, std::string& out) const {
-    out.resize(ansi.size()); // ansi may be out itself
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<char>(ansiToOem_[static_cast<std::uint8_t>(ansi[i])]);
-    }
+    MapInto(ansi, ansiToOem_, out);
 }
 
 std::string Charset::Upper(std::string_view text, TextSet set) const {
-    return MapBytes(text, set == TextSet::Dos ? upperOem_ : upperAnsi_);
+    std::string out;
+    UpperInto(text, set, out);
+    return out;
 }
 
 void Charset::UpperInto(std::string_view text, TextSet set, std::string& out) const {
-    const Table& table = set == TextSet::Dos ? upperOem_ : upperAnsi_;
-    out.resize(text.size()); // text may be out itself
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<char>(table[static_cast<std::uint8_t>(text[i])]);
-    }
+    MapInto(text, set == TextSet::Dos ? upperOem_ : upperAnsi_, out);
 }
 
 std::string Charset::AnsiFromUtf8(std::string_view utf8) const {

@@ -79,7 +79,8 @@ private:
     using Table = std::array<std::uint8_t, 256>;
     using Unicode = std::array<char32_t, 256>; // 0 = byte has no character
 
-    static std::string MapBytes(std::string_view s, const Table& table);
+    // Each byte of s through the table, into out (which s may be).
+    static void MapInto(std::string_view s, const Table& table, std::string& out);
     static std::size_t Index(char c) { return static_cast<std::uint8_t>(c); }
 
     CodePagePair pages_;

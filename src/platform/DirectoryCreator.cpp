@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,22 +128,8 @@ std::map<std::string, std::string>& DirectoryCreator::Listing(int fd, const std:
     if (cached != listings_.end()) {
         return cached->second;
     }
-    std::vector<std::string> names;
-    const int listFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.emplace_back(name);
-            }
-        }
-        ::closedir(dir);
-    } else if (listFd >= 0) {
-        (void)::close(listFd);
-    }
-    std::sort(names.begin(), names.end());
     auto& forms = listings_[key];
-    for (const auto& name : names) {
+    for (const auto& name : ListDirectoryAt(fd)) {
         forms.emplace(PathResolver::DosForm(name), name); // the first of a form wins
     }
     return forms;

@@ -115,4 +115,8 @@ public:
 // The real file system of this machine.
 FileSystem& SystemFileSystem();
 
+// The entry names of the directory open as directoryFd, without "." and "..", in byte order;
+// empty when it cannot be read. Each call reads from the start; the descriptor stays as it is.
+std::vector<std::string> ListDirectoryAt(int directoryFd);
+
 } // namespace kbl

@@ -367,13 +367,8 @@ std::string UnknownSettingText(std::string_view key) {
            "; the settings are host-dir, drive, ansi-codepage and oem-codepage";
 }
 
-std::string SettingTwiceText(std::string_view key, int firstLine) {
-    return std::string(key) + " is set twice, first on line " + IntToText(firstLine);
-}
-
-std::string DriveTwiceText(char drive, int firstLine) {
-    return "drive " + std::string(1, drive) + " is set twice, first on line " +
-           IntToText(firstLine);
+std::string SettingTwiceText(std::string_view setting, int firstLine) {
+    return std::string(setting) + " is set twice, first on line " + IntToText(firstLine);
 }
 
 std::string NotSavedText(std::string_view problem) {

@@ -190,8 +190,8 @@ std::string InSettingsFileText(std::string_view path, int line, std::string_view
 std::string SettingsFileUnreadableText(std::string_view path);
 std::string SettingsFileNotAFileText(std::string_view path);
 std::string UnknownSettingText(std::string_view key);
-std::string SettingTwiceText(std::string_view key, int firstLine);
-std::string DriveTwiceText(char drive, int firstLine);
+// The setting as the file names it: "host-dir", or "drive C" for one drive letter.
+std::string SettingTwiceText(std::string_view setting, int firstLine);
 inline constexpr std::string_view kIniNotKeyValue = "expected a line 'name = value'";
 inline constexpr std::string_view kIniSection =
     "sections are not used; write the settings without [section] lines";

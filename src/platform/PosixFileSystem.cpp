@@ -141,6 +141,23 @@ std::vector<std::string> ListOpen(DIR* dir) {
     return names;
 }
 
+} // namespace
+
+std::vector<std::string> ListDirectoryAt(int directoryFd) {
+    // fdopendir takes the descriptor it is given, and reads on from its position.
+    const int copy = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (dir == nullptr) {
+        if (copy >= 0) {
+            ::close(copy);
+        }
+        return {};
+    }
+    return ListOpen(dir);
+}
+
+namespace {
+
 class PosixDirectory final : public Directory {
 public:
     explicit PosixDirectory(int fd) : fd_(fd) {}
@@ -150,18 +167,7 @@ public:
     PosixDirectory(const PosixDirectory&) = delete;
     PosixDirectory& operator=(const PosixDirectory&) = delete;
 
-    std::vector<std::string> List() override {
-        // fdopendir takes the descriptor it is given, and reads on from its position.
-        const int copy = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-        if (dir == nullptr) {
-            if (copy >= 0) {
-                ::close(copy);
-            }
-            return {};
-        }
-        return ListOpen(dir);
-    }
+    std::vector<std::string> List() override { return ListDirectoryAt(fd_); }
 
     EntryKind Kind(const std::string& name) override {
         struct stat st {};

@@ -56,9 +56,10 @@ void TakeEntry(const IniEntry& entry, StartupValues& values, std::map<std::strin
     const std::string& key = entry.key;
     if (key == "drive") {
         auto [letter, directory] = DriveFromValue(key, entry.value);
-        const auto [first, added] = seen.emplace("drive " + std::string(1, letter), entry.line);
-        if (!added) {
-            throw SettingError(DriveTwiceText(letter, first->second));
+        // Each drive letter is a setting of its own.
+        const std::string setting = "drive " + std::string(1, letter);
+        if (const auto [first, added] = seen.emplace(setting, entry.line); !added) {
+            throw SettingError(SettingTwiceText(setting, first->second));
         }
         values.drives[letter] = std::move(directory);
         return;
