@@ -511,7 +511,7 @@ void TImpForm::StartPreview() {
     request.kind = RunKind::Preview;
     request.confirm = false;
     const RunOutcome outcome = Run(request);
-    if (!closeAfterRun_ && stop_.Signal() == 0 && outcome.stage == RunStage::Previewed &&
+    if (!CloseAsked() && outcome.stage == RunStage::Previewed &&
         dialogs_.ShowPreview(this, outcome.preview)) {
         request.kind = RunKind::Import;
         request.confirm = true;
@@ -520,8 +520,12 @@ void TImpForm::StartPreview() {
     CloseIfAsked();
 }
 
+bool TImpForm::CloseAsked() const {
+    return closeAfterRun_ || stop_.Signal() != 0;
+}
+
 void TImpForm::CloseIfAsked() {
-    if (closeAfterRun_ || stop_.Signal() != 0) {
+    if (CloseAsked()) {
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }
