@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "platform/Messages.h"
+#include "ui/FromUtf8.h"
 #include "ui/ImportFileDialog.h"
 #include "ui/TPreviewForm.h"
 
@@ -110,8 +111,7 @@ std::optional<QString> QtDialogs::PickImportFile(QWidget* parent, const QString&
 }
 
 std::optional<QString> QtDialogs::PickHostDirectory(QWidget* parent, const QString& startFolder) {
-    QFileDialog dialog(parent, QString::fromStdString(std::string(kHostDirDialogTitle)),
-                       startFolder);
+    QFileDialog dialog(parent, FromUtf8(kHostDirDialogTitle), startFolder);
     dialog.setObjectName(QStringLiteral("HostDirDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

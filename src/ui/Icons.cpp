@@ -14,6 +14,17 @@ QPixmap Canvas() {
     return pixmap;
 }
 
+// A sheet with ruled lines, its left edge at x; the painter's render hints stay as they were.
+void DrawListSheet(QPainter& p, int x) {
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(x, 2, 18, 24);
+    p.setPen(QPen(Qt::gray, 1));
+    for (int y = 7; y < 24; y += 4) {
+        p.drawLine(x + 3, y, x + 15, y);
+    }
+}
+
 } // namespace
 
 QIcon ProgramIcon() {
@@ -48,13 +59,7 @@ QIcon ImportIcon() {
     QPixmap pixmap = Canvas();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::darkGray, 1));
-    p.setBrush(Qt::white);
-    p.drawRect(4, 2, 18, 24); // a list
-    p.setPen(QPen(Qt::gray, 1));
-    for (int y = 7; y < 24; y += 4) {
-        p.drawLine(7, y, 19, y);
-    }
+    DrawListSheet(p, 4); // a list
     QPainterPath arrow;
     arrow.moveTo(16, 18);
     arrow.lineTo(24, 18);
@@ -74,13 +79,7 @@ QIcon PreviewIcon() {
     QPixmap pixmap = Canvas();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::darkGray, 1));
-    p.setBrush(Qt::white);
-    p.drawRect(3, 2, 18, 24); // a list
-    p.setPen(QPen(Qt::gray, 1));
-    for (int y = 7; y < 24; y += 4) {
-        p.drawLine(6, y, 18, y);
-    }
+    DrawListSheet(p, 3); // a list
     p.setPen(QPen(QColor(0x2f, 0x5d, 0x8a), 3, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(QColor(0xdd, 0xea, 0xf6, 0xc0));
     p.drawEllipse(QPointF(19, 18), 7, 7); // a magnifying glass over it

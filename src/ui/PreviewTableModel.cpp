@@ -1,6 +1,7 @@
 #include "ui/PreviewTableModel.h"
 
 #include "platform/Messages.h"
+#include "ui/FromUtf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,10 +9,6 @@
 namespace kbl::ui {
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 static_assert(std::size(kPreviewColumns) == PreviewTableModel::kColumns);
 

@@ -9,6 +9,7 @@
 #include "platform/SettingValues.h"
 #include "platform/StopSignals.h"
 #include "text/ShortText.h"
+#include "ui/FromUtf8.h"
 #include "ui/Icons.h"
 #include "ui/QtProgressDisplay.h"
 #include "ui/RunInputGuard.h"
@@ -49,10 +50,6 @@ QStringList Items(const std::vector<std::string>& items) {
         list << QString::fromStdString(item);
     }
     return list;
-}
-
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 template <typename W> W* Place(W* widget, const char* name, int x, int y, int w, int h) {
@@ -203,18 +200,18 @@ void TImpForm::BuildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("Datei1"));
     Datenimportieren1 =
-        file->addAction(FromView(kStartImportButton), this, &TImpForm::Datenimportieren1Click);
+        file->addAction(FromUtf8(kStartImportButton), this, &TImpForm::Datenimportieren1Click);
     Datenimportieren1->setObjectName(QStringLiteral("Datenimportieren1"));
-    Vorschau1 = file->addAction(FromView(kPreviewMenuItem), this, &TImpForm::Vorschau1Click);
+    Vorschau1 = file->addAction(FromUtf8(kPreviewMenuItem), this, &TImpForm::Vorschau1Click);
     Vorschau1->setObjectName(QStringLiteral("Vorschau1"));
     Undolastimport1 =
-        file->addAction(FromView(kUndoMenuItem), this, &TImpForm::Undolastimport1Click);
+        file->addAction(FromUtf8(kUndoMenuItem), this, &TImpForm::Undolastimport1Click);
     Undolastimport1->setObjectName(QStringLiteral("Undolastimport1"));
     Kobrandirectory1 =
-        file->addAction(FromView(kHostDirMenuItem), this, &TImpForm::Kobrandirectory1Click);
+        file->addAction(FromUtf8(kHostDirMenuItem), this, &TImpForm::Kobrandirectory1Click);
     Kobrandirectory1->setObjectName(QStringLiteral("Kobrandirectory1"));
     Removebusyflag1 =
-        file->addAction(FromView(kRemoveBusyFlagMenuItem), this, &TImpForm::Removebusyflag1Click);
+        file->addAction(FromUtf8(kRemoveBusyFlagMenuItem), this, &TImpForm::Removebusyflag1Click);
     Removebusyflag1->setObjectName(QStringLiteral("Removebusyflag1"));
     file->addSeparator();
     Beenden1 = file->addAction(QStringLiteral("E&xit"), this, &TImpForm::Beenden1Click);
@@ -249,7 +246,7 @@ void TImpForm::BuildToolbar(QWidget* central) {
     };
     ExplorerButton1 = button("ExplorerButton1", QStringLiteral("E&xit"), ExitIcon(), 6);
     ExplorerButton2 = button("ExplorerButton2", QStringLiteral("&Import"), ImportIcon(), 60);
-    ExplorerButton3 = button("ExplorerButton3", FromView(kPreviewButton), PreviewIcon(), 114);
+    ExplorerButton3 = button("ExplorerButton3", FromUtf8(kPreviewButton), PreviewIcon(), 114);
     connect(ExplorerButton1, &QToolButton::clicked, this, &TImpForm::ExplorerButton1Click);
     connect(ExplorerButton2, &QToolButton::clicked, this, &TImpForm::ExplorerButton2Click);
     connect(ExplorerButton3, &QToolButton::clicked, this, &TImpForm::ExplorerButton3Click);
@@ -350,7 +347,7 @@ QWidget* TImpForm::BuildAdvancedPage() {
         const int y = (left ? 13 : 16) + 32 * row;
         const std::string name(options[i].control);
         QComboBox* list = List(page, name.c_str(), Items(YesNoItems()), left ? 106 : 442, y, 145);
-        Label(page, FromView(options[i].label), left ? 8 : 346, y + 4, list);
+        Label(page, FromUtf8(options[i].label), left ? 8 : 346, y + 4, list);
         columns[left ? 0 : 1].push_back(list);
         yesNoLists.push_back(list);
     }
@@ -514,7 +511,7 @@ void TImpForm::StartPreview() {
     request.kind = RunKind::Preview;
     request.confirm = false;
     const RunOutcome outcome = Run(request);
-    if (!closeAfterRun_ && stop_.Signal() == 0 && outcome.stage == RunStage::Previewed &&
+    if (!CloseAsked() && outcome.stage == RunStage::Previewed &&
         dialogs_.ShowPreview(this, outcome.preview)) {
         request.kind = RunKind::Import;
         request.confirm = true;
@@ -523,8 +520,12 @@ void TImpForm::StartPreview() {
     CloseIfAsked();
 }
 
+bool TImpForm::CloseAsked() const {
+    return closeAfterRun_ || stop_.Signal() != 0;
+}
+
 void TImpForm::CloseIfAsked() {
-    if (closeAfterRun_ || stop_.Signal() != 0) {
+    if (CloseAsked()) {
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }

@@ -129,6 +129,9 @@ private:
     RunOutcome Run(const RunRequest& request);
     void StartImport();
     void StartPreview();
+    // Whether the window is to close once the command has ended: the desktop asked during
+    // the run, or a termination signal came.
+    bool CloseAsked() const;
     void CloseIfAsked();
     // Runs a command on the host directory (an import, an undo) with the window guarded, then
     // shows what the host directory holds now.

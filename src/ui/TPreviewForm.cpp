@@ -2,6 +2,7 @@
 
 #include "import/ListFormat.h"
 #include "platform/Messages.h"
+#include "ui/FromUtf8.h"
 #include "ui/PreviewTableModel.h"
 #include "ui/WindowStyle.h"
 
@@ -17,10 +18,6 @@
 namespace kbl::ui {
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 static_assert(std::size(kPreviewFilterItems) == kPreviewFilters);
 

@@ -953,8 +953,7 @@ private slots:
         dialogs->pickDir = Q(chosen.str());
         form->Kobrandirectory1->trigger();
         QVERIFY(dialogs->shown.isEmpty());
-        const auto text = test::ReadBytes(ini);
-        QVERIFY(std::string(text.begin(), text.end()).find("# mine\n") == 0);
+        QVERIFY(test::ReadText(ini).starts_with("# mine\n"));
         const StartupCommandLine line =
             ParseStartupCommandLine("kbl", {"--config", ini}, Environment(), SystemFileSystem());
         QCOMPARE(line.startup.hostPath, chosen.hostPath());
