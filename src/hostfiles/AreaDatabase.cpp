@@ -75,6 +75,7 @@ AreaDatabase::AreaDatabase(const Charset& charset) : charset_(charset) {}
 DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode mode,
                             const RecordVisitor& visit) {
     const bool writing = mode != Mode::ReadOnly;
+    entry_ = name;
     file_ = writing ? directory.OpenReadWrite(name) : directory.OpenRead(name);
     if (!file_) {
         return DbStatus::OpenFailed;
@@ -96,6 +97,11 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
         file_.reset(); // nothing was written: closing has nothing to lose
     }
     return status;
+}
+
+DbStatus AreaDatabase::Open(const HostFiles& host, Mode mode, const RecordVisitor& visit) {
+    const auto name = host.Find(kAreaFileName);
+    return name ? Open(host.directory(), *name, mode, visit) : DbStatus::OpenFailed;
 }
 
 DbStatus AreaDatabase::ReadTags(const RecordVisitor& visit) {

@@ -26,7 +26,6 @@ struct Loop {
     AreaDatabase& database;
     ImportFileReader& reader;
     TextSet set;
-    const std::string& databaseName; // its entry in the host directory
     const ListSyntax& syntax;
     DestinationMaker* destinations; // when the Dest text holds placeholders
     NewDirectories* directories;    // when the new areas' directories are to be made
@@ -111,7 +110,7 @@ struct Loop {
         }
         if (request.journal != nullptr) {
             if (newCount == 1) {
-                request.journal->BeforeFirstAppend(databaseName,
+                request.journal->BeforeFirstAppend(database.entry(),
                                                    database.existingRecords() * record::kSize,
                                                    database.existingHash());
             }
@@ -197,10 +196,7 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     ImportPassResult result;
     MadeDestinations extras(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
-    const auto name = host.Find(kAreaFileName);
-    const DbStatus opened =
-        name ? database.Open(host.directory(), *name, DatabaseMode(request), extras.Visitor())
-             : DbStatus::OpenFailed;
+    const DbStatus opened = database.Open(host, DatabaseMode(request), extras.Visitor());
     if (opened != DbStatus::Ok) {
         Report(context.boxes, OpenFailure(opened));
         result.databaseLocked = opened == DbStatus::Busy;
@@ -213,7 +209,6 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
               database,
               reader,
               FileTypeSet(request.fileType),
-              *name,
               SyntaxOf(request.format),
               extras.destinations ? &*extras.destinations : nullptr,
               extras.directories ? &*extras.directories : nullptr};

@@ -52,10 +52,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, Fil
     PreviewPassResult result;
     MadeDestinations made(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
-    const auto name = host.Find(kAreaFileName);
-    const DbStatus opened =
-        name ? database.Open(host.directory(), *name, AreaDatabase::Mode::ReadOnly, made.Visitor())
-             : DbStatus::OpenFailed;
+    const DbStatus opened = database.Open(host, AreaDatabase::Mode::ReadOnly, made.Visitor());
     if (opened != DbStatus::Ok) {
         result.failure = OpenFailure(opened);
         return result;
