@@ -34,7 +34,7 @@ struct Loop {
     std::int64_t existingCount = 0;
     // Reused from line to line, so the loop allocates nothing once they have grown.
     AreaLine area;
-    std::string tag;
+    TextFill tag;
     std::string lineText;
     std::vector<std::string> appendedTags; // kept for the journal only
     // For each record queued and not yet known to be in the file, the existing count when it
@@ -94,15 +94,15 @@ struct Loop {
 
     // Looks the line's area up and queues its record when it is new; false when writing failed.
     bool ImportArea() {
-        tag = StoredTag(area, set, context.charset);
-        const Lookup answer = database.Find(tag);
+        FillTag(area, set, context.charset, tag);
+        const Lookup answer = database.Find(tag.stored);
         if (answer == Lookup::Exists) {
             ++existingCount;
             return true;
         }
         ++newCount;
         if (request.dryRun) {
-            database.Remember(tag);
+            database.Remember(tag.stored);
             if (destinations != nullptr || directories != nullptr) {
                 (void)Build(); // for the names it takes and the directories it would need
             }
@@ -114,7 +114,7 @@ struct Loop {
                                                    database.existingRecords() * record::kSize,
                                                    database.existingHash());
             }
-            appendedTags.push_back(tag);
+            appendedTags.push_back(tag.stored);
         }
         existingWhenQueued.push_back(existingCount);
         const AreaRecord record = Build();
