@@ -23,22 +23,6 @@ std::optional<std::uint64_t> RecordCount(std::uint64_t size) {
     return records;
 }
 
-// Reads exactly size bytes unless the file ends or fails first; the count read, or -1.
-std::ptrdiff_t ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const std::ptrdiff_t n = file.Read(buffer + done, size - done);
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
-}
-
 // Reads the first `count` whole records in large sequential chunks, handing each chunk over.
 template <typename VisitChunk>
 bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit) {
@@ -51,7 +35,7 @@ bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit) {
         const std::size_t records =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, kRecordsPerRead));
         const std::size_t bytes = records * record::kSize;
-        if (ReadFully(file, buffer.data(), bytes) != static_cast<std::ptrdiff_t>(bytes)) {
+        if (!ReadExactly(file, buffer.data(), bytes)) {
             return false; // failed, or the file shrank under us
         }
         visit(buffer.data(), records);

@@ -312,13 +312,8 @@ std::optional<std::string> ReadAll(File& file) {
         return std::nullopt;
     }
     std::string text(static_cast<std::size_t>(*size), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const std::ptrdiff_t n = file.Read(text.data() + done, text.size() - done);
-        if (n <= 0) {
-            return std::nullopt; // failed, or shrank while read
-        }
-        done += static_cast<std::size_t>(n);
+    if (!ReadExactly(file, text.data(), text.size())) {
+        return std::nullopt; // failed, or shrank while read
     }
     char more = 0;
     if (file.Read(&more, 1) != 0) {

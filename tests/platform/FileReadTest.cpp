@@ -1,0 +1,47 @@
+#include "platform/FileSystem.h"
+#include "support/MemoryFile.h"
+
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+// Fails every read once `good` reads have succeeded.
+class FailingAfter : public test::MemoryFile {
+public:
+    FailingAfter(std::string data, std::size_t chunk, int good)
+        : MemoryFile(std::move(data), chunk), good_(good) {}
+    std::ptrdiff_t Read(void* buffer, std::size_t size) override {
+        return good_-- > 0 ? MemoryFile::Read(buffer, size) : -1;
+    }
+
+private:
+    int good_;
+};
+
+TEST(FileRead, ShortReadsAreJoinedUntilTheSizeTheEndOrAFailure) {
+    const std::string data = "abcdefgh";
+    std::string buffer(16, '.');
+    {
+        test::MemoryFile file(data, 3); // reads of 3, 3 and 2 bytes
+        EXPECT_TRUE(ReadExactly(file, buffer.data(), 8));
+        EXPECT_EQ(buffer.substr(0, 9), "abcdefgh.");
+    }
+    {
+        test::MemoryFile file(data, 3);
+        EXPECT_EQ(ReadUpTo(file, buffer.data(), 16), 8); // the file ends first
+        test::MemoryFile again(data, 3);
+        EXPECT_FALSE(ReadExactly(again, buffer.data(), 9));
+    }
+    {
+        FailingAfter file(data, 3, 2); // the third read fails, after six bytes
+        EXPECT_EQ(ReadUpTo(file, buffer.data(), 8), -1);
+        FailingAfter again(data, 3, 2);
+        EXPECT_FALSE(ReadExactly(again, buffer.data(), 6 + 1));
+        FailingAfter enough(data, 3, 2);
+        EXPECT_TRUE(ReadExactly(enough, buffer.data(), 6)); // done before the failing read
+    }
+}
+
+} // namespace
+} // namespace kbl
