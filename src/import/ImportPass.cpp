@@ -9,7 +9,6 @@
 #include "text/ShortText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -43,14 +42,6 @@ struct Loop {
     std::uint64_t firstQueued = 0; // ordinal of existingWhenQueued.front() among the appends
     std::uint64_t appends = 0;     // records built for appending (or, in a dry run, that would be)
 
-    void ShowLine() {
-        lineText.assign(kProgressLinePrefix);
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-        lineText.append(digits, end);
-        context.progress.SetLine(lineText);
-    }
-
     LoopEnd Run() {
         try {
             return RunOrThrow();
@@ -75,7 +66,7 @@ struct Loop {
             }
             ++line;
             context.progress.SetBarPosition(ProgressPosition(line, request.lineCount));
-            ShowLine();
+            ShowLineNumber(context.progress, line, lineText);
             context.progress.Repaint();
             const LineKind kind = syntax.classify(text);
             if (kind == LineKind::Skip) {
