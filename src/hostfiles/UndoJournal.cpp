@@ -295,17 +295,6 @@ std::string WithoutCarriageReturns(std::string_view text) {
     return out;
 }
 
-bool WriteAll(File& file, std::string_view data) {
-    while (!data.empty()) {
-        const std::ptrdiff_t n = file.Write(data.data(), data.size());
-        if (n <= 0) {
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 std::optional<std::string> ReadAll(File& file) {
     const auto size = file.Size();
     if (!size || *size > kMaxJournalBytes) {

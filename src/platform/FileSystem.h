@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kbl {
@@ -79,6 +80,19 @@ public:
 // False when the file failed, or ended before `size` bytes.
 [[nodiscard]] inline bool ReadExactly(File& file, void* buffer, std::size_t size) {
     return ReadUpTo(file, buffer, size) == static_cast<std::ptrdiff_t>(size);
+}
+
+// Writes until all of data is out, since one Write may take less; false when a write failed or
+// took nothing.
+[[nodiscard]] inline bool WriteAll(File& file, std::string_view data) {
+    while (!data.empty()) {
+        const std::ptrdiff_t n = file.Write(data.data(), data.size());
+        if (n <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 // One directory, opened once: every name given here is an entry of that very directory, so the

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 #include "support/MemoryFile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kbl {
@@ -40,6 +41,39 @@ TEST(FileRead, ShortReadsAreJoinedUntilTheSizeTheEndOrAFailure) {
         EXPECT_FALSE(ReadExactly(again, buffer.data(), 6 + 1));
         FailingAfter enough(data, 3, 2);
         EXPECT_TRUE(ReadExactly(enough, buffer.data(), 6)); // done before the failing read
+    }
+}
+
+// Takes at most `chunk` bytes per write, and `budget` bytes in all; then answers `after`.
+class ShortWrites : public test::MemoryFile {
+public:
+    ShortWrites(std::size_t chunk, std::size_t budget, std::ptrdiff_t after)
+        : MemoryFile(""), chunk_(chunk), budget_(budget), after_(after) {}
+    std::ptrdiff_t Write(const void* data, std::size_t size) override {
+        const std::size_t n = std::min({size, chunk_, budget_ - written.size()});
+        if (n == 0) {
+            return after_;
+        }
+        written.append(static_cast<const char*>(data), n);
+        return static_cast<std::ptrdiff_t>(n);
+    }
+    std::string written;
+
+private:
+    std::size_t chunk_;
+    std::size_t budget_;
+    std::ptrdiff_t after_;
+};
+
+TEST(FileWrite, ShortWritesAreContinuedUntilAllIsOutOrAWriteTakesNothing) {
+    ShortWrites roomy(3, 100, -1);
+    EXPECT_TRUE(WriteAll(roomy, "abcdefgh"));
+    EXPECT_EQ(roomy.written, "abcdefgh");
+    for (const std::ptrdiff_t after : {std::ptrdiff_t{0}, std::ptrdiff_t{-1}}) {
+        SCOPED_TRACE(after);
+        ShortWrites full(3, 5, after); // a full disk takes nothing, or fails
+        EXPECT_FALSE(WriteAll(full, "abcdefgh"));
+        EXPECT_EQ(full.written, "abcde");
     }
 }
 
