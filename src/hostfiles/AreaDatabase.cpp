@@ -23,22 +23,6 @@ std::optional<std::uint64_t> RecordCount(std::uint64_t size) {
     return records;
 }
 
-// Reads exactly size bytes unless the file ends or fails first; the count read, or -1.
-std::ptrdiff_t ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const std::ptrdiff_t n = file.Read(buffer + done, size - done);
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
-}
-
 // Reads the first `count` whole records in large sequential chunks, handing each chunk over.
 template <typename VisitChunk>
 bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit) {
@@ -51,7 +35,7 @@ bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit) {
         const std::size_t records =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, kRecordsPerRead));
         const std::size_t bytes = records * record::kSize;
-        if (ReadFully(file, buffer.data(), bytes) != static_cast<std::ptrdiff_t>(bytes)) {
+        if (!ReadExactly(file, buffer.data(), bytes)) {
             return false; // failed, or the file shrank under us
         }
         visit(buffer.data(), records);
@@ -75,6 +59,7 @@ AreaDatabase::AreaDatabase(const Charset& charset) : charset_(charset) {}
 DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode mode,
                             const RecordVisitor& visit) {
     const bool writing = mode != Mode::ReadOnly;
+    entry_ = name;
     file_ = writing ? directory.OpenReadWrite(name) : directory.OpenRead(name);
     if (!file_) {
         return DbStatus::OpenFailed;
@@ -96,6 +81,11 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
         file_.reset(); // nothing was written: closing has nothing to lose
     }
     return status;
+}
+
+DbStatus AreaDatabase::Open(const HostFiles& host, Mode mode, const RecordVisitor& visit) {
+    const auto name = host.Find(kAreaFileName);
+    return name ? Open(host.directory(), *name, mode, visit) : DbStatus::OpenFailed;
 }
 
 DbStatus AreaDatabase::ReadTags(const RecordVisitor& visit) {

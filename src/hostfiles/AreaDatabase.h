@@ -7,6 +7,7 @@
 // hashes the bytes it reads and the bytes it appends on the way, for the undo journal.
 
 #include "hostfiles/AreaRecord.h"
+#include "hostfiles/HostDirectory.h"
 #include "hostfiles/TagIndex.h"
 #include "platform/CodePage.h"
 #include "platform/ContentHash.h"
@@ -60,6 +61,10 @@ public:
     // again, unchanged.
     DbStatus Open(Directory& directory, const std::string& name, Mode mode = Mode::ReadWrite,
                   const RecordVisitor& visit = {});
+    // The host's area file, found as every host file is found (HostFiles::Find); OpenFailed
+    // when there is none.
+    DbStatus Open(const HostFiles& host, Mode mode = Mode::ReadWrite,
+                  const RecordVisitor& visit = {});
 
     // A stored tag matches when it equals the given one, both upper-cased by the DOS rules.
     Lookup Find(std::string_view tag) const;
@@ -78,6 +83,8 @@ public:
     DbStatus Close();
 
     bool isOpen() const { return file_ != nullptr; }
+    // The directory entry last opened.
+    const std::string& entry() const { return entry_; }
     std::uint64_t existingRecords() const { return existing_; }
     // Records appended by this handle that are really in the file now.
     std::uint64_t appendedRecords() const { return written_; }
@@ -95,6 +102,7 @@ private:
 
     const Charset& charset_;
     std::unique_ptr<File> file_;
+    std::string entry_;
     // Tags upper-cased by the DOS rules; upper_ is the scratch buffer for that.
     TagIndex tags_;
     mutable std::string upper_;

@@ -14,18 +14,11 @@ constexpr std::size_t kFlagBytesRead = 512;
 
 std::optional<std::string> ReadStart(File& file) {
     std::string bytes(kFlagBytesRead + 1, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::ptrdiff_t n = file.Read(bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
+    const std::ptrdiff_t read = ReadUpTo(file, bytes.data(), bytes.size());
+    if (read < 0) {
+        return std::nullopt;
     }
-    bytes.resize(done);
+    bytes.resize(static_cast<std::size_t>(read));
     return bytes;
 }
 

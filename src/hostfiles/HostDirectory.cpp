@@ -122,12 +122,6 @@ void BusyFlag::Release() {
     file_.reset();
 }
 
-bool BusyFlagHeldByLiveRun(const HostFiles& host) {
-    const auto name = host.Find(kBusyFileName);
-    auto file = name ? host.directory().OpenRead(*name) : nullptr;
-    return file && file->LockedElsewhere();
-}
-
 void RemoveAreaIndex(const HostFiles& host, MessageBoxes& boxes) {
     const auto index = host.Find(kIndexFileName);
     if (index && !host.directory().Remove(*index)) {

@@ -99,10 +99,6 @@ private:
     FileIdentity identity_;
 };
 
-// Whether a run of this system holds the busy flag that is there now (it keeps a lock on it);
-// false when there is no flag, or nobody holds it.
-[[nodiscard]] bool BusyFlagHeldByLiveRun(const HostFiles& host);
-
 void RemoveAreaIndex(const HostFiles& host, MessageBoxes& boxes);
 
 } // namespace kbl

@@ -100,12 +100,12 @@ void TagIndex::Place(Slot& slot, std::string_view tag, std::uint32_t hash, std::
     ++size_;
 }
 
-bool TagIndex::Insert(std::string_view tag, std::uint32_t hash, std::uint64_t value) {
+bool TagIndex::Insert(std::string_view tag, std::uint32_t hash) {
     Slot& slot = SlotFor(tag, hash);
     if (slot.offset != kEmpty) {
         return false;
     }
-    Place(slot, tag, hash, value);
+    Place(slot, tag, hash, 0); // a tag of a set: no number of its own
     return true;
 }
 

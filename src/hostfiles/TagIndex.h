@@ -23,7 +23,7 @@ public:
     // For batches: hash first and prefetch the slots, then insert with the hash.
     static std::uint32_t Hash(std::string_view tag);
     void Prefetch(std::uint32_t hash) const;
-    bool Insert(std::string_view tag, std::uint32_t hash, std::uint64_t value = 0);
+    bool Insert(std::string_view tag, std::uint32_t hash);
     std::size_t size() const { return size_; }
     void Clear();
 

@@ -295,30 +295,14 @@ std::string WithoutCarriageReturns(std::string_view text) {
     return out;
 }
 
-bool WriteAll(File& file, std::string_view data) {
-    while (!data.empty()) {
-        const std::ptrdiff_t n = file.Write(data.data(), data.size());
-        if (n <= 0) {
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 std::optional<std::string> ReadAll(File& file) {
     const auto size = file.Size();
     if (!size || *size > kMaxJournalBytes) {
         return std::nullopt;
     }
     std::string text(static_cast<std::size_t>(*size), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const std::ptrdiff_t n = file.Read(text.data() + done, text.size() - done);
-        if (n <= 0) {
-            return std::nullopt; // failed, or shrank while read
-        }
-        done += static_cast<std::size_t>(n);
+    if (!ReadExactly(file, text.data(), text.size())) {
+        return std::nullopt; // failed, or shrank while read
     }
     char more = 0;
     if (file.Read(&more, 1) != 0) {

@@ -63,11 +63,8 @@ void Remove(ImportContext& context, bool force, RemovalOutcome& outcome) {
 } // namespace
 
 RemovalOutcome RemoveBusyFlagRun(ImportContext& context, bool force) {
-    RemovalOutcome outcome;
-    const int failuresBefore = context.boxes.failuresReported();
-    Remove(context, force, outcome);
-    outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
-    return outcome;
+    return WithFailuresNoted<RemovalOutcome>(
+        context, [&](RemovalOutcome& outcome) { Remove(context, force, outcome); });
 }
 
 } // namespace kbl

@@ -15,6 +15,7 @@ CheckResult CheckPass(ImportContext& context, File& importFile, ListFormat forma
     const bool rewound = importFile.Seek(0);
     ImportFileReader reader(importFile);
     std::string line;
+    std::string lineText;
     for (;;) {
         if (context.stop.Signal() != 0) {
             result.status = CheckResult::Status::Stopped;
@@ -26,7 +27,7 @@ CheckResult CheckPass(ImportContext& context, File& importFile, ListFormat forma
             break;
         }
         ++result.lines;
-        progress->SetLine(std::string(kProgressLinePrefix) + IntToText(result.lines));
+        ShowLineNumber(context.progress, result.lines, lineText);
         if (next == ImportFileReader::Next::Failed) {
             Report(context.boxes, Failure::CannotReadImportFileCheck);
             return result;

@@ -19,6 +19,17 @@ struct ImportContext {
     StopRequest& stop;
 };
 
+// Runs body(outcome) on a fresh outcome and sets its failureReported: whether the body showed
+// a failure message.
+template <typename Outcome, typename Body>
+Outcome WithFailuresNoted(ImportContext& context, Body&& body) {
+    Outcome outcome;
+    const int failuresBefore = context.boxes.failuresReported();
+    body(outcome);
+    outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
+    return outcome;
+}
+
 // "Kobranpath: ... not found!". The setting is a file name, shown as file names are shown
 // (UTF-8); the boxes take their texts in the Windows set.
 inline void ReportHostPathNotFound(const ImportContext& context) {

@@ -9,7 +9,6 @@
 #include "text/ShortText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -26,7 +25,6 @@ struct Loop {
     AreaDatabase& database;
     ImportFileReader& reader;
     TextSet set;
-    const std::string& databaseName; // its entry in the host directory
     const ListSyntax& syntax;
     DestinationMaker* destinations; // when the Dest text holds placeholders
     NewDirectories* directories;    // when the new areas' directories are to be made
@@ -35,7 +33,7 @@ struct Loop {
     std::int64_t existingCount = 0;
     // Reused from line to line, so the loop allocates nothing once they have grown.
     AreaLine area;
-    std::string tag;
+    TextFill tag;
     std::string lineText;
     std::vector<std::string> appendedTags; // kept for the journal only
     // For each record queued and not yet known to be in the file, the existing count when it
@@ -43,14 +41,6 @@ struct Loop {
     std::vector<std::int64_t> existingWhenQueued;
     std::uint64_t firstQueued = 0; // ordinal of existingWhenQueued.front() among the appends
     std::uint64_t appends = 0;     // records built for appending (or, in a dry run, that would be)
-
-    void ShowLine() {
-        lineText.assign(kProgressLinePrefix);
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-        lineText.append(digits, end);
-        context.progress.SetLine(lineText);
-    }
 
     LoopEnd Run() {
         try {
@@ -76,7 +66,7 @@ struct Loop {
             }
             ++line;
             context.progress.SetBarPosition(ProgressPosition(line, request.lineCount));
-            ShowLine();
+            ShowLineNumber(context.progress, line, lineText);
             context.progress.Repaint();
             const LineKind kind = syntax.classify(text);
             if (kind == LineKind::Skip) {
@@ -95,15 +85,15 @@ struct Loop {
 
     // Looks the line's area up and queues its record when it is new; false when writing failed.
     bool ImportArea() {
-        tag = StoredTag(area, set, context.charset);
-        const Lookup answer = database.Find(tag);
+        FillTag(area, set, context.charset, tag);
+        const Lookup answer = database.Find(tag.stored);
         if (answer == Lookup::Exists) {
             ++existingCount;
             return true;
         }
         ++newCount;
         if (request.dryRun) {
-            database.Remember(tag);
+            database.Remember(tag.stored);
             if (destinations != nullptr || directories != nullptr) {
                 (void)Build(); // for the names it takes and the directories it would need
             }
@@ -111,11 +101,11 @@ struct Loop {
         }
         if (request.journal != nullptr) {
             if (newCount == 1) {
-                request.journal->BeforeFirstAppend(databaseName,
+                request.journal->BeforeFirstAppend(database.entry(),
                                                    database.existingRecords() * record::kSize,
                                                    database.existingHash());
             }
-            appendedTags.push_back(tag);
+            appendedTags.push_back(tag.stored);
         }
         existingWhenQueued.push_back(existingCount);
         const AreaRecord record = Build();
@@ -197,10 +187,7 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     ImportPassResult result;
     MadeDestinations extras(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
-    const auto name = host.Find(kAreaFileName);
-    const DbStatus opened =
-        name ? database.Open(host.directory(), *name, DatabaseMode(request), extras.Visitor())
-             : DbStatus::OpenFailed;
+    const DbStatus opened = database.Open(host, DatabaseMode(request), extras.Visitor());
     if (opened != DbStatus::Ok) {
         Report(context.boxes, OpenFailure(opened));
         result.databaseLocked = opened == DbStatus::Busy;
@@ -213,7 +200,6 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
               database,
               reader,
               FileTypeSet(request.fileType),
-              *name,
               SyntaxOf(request.format),
               extras.destinations ? &*extras.destinations : nullptr,
               extras.directories ? &*extras.directories : nullptr};

@@ -267,11 +267,8 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
 } // namespace
 
 RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
-    RunOutcome outcome;
-    const int failuresBefore = context.boxes.failuresReported();
-    RunStages(context, request, outcome);
-    outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
-    return outcome;
+    return WithFailuresNoted<RunOutcome>(
+        context, [&](RunOutcome& outcome) { RunStages(context, request, outcome); });
 }
 
 std::string InterruptionText(const RunOutcome& outcome) {

@@ -6,18 +6,6 @@ namespace kbl {
 
 namespace {
 
-bool WriteAll(File& file, const char* data, std::size_t size) {
-    while (size > 0) {
-        const std::ptrdiff_t n = file.Write(data, size);
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::unique_ptr<File> CopyToTemporary(FileSystem& fs, File& pipe) {
     auto copy = fs.CreateTemporary();
     if (!copy) {
@@ -26,7 +14,7 @@ std::unique_ptr<File> CopyToTemporary(FileSystem& fs, File& pipe) {
     std::vector<char> buffer(64 * 1024);
     for (;;) {
         const std::ptrdiff_t n = pipe.Read(buffer.data(), buffer.size());
-        if (n < 0 || (n > 0 && !WriteAll(*copy, buffer.data(), static_cast<std::size_t>(n)))) {
+        if (n < 0 || (n > 0 && !WriteAll(*copy, {buffer.data(), static_cast<std::size_t>(n)}))) {
             return nullptr;
         }
         if (n == 0) {

@@ -218,29 +218,27 @@ LineStatus PreviewBuilder::Look(std::string_view tag, std::int64_t& duplicateOf)
     return LineStatus::Duplicate;
 }
 
-void PreviewBuilder::AddBlank(bool lineCut) {
+void PreviewBuilder::StartLine(bool lineCut) {
     ++result_.counts.lines;
     if (lineCut) {
         Push({WarningCode::LineCut});
     }
+}
+
+void PreviewBuilder::AddBlank(bool lineCut) {
+    StartLine(lineCut);
     EndLine(LineStatus::Blank, 0, {}, {}, {}, {}, 0);
 }
 
 void PreviewBuilder::AddBad(bool lineCut) {
-    ++result_.counts.lines;
-    if (lineCut) {
-        Push({WarningCode::LineCut});
-    }
+    StartLine(lineCut);
     EndLine(LineStatus::Bad, 0, {}, {}, {}, {}, 0);
 }
 
 // A line the import would look up: the tag decides for any status, the other fields only
 // where the import stores them.
 void PreviewBuilder::AddArea(const AreaLine& area, bool lineCut) {
-    ++result_.counts.lines;
-    if (lineCut) {
-        Push({WarningCode::LineCut});
-    }
+    StartLine(lineCut);
     FillTag(area, fileSet_, charset_, tag_);
     std::int64_t duplicateOf = 0;
     const LineStatus status = Look(tag_.stored, duplicateOf);

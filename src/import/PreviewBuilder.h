@@ -49,6 +49,8 @@ public:
 
 private:
     void AddRunWarnings();
+    // Counts the line, and warns when it was longer than a line is read.
+    void StartLine(bool lineCut);
     void AddFillWarnings(const TextFill& fill, WarningField field);
     void AddDestWarnings(std::string_view dest, WarningField field);
     void AddGroupWarnings(std::string_view groupText, std::optional<std::int32_t> number);

@@ -8,8 +8,6 @@
 #include "import/RecordBuilder.h"
 #include "text/ShortText.h"
 
-#include <charconv>
-
 namespace kbl {
 
 namespace {
@@ -29,10 +27,7 @@ ReadEnd ReadLines(ImportContext& context, ImportFileReader& reader, TextSet set,
         if (next != ImportFileReader::Next::Line) {
             return next == ImportFileReader::Next::End ? ReadEnd::Done : ReadEnd::Failed;
         }
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-        lineText.assign(kProgressLinePrefix).append(digits, static_cast<std::size_t>(end - digits));
-        context.progress.SetLine(lineText);
+        ShowLineNumber(context.progress, line, lineText);
         const LineKind kind = syntax.classify(text);
         if (kind == LineKind::Skip) {
             builder.AddBlank(reader.lineCut());
@@ -52,10 +47,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, Fil
     PreviewPassResult result;
     MadeDestinations made(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
-    const auto name = host.Find(kAreaFileName);
-    const DbStatus opened =
-        name ? database.Open(host.directory(), *name, AreaDatabase::Mode::ReadOnly, made.Visitor())
-             : DbStatus::OpenFailed;
+    const DbStatus opened = database.Open(host, AreaDatabase::Mode::ReadOnly, made.Visitor());
     if (opened != DbStatus::Ok) {
         result.failure = OpenFailure(opened);
         return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,15 @@ inline void ShowChecking(ProgressDisplay& display) {
     display.SetLine(std::string(kProgressLinePrefix));
     display.SetBarVisible(false);
     display.Show();
+}
+
+// Shows "Line: N". text is the caller's buffer, kept from line to line so that a pass's lines
+// cost no allocation once it has grown.
+inline void ShowLineNumber(ProgressDisplay& display, std::int64_t line, std::string& text) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+    text.assign(kProgressLinePrefix).append(digits, end);
+    display.SetLine(text);
 }
 
 // Shown and closed by scope, so every way out of a pass closes what it showed.

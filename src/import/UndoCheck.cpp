@@ -27,18 +27,6 @@ struct Scan {
     std::vector<std::string> tags; // of the whole records behind it
 };
 
-bool ReadFully(File& file, std::uint8_t* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const std::ptrdiff_t n = file.Read(buffer + done, size - done);
-        if (n <= 0) {
-            return false; // failed, or shrank while read
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Reads in whole records from the start, so that a read never splits a record behind the
 // size before (a multiple of the record size).
 std::optional<Scan> ScanDatabase(File& file, std::uint64_t size, std::uint64_t sizeBefore) {
@@ -51,8 +39,8 @@ std::optional<Scan> ScanDatabase(File& file, std::uint64_t size, std::uint64_t s
     std::vector<std::uint8_t> buffer(kRecordsPerRead * record::kSize);
     for (std::uint64_t at = 0; at < size;) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
-        if (!ReadFully(file, buffer.data(), n)) {
-            return std::nullopt;
+        if (!ReadExactly(file, buffer.data(), n)) {
+            return std::nullopt; // failed, or shrank while read
         }
         const auto head = static_cast<std::size_t>(
             std::min<std::uint64_t>(n, sizeBefore - std::min(sizeBefore, at)));

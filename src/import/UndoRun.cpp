@@ -194,11 +194,8 @@ void RunUndo(ImportContext& context, const UndoRequest& request, UndoOutcome& ou
 } // namespace
 
 UndoOutcome UndoRun(ImportContext& context, const UndoRequest& request) {
-    UndoOutcome outcome;
-    const int failuresBefore = context.boxes.failuresReported();
-    RunUndo(context, request, outcome);
-    outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
-    return outcome;
+    return WithFailuresNoted<UndoOutcome>(
+        context, [&](UndoOutcome& outcome) { RunUndo(context, request, outcome); });
 }
 
 } // namespace kbl

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kbl {
@@ -57,6 +58,42 @@ public:
     // Further calls after Close are not allowed; the destructor closes a file still open.
     [[nodiscard]] virtual bool Close() = 0;
 };
+
+// Reads until `size` bytes are in or the file ends, since one Read may give fewer: the count
+// read, or -1 on failure.
+[[nodiscard]] inline std::ptrdiff_t ReadUpTo(File& file, void* buffer, std::size_t size) {
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::ptrdiff_t n = file.Read(bytes + done, size - done);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+// False when the file failed, or ended before `size` bytes.
+[[nodiscard]] inline bool ReadExactly(File& file, void* buffer, std::size_t size) {
+    return ReadUpTo(file, buffer, size) == static_cast<std::ptrdiff_t>(size);
+}
+
+// Writes until all of data is out, since one Write may take less; false when a write failed or
+// took nothing.
+[[nodiscard]] inline bool WriteAll(File& file, std::string_view data) {
+    while (!data.empty()) {
+        const std::ptrdiff_t n = file.Write(data.data(), data.size());
+        if (n <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 // One directory, opened once: every name given here is an entry of that very directory, so the
 // directory being renamed or replaced meanwhile changes nothing. Names are single components.

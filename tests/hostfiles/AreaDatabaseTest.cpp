@@ -112,6 +112,23 @@ TEST_F(AreaDatabaseTest, OpenFailuresAreTold) {
     EXPECT_EQ(fs.openFiles, 0);
 }
 
+// From the host directory the area file is found under any spelling of its DOS name, and the
+// entry opened is the one the journal records.
+TEST_F(AreaDatabaseTest, TheHostsAreaFileIsFoundByItsDosName) {
+    const HostFiles host(fs.OpenDirectory(dir.str()), dir.str());
+    AreaDatabase none(charset);
+    EXPECT_EQ(none.Open(host, AreaDatabase::Mode::ReadOnly), DbStatus::OpenFailed);
+    EXPECT_FALSE(none.isOpen());
+
+    WriteBytes(dir / "fareas.kbn", Database({"OLD"}));
+    AreaDatabase db(charset);
+    ASSERT_EQ(db.Open(host, AreaDatabase::Mode::ReadOnly), DbStatus::Ok);
+    EXPECT_EQ(db.entry(), "fareas.kbn");
+    EXPECT_EQ(db.existingRecords(), 1U);
+    EXPECT_EQ(db.Find("OLD"), Lookup::Exists);
+    EXPECT_EQ(db.Close(), DbStatus::Ok);
+}
+
 TEST_F(AreaDatabaseTest, MoreRecordsThanACountHoldsAreRefusedUnread) {
     // Sparse: a size that claims 2^31 records, one more than a count holds.
     WriteBytes(path(), {});

@@ -91,6 +91,21 @@ TEST_F(BusyFlagInfoTest, TheDetailSaysItsAgeAndFirstLineAndWhenItLooksLeftOver) 
     EXPECT_EQ(Detail(), "KOBRAN.BSY is there, but is no regular file.");
 }
 
+TEST_F(BusyFlagInfoTest, ALiveFlagIsToldFromOneLeftOver) {
+    auto held = [this] { return InspectBusyFlag(*files, SecondsNow()).heldByLiveRun; };
+    EXPECT_FALSE(held()); // none there
+    {
+        test::RecordingBoxes boxes;
+        BusyFlag flag(*files, boxes, charset);
+        ASSERT_TRUE(flag.Acquire());
+        EXPECT_TRUE(held());
+        flag.Release();
+    }
+    // The same content, written by a run that is gone: left over.
+    WriteText(Flag(), kOurs);
+    EXPECT_FALSE(held());
+}
+
 TEST_F(BusyFlagInfoTest, AFlagALiveRunHoldsNeverLooksLeftOver) {
     test::RecordingBoxes boxes;
     BusyFlag live(*files, boxes, charset);

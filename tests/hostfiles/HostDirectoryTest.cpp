@@ -138,22 +138,3 @@ TEST_F(HostDirectoryTest, ReleaseAndIndexRemovalReportTheirFailures) {
 
 } // namespace
 } // namespace kbl
-
-namespace kbl {
-namespace {
-
-TEST_F(HostDirectoryTest, ALiveFlagIsToldFromOneLeftOver) {
-    EXPECT_FALSE(BusyFlagHeldByLiveRun(*files)); // none there
-    {
-        BusyFlag flag(*files, boxes, charset);
-        ASSERT_TRUE(flag.Acquire());
-        EXPECT_TRUE(BusyFlagHeldByLiveRun(*files));
-        flag.Release();
-    }
-    // The same content, written by a run that is gone: left over.
-    WriteText(kobran() + "/KOBRAN.BSY", "Written by KOBLDR\r\n");
-    EXPECT_FALSE(BusyFlagHeldByLiveRun(*files));
-}
-
-} // namespace
-} // namespace kbl

@@ -1,5 +1,6 @@
 #include "import/ImportRun.h"
 
+#include "hostfiles/BusyFlagInfo.h"
 #include "import/BusyFlagRemoval.h"
 #include "import/OptionLists.h"
 #include "import/UndoRun.h"
@@ -746,7 +747,7 @@ TEST_F(RunSafetyTest, NothingIsShownWhileTheFlagIsHeld) {
         const auto files = fresh.host.Open();
         fresh.boxes.onShow = [&] {
             // A flag that could not be deleted may be there; one still held by the run may not.
-            flagHeld = flagHeld || BusyFlagHeldByLiveRun(*files);
+            flagHeld = flagHeld || InspectBusyFlag(*files, SecondsNow()).heldByLiveRun;
         };
         const RunOutcome outcome = ImportRun(fresh.context, test::Request(fresh.Path("areas.txt")));
         fresh.boxes.shown.erase(fresh.boxes.shown.begin()); // the question
