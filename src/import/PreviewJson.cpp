@@ -28,11 +28,6 @@ std::string_view StatusName(LineStatus status) {
     return {};
 }
 
-bool IsArea(const PreviewRow& row) {
-    return row.status == LineStatus::New || row.status == LineStatus::Existing ||
-           row.status == LineStatus::Duplicate;
-}
-
 Json WarningObject(const PreviewResult& preview, const Warning& warning, const PreviewRow* row,
                    const Charset& charset) {
     Json object;
@@ -43,7 +38,7 @@ Json WarningObject(const PreviewResult& preview, const Warning& warning, const P
 
 Json LineObject(const PreviewResult& preview, const PreviewRow& row, const Charset& charset) {
     Json line;
-    const bool area = IsArea(row);
+    const bool area = row.IsArea();
     line["line"] = row.line;
     line["tag"] = area ? Json(charset.TextFromOem(preview.Tag(row))) : Json();
     line["status"] = StatusName(row.status);

@@ -73,6 +73,9 @@ struct PreviewRow {
     std::uint8_t groupSize = 0;
     std::uint8_t group = 0; // the group byte stored
     LineStatus status = LineStatus::Blank;
+
+    // A line that makes an area (new, existing or duplicate): it has a tag and fields to show.
+    bool IsArea() const { return status != LineStatus::Blank && status != LineStatus::Bad; }
 };
 
 // Which rows a view of the preview shows.

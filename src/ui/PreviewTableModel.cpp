@@ -8,15 +8,7 @@
 
 namespace kbl::ui {
 
-namespace {
-
 static_assert(std::size(kPreviewColumns) == PreviewTableModel::kColumns);
-
-bool IsArea(const PreviewRow& row) {
-    return row.status != LineStatus::Blank && row.status != LineStatus::Bad;
-}
-
-} // namespace
 
 PreviewTableModel::PreviewTableModel(const PreviewResult& preview, const Charset& charset,
                                      QObject* parent)
@@ -70,7 +62,7 @@ QString PreviewTableModel::Text(const PreviewRow& row, int column) const {
     case Dest:
         return FromUtf8(charset_.DisplayFromOem(preview_.Dest(row)));
     case Group:
-        return IsArea(row) ? QString::number(row.group) : QString();
+        return row.IsArea() ? QString::number(row.group) : QString();
     case Warnings:
         return WarningTexts(row, "; ");
     default:
