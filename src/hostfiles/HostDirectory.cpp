@@ -10,7 +10,7 @@ namespace {
 std::optional<std::string> ResolveHostDirectory(const PathResolver& resolver,
                                                 std::string_view path) {
     std::string copy(path);
-    if (copy.size() > 1 && (copy.back() == '\\' || copy.back() == '/')) {
+    if (copy.size() > 1 && IsPathSeparator(copy.back())) {
         copy.pop_back();
     }
     if (copy.empty()) {
@@ -39,7 +39,7 @@ std::optional<HostFiles> HostDirectory::Open() const {
 }
 
 std::string HostFiles::PathOf(std::string_view entry) const {
-    const bool separated = !path_.empty() && (path_.back() == '/' || path_.back() == '\\');
+    const bool separated = !path_.empty() && IsPathSeparator(path_.back());
     return path_ + (separated ? "" : "/") + std::string(entry);
 }
 

@@ -1,6 +1,7 @@
 #include "import/DestinationMaker.h"
 
 #include "import/RecordBuilder.h"
+#include "platform/PathResolver.h"
 
 #include <algorithm>
 
@@ -11,10 +12,6 @@ namespace {
 constexpr std::string_view kDosNameSpecials = "!#$%&'()-@^_{}~";
 constexpr std::string_view kEmptyBase = "AREA";
 constexpr char kTail = '~';
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
 
 bool KeptInDosName(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80 ||
@@ -62,12 +59,12 @@ std::optional<std::string> DosNameCandidate(std::string_view base, std::uint32_t
 
 std::string DosPathKey(std::string_view path, const Charset& charset) {
     std::string key;
-    if (!path.empty() && IsSeparator(path.front())) {
+    if (!path.empty() && IsPathSeparator(path.front())) {
         key += '\\';
     }
     std::size_t start = 0;
     for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || IsSeparator(path[i])) {
+        if (i == path.size() || IsPathSeparator(path[i])) {
             if (i > start) {
                 if (!key.empty() && key.back() != '\\') {
                     key += '\\';
@@ -92,7 +89,7 @@ void UsedDirectories::AddDestination(std::string_view dest) {
 
 bool UsedDirectories::Contains(std::string_view parent, std::string_view name) const {
     std::string path(parent);
-    if (!path.empty() && !IsSeparator(path.back())) {
+    if (!path.empty() && !IsPathSeparator(path.back())) {
         path += '\\';
     }
     path += name;
@@ -160,11 +157,11 @@ bool DestinationMaker::Taken(std::string_view tag, std::string_view candidate) c
         return false; // cut off by the field's length: no directory of its own
     }
     std::size_t start = at;
-    while (start > 0 && !IsSeparator(stored[start - 1])) {
+    while (start > 0 && !IsPathSeparator(stored[start - 1])) {
         --start;
     }
     std::size_t end = std::min(at + candidate.size(), stored.size());
-    while (end < stored.size() && !IsSeparator(stored[end])) {
+    while (end < stored.size() && !IsPathSeparator(stored[end])) {
         ++end;
     }
     const std::string_view parent = std::string_view(stored).substr(0, start);

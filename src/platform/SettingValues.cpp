@@ -2,6 +2,7 @@
 
 #include "platform/LocaleText.h"
 #include "platform/Messages.h"
+#include "platform/PathResolver.h"
 #include "text/ParseDecimal.h"
 
 namespace kbl {
@@ -14,7 +15,7 @@ constexpr int kCodePageMax = 65535;
 } // namespace
 
 std::string WithTrailingSeparator(std::string directory) {
-    if (directory.empty() || directory.back() == '\\' || directory.back() == '/') {
+    if (directory.empty() || IsPathSeparator(directory.back())) {
         return directory;
     }
     const bool dosStyle =
