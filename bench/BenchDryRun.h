@@ -3,9 +3,9 @@
 // kbl-import --dry-run on a BenchHost's list, run in this process with its output going to
 // /dev/null: the command as a user runs it, less starting the program.
 
+#include "BatchImport.h"
 #include "BenchHost.h"
-#include "cli/BatchImport.h"
-#include "platform/LocaleText.h"
+#include "LocaleText.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "BenchHost.h"
 
-#include "hostfiles/RecordFormat.h"
-#include "import/CheckPass.h"
-#include "import/OptionLists.h"
+#include "CheckPass.h"
+#include "OptionLists.h"
+#include "RecordFormat.h"
 
 #include <cstdio>
 #include <cstdlib>

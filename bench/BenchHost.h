@@ -3,12 +3,12 @@
 // A host directory for measurements: M existing areas, an import list of N lines, and a run of
 // the import pass with front ends that show nothing.
 
-#include "hostfiles/HostDirectory.h"
-#include "import/ImportPass.h"
-#include "import/PreviewPass.h"
-#include "platform/CodePage.h"
-#include "platform/PathResolver.h"
-#include "platform/StopSignals.h"
+#include "CodePage.h"
+#include "HostDirectory.h"
+#include "ImportPass.h"
+#include "PathResolver.h"
+#include "PreviewPass.h"
+#include "StopSignals.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,10 +3,10 @@
 // table lines and as its JSON document. The bytes are made and counted, not written, so the
 // figures are those of the program's own work.
 
+#include "AreaListing.h"
 #include "BenchHost.h"
-#include "cli/PreviewOutput.h"
-#include "import/AreaListing.h"
-#include "import/PreviewJson.h"
+#include "PreviewJson.h"
+#include "PreviewOutput.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 
 #include "BenchDryRun.h"
 #include "BenchHost.h"
-#include "ui/PreviewTableModel.h"
-#include "ui/QtProgressDisplay.h"
-#include "ui/TPreviewForm.h"
+#include "PreviewTableModel.h"
+#include "QtProgressDisplay.h"
+#include "TPreviewForm.h"
 
 #include <QApplication>
 #include <QComboBox>

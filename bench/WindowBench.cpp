@@ -2,7 +2,7 @@
 // Run under a real display (xvfb-run) for figures that include painting.
 
 #include "BenchHost.h"
-#include "ui/QtProgressDisplay.h"
+#include "QtProgressDisplay.h"
 
 #include <QApplication>
 #include <chrono>

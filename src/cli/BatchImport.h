@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/CliOptions.h"
-#include "cli/Output.h"
-#include "platform/StopSignals.h"
+#include "CliOptions.h"
+#include "Output.h"
+#include "StopSignals.h"
 
 #include <cstdio>
 

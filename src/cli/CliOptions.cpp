@@ -1,10 +1,10 @@
-#include "cli/CliOptions.h"
+#include "CliOptions.h"
 
-#include "import/OptionLists.h"
-#include "import/RecordBuilder.h"
-#include "platform/Messages.h"
-#include "text/ParseDecimal.h"
-#include "text/ShortText.h"
+#include "Messages.h"
+#include "OptionLists.h"
+#include "ParseDecimal.h"
+#include "RecordBuilder.h"
+#include "ShortText.h"
 
 #include <CLI/CLI.hpp>
 #include <span>

@@ -4,13 +4,13 @@
 // main window control, each mapped onto the control it stands for, so the engine's one
 // conversion path fills the record.
 
-#include "import/ImportOptions.h"
-#include "import/ListFormat.h"
-#include "import/OutputForm.h"
-#include "platform/CodePage.h"
-#include "platform/CommandLine.h"
-#include "platform/LocaleText.h"
-#include "platform/StartupOptions.h"
+#include "CodePage.h"
+#include "CommandLine.h"
+#include "ImportOptions.h"
+#include "ListFormat.h"
+#include "LocaleText.h"
+#include "OutputForm.h"
+#include "StartupOptions.h"
 
 #include <optional>
 #include <string>

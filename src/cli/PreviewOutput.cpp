@@ -1,6 +1,6 @@
-#include "cli/PreviewOutput.h"
+#include "PreviewOutput.h"
 
-#include "platform/DisplayWidth.h"
+#include "DisplayWidth.h"
 
 #include <cinttypes>
 #include <cstdio>

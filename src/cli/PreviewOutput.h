@@ -3,8 +3,8 @@
 // The preview as kbl-import prints it: the run's warnings, each on a line of its own, then one
 // line per list line that is not blank (or that a warning is about), its number first.
 
-#include "import/PreviewResult.h"
-#include "platform/CodePage.h"
+#include "CodePage.h"
+#include "PreviewResult.h"
 
 #include <string>
 

@@ -4,11 +4,11 @@
 // on stdout, a progress bar on stderr when that is a terminal. Everything goes out through one
 // Output, which notes a write that fails.
 
-#include "cli/Output.h"
-#include "import/ProgressDisplay.h"
-#include "platform/CodePage.h"
-#include "platform/LocaleText.h"
-#include "platform/MessageBoxes.h"
+#include "CodePage.h"
+#include "LocaleText.h"
+#include "MessageBoxes.h"
+#include "Output.h"
+#include "ProgressDisplay.h"
 
 #include <chrono>
 #include <cstdio>

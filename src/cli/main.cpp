@@ -1,10 +1,10 @@
 // kbl-import: the Start import sequence from the command line.
 
-#include "cli/BatchImport.h"
-#include "cli/CliOptions.h"
-#include "platform/Messages.h"
-#include "platform/ProcessSetup.h"
-#include "platform/StartupOptions.h"
+#include "BatchImport.h"
+#include "CliOptions.h"
+#include "Messages.h"
+#include "ProcessSetup.h"
+#include "StartupOptions.h"
 
 #include <cstdio>
 #include <exception>

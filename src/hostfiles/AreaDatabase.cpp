@@ -1,4 +1,4 @@
-#include "hostfiles/AreaDatabase.h"
+#include "AreaDatabase.h"
 
 #include <algorithm>
 #include <new>

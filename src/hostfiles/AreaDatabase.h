@@ -6,13 +6,13 @@
 // never changed; new ones go behind the last whole record, several per write. Asked to, it
 // hashes the bytes it reads and the bytes it appends on the way, for the undo journal.
 
-#include "hostfiles/AreaRecord.h"
-#include "hostfiles/HostDirectory.h"
-#include "hostfiles/TagIndex.h"
-#include "platform/CodePage.h"
-#include "platform/ContentHash.h"
-#include "platform/FileSystem.h"
-#include "platform/Messages.h"
+#include "AreaRecord.h"
+#include "CodePage.h"
+#include "ContentHash.h"
+#include "FileSystem.h"
+#include "HostDirectory.h"
+#include "Messages.h"
+#include "TagIndex.h"
 
 #include <cstdint>
 #include <functional>

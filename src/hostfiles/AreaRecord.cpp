@@ -1,6 +1,6 @@
-#include "hostfiles/AreaRecord.h"
+#include "AreaRecord.h"
 
-#include "hostfiles/Endian.h"
+#include "Endian.h"
 
 #include <algorithm>
 #include <cstring>

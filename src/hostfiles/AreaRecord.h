@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hostfiles/RecordFormat.h"
+#include "RecordFormat.h"
 
 #include <array>
 #include <cstdint>

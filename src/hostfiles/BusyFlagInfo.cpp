@@ -1,6 +1,6 @@
-#include "hostfiles/BusyFlagInfo.h"
+#include "BusyFlagInfo.h"
 
-#include "platform/Messages.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <chrono>

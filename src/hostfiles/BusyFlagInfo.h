@@ -4,8 +4,8 @@
 // system's and whether a run of this system holds it now. Explains the busy message, and tells
 // a flag left over by a killed run from one a program may still be working under.
 
-#include "hostfiles/HostDirectory.h"
-#include "platform/CodePage.h"
+#include "CodePage.h"
+#include "HostDirectory.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "hostfiles/HostDirectory.h"
+#include "HostDirectory.h"
 
-#include "hostfiles/BusyFlagInfo.h"
-#include "platform/Messages.h"
+#include "BusyFlagInfo.h"
+#include "Messages.h"
 
 namespace kbl {
 

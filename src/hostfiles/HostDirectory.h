@@ -3,9 +3,9 @@
 // The host directory and the files the host's programs coordinate through there: the busy
 // flag that keeps them apart and the area index the host rebuilds after a change.
 
-#include "platform/CodePage.h"
-#include "platform/MessageBoxes.h"
-#include "platform/PathResolver.h"
+#include "CodePage.h"
+#include "MessageBoxes.h"
+#include "PathResolver.h"
 
 #include <memory>
 #include <optional>

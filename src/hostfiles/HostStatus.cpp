@@ -1,6 +1,6 @@
-#include "hostfiles/HostStatus.h"
+#include "HostStatus.h"
 
-#include "hostfiles/RecordFormat.h"
+#include "RecordFormat.h"
 
 namespace kbl {
 

@@ -4,8 +4,8 @@
 // there, where its area database is and how many areas it holds. The window's status line and
 // the "Start import?" question show it.
 
-#include "hostfiles/HostDirectory.h"
-#include "platform/Messages.h"
+#include "HostDirectory.h"
+#include "Messages.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "hostfiles/TagIndex.h"
+#include "TagIndex.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "hostfiles/TagPattern.h"
+#include "TagPattern.h"
 
-#include "platform/LocaleText.h"
+#include "LocaleText.h"
 
 namespace kbl {
 

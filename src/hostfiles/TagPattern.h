@@ -5,8 +5,8 @@
 // matches exactly the tag a lookup would find. It works on the stored DOS bytes: a ? is one
 // DOS character, and a stored NUL or control byte is a character like any other.
 
-#include "hostfiles/AreaDatabase.h"
-#include "platform/CodePage.h"
+#include "AreaDatabase.h"
+#include "CodePage.h"
 
 #include <bitset>
 #include <string>

@@ -1,6 +1,6 @@
-#include "hostfiles/UndoJournal.h"
+#include "UndoJournal.h"
 
-#include "hostfiles/RecordFormat.h"
+#include "RecordFormat.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,9 +9,9 @@
 // The reader is strict: anything it would not have written itself (an unknown key, a key twice,
 // a malformed value, counts that disagree) makes the journal untrusted, never half read.
 
-#include "hostfiles/HostDirectory.h"
-#include "platform/CodePage.h"
-#include "platform/ContentHash.h"
+#include "CodePage.h"
+#include "ContentHash.h"
+#include "HostDirectory.h"
 
 #include <cstdint>
 #include <optional>

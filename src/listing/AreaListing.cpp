@@ -1,9 +1,9 @@
-#include "import/AreaListing.h"
+#include "AreaListing.h"
 
-#include "import/OptionLists.h"
-#include "platform/DisplayWidth.h"
-#include "text/Csv.h"
-#include "text/ShortText.h"
+#include "Csv.h"
+#include "DisplayWidth.h"
+#include "OptionLists.h"
+#include "ShortText.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,9 +4,9 @@
 // memory: a table for people, with the host's bytes as a PC shows them; CSV (the table's
 // columns) or JSON (every option field, typed) for programs, with the characters themselves.
 
-#include "hostfiles/AreaRecord.h"
-#include "import/OutputForm.h"
-#include "platform/CodePage.h"
+#include "AreaRecord.h"
+#include "CodePage.h"
+#include "OutputForm.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "import/OutputForm.h"
+#include "OutputForm.h"
 
 namespace kbl {
 

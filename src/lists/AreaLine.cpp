@@ -1,6 +1,6 @@
-#include "import/AreaLine.h"
+#include "AreaLine.h"
 
-#include "text/ShortText.h"
+#include "ShortText.h"
 
 #include <algorithm>
 

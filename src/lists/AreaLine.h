@@ -2,8 +2,8 @@
 
 // One area line of the import file, cut into its four fields.
 
-#include "hostfiles/RecordFormat.h"
-#include "platform/CodePage.h"
+#include "CodePage.h"
+#include "RecordFormat.h"
 
 #include <cstddef>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "hostfiles/HostDirectory.h"
-#include "import/ProgressDisplay.h"
-#include "platform/CodePage.h"
-#include "platform/MessageBoxes.h"
-#include "platform/Messages.h"
-#include "platform/StopRequest.h"
+#include "CodePage.h"
+#include "HostDirectory.h"
+#include "MessageBoxes.h"
+#include "Messages.h"
+#include "ProgressDisplay.h"
+#include "StopRequest.h"
 
 namespace kbl {
 

@@ -5,8 +5,8 @@
 // or at the first CTRL-Z; a line keeps its first 255 bytes and the rest up to its end is
 // skipped. Memory stays at one buffer and one line, whatever the file holds.
 
-#include "platform/FileSystem.h"
-#include "text/ShortText.h"
+#include "FileSystem.h"
+#include "ShortText.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "import/ImportSource.h"
+#include "ImportSource.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // The import file of one run, opened once before the busy flag is taken; both passes read this
 // one open file, so a list replaced between them cannot be read half old, half new.
 
-#include "platform/FileSystem.h"
+#include "FileSystem.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "import/ListFormat.h"
+#include "ListFormat.h"
 
-#include "import/ImportFileReader.h"
-#include "text/ShortText.h"
+#include "ImportFileReader.h"
+#include "ShortText.h"
 
 #include <algorithm>
 #include <array>

@@ -6,8 +6,8 @@
 // and normalises its fields alike; they differ only in which lines hold areas and where a
 // line's fields are.
 
-#include "import/AreaLine.h"
-#include "platform/CodePage.h"
+#include "AreaLine.h"
+#include "CodePage.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/KeptMessages.h"
+#include "KeptMessages.h"
 
 namespace kbl {
 

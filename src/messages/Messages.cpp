@@ -1,7 +1,6 @@
-#include "platform/Messages.h"
+#include "Messages.h"
 
-#include "platform/DirectoryCreator.h"
-#include "text/ShortText.h"
+#include "ShortText.h"
 
 #include <algorithm>
 #include <cerrno>

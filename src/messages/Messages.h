@@ -3,7 +3,8 @@
 // Every text the core shows, in one place. Core code reports a Failure; this turns it into the
 // user's words.
 
-#include "platform/MessageBoxes.h"
+#include "DirProblem.h"
+#include "MessageBoxes.h"
 
 #include <cstdint>
 #include <optional>
@@ -147,7 +148,6 @@ std::string FormatNeedsDestUsageText(std::string_view name);
 std::string FormatNeedsDestText(std::string_view name);
 
 // Directories made for the new areas. Destinations and paths are given as shown (UTF-8).
-enum class DirProblem;
 std::string DirectoriesText(std::int64_t created, std::int64_t notCreated, bool dryRun);
 std::string NotCreatedText(std::string_view dest, std::string_view reason);
 std::string WouldCreateText(std::string_view directory);

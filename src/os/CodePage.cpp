@@ -1,7 +1,7 @@
-#include "platform/CodePage.h"
+#include "CodePage.h"
 
-#include "platform/LocaleText.h"
-#include "platform/Messages.h"
+#include "LocaleText.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <iterator>

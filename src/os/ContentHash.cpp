@@ -1,4 +1,4 @@
-#include "platform/ContentHash.h"
+#include "ContentHash.h"
 
 #include <cinttypes>
 #include <cstdio>

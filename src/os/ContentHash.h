@@ -3,7 +3,7 @@
 // XXH3-128 of a file's bytes, fed as they pass by anyway (read at open, written as appended),
 // so proving later that a file is unchanged costs no extra read now.
 
-#include "platform/FileSystem.h"
+#include "FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,8 +12,9 @@
 // the one before, starting at the drive's (or the host) directory, so a symbolic link in the
 // way stops creation instead of leading it elsewhere.
 
-#include "platform/CodePage.h"
-#include "platform/PathResolver.h"
+#include "CodePage.h"
+#include "DirProblem.h"
+#include "PathResolver.h"
 
 #include <map>
 #include <optional>
@@ -23,19 +24,6 @@
 #include <vector>
 
 namespace kbl {
-
-enum class DirProblem {
-    None,
-    DriveNotMapped,  // a drive letter the drive table does not hold
-    NoHostDirectory, // a path without a drive, and no host directory to put it under
-    PlaceMissing,    // the drive's or the host directory cannot be opened
-    DotComponent,    // a . or .. component
-    LeavesPlace,     // a path from the root without a drive: it would leave the host directory
-    InvalidName,     // a control character, or a byte the code page has no character for
-    SymbolicLink,    // a component is a symbolic link
-    NotADirectory,   // a component is a file (or anything but a directory)
-    CannotCreate,    // mkdir or opening failed; error says why
-};
 
 struct DirOutcome {
     DirProblem problem = DirProblem::None;

@@ -1,4 +1,4 @@
-#include "platform/DisplayWidth.h"
+#include "DisplayWidth.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

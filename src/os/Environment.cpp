@@ -1,4 +1,4 @@
-#include "platform/Environment.h"
+#include "Environment.h"
 
 #include <unistd.h>
 

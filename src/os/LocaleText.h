@@ -4,7 +4,7 @@
 // leaves in it, while texts inside the program are UTF-8. File names are not texts and pass
 // through as bytes.
 
-#include "platform/Environment.h"
+#include "Environment.h"
 
 #include <cstddef>
 #include <memory>

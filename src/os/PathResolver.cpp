@@ -1,6 +1,6 @@
-#include "platform/PathResolver.h"
+#include "PathResolver.h"
 
-#include "text/ShortText.h"
+#include "ShortText.h"
 
 #include <memory>
 #include <unicode/ucasemap.h>

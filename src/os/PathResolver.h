@@ -7,7 +7,7 @@
 // form, and a leading drive letter resolves through the drive table. Entry names are UTF-8, so
 // a name in UTF-8 is upper-cased by the full Unicode rules: 'ärger.txt' finds 'ÄRGER.TXT'.
 
-#include "platform/FileSystem.h"
+#include "FileSystem.h"
 
 #include <map>
 #include <optional>

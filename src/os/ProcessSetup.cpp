@@ -1,4 +1,4 @@
-#include "platform/ProcessSetup.h"
+#include "ProcessSetup.h"
 
 #include <cerrno>
 #include <csignal>

@@ -2,7 +2,7 @@
 
 // What each program does first, before it opens anything.
 
-#include "platform/StopSignals.h"
+#include "StopSignals.h"
 
 namespace kbl {
 

@@ -1,4 +1,4 @@
-#include "platform/StopSignals.h"
+#include "StopSignals.h"
 
 #include <atomic>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT, turned into a stop request. The handler only records the
 // signal (and wakes an event loop through a pipe); the run looks at the request between lines.
 
-#include "platform/StopRequest.h"
+#include "StopRequest.h"
 
 namespace kbl {
 

@@ -1,9 +1,9 @@
-#include "import/PreviewBuilder.h"
+#include "PreviewBuilder.h"
 
-#include "import/DestinationMaker.h"
-#include "import/NewDirectories.h"
-#include "import/OptionLists.h"
-#include "text/ShortText.h"
+#include "DestinationMaker.h"
+#include "NewDirectories.h"
+#include "OptionLists.h"
+#include "ShortText.h"
 
 #include <algorithm>
 #include <array>

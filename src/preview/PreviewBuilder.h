@@ -3,12 +3,12 @@
 // Builds a preview from the lines of a list. The warnings come from the record builder's own
 // field fills, so they say what the import really stores.
 
-#include "hostfiles/AreaDatabase.h"
-#include "import/AreaLine.h"
-#include "import/ImportOptions.h"
-#include "import/PreviewResult.h"
-#include "import/RecordBuilder.h"
-#include "platform/CodePage.h"
+#include "AreaDatabase.h"
+#include "AreaLine.h"
+#include "CodePage.h"
+#include "ImportOptions.h"
+#include "PreviewResult.h"
+#include "RecordBuilder.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,8 +6,8 @@
 // what its area would store and its warnings, and the counts. Texts of the record are the
 // characters themselves, as in the JSON listing; warning texts read as the table's do.
 
-#include "import/PreviewResult.h"
-#include "platform/CodePage.h"
+#include "CodePage.h"
+#include "PreviewResult.h"
 
 #include <functional>
 #include <string_view>

@@ -1,12 +1,12 @@
-#include "import/PreviewPass.h"
+#include "PreviewPass.h"
 
-#include "hostfiles/AreaDatabase.h"
-#include "import/AreaLine.h"
-#include "import/ImportFileReader.h"
-#include "import/MadeDestinations.h"
-#include "import/PreviewBuilder.h"
-#include "import/RecordBuilder.h"
-#include "text/ShortText.h"
+#include "AreaDatabase.h"
+#include "AreaLine.h"
+#include "ImportFileReader.h"
+#include "MadeDestinations.h"
+#include "PreviewBuilder.h"
+#include "RecordBuilder.h"
+#include "ShortText.h"
 
 namespace kbl {
 

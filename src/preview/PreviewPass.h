@@ -1,11 +1,11 @@
 #pragma once
 
-#include "hostfiles/HostDirectory.h"
-#include "import/ImportContext.h"
-#include "import/ImportOptions.h"
-#include "import/ListFormat.h"
-#include "import/PreviewResult.h"
-#include "platform/Messages.h"
+#include "HostDirectory.h"
+#include "ImportContext.h"
+#include "ImportOptions.h"
+#include "ListFormat.h"
+#include "Messages.h"
+#include "PreviewResult.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "import/PreviewResult.h"
+#include "PreviewResult.h"
 
-#include "import/AreaLine.h"
-#include "import/ImportFileReader.h"
-#include "import/OptionLists.h"
-#include "import/RecordBuilder.h"
-#include "text/ShortText.h"
+#include "AreaLine.h"
+#include "ImportFileReader.h"
+#include "OptionLists.h"
+#include "RecordBuilder.h"
+#include "ShortText.h"
 
 namespace kbl {
 

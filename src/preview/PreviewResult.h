@@ -1,14 +1,14 @@
 #pragma once
 
-#include "import/ListFormat.h"
+#include "ListFormat.h"
 
 // What an import of a list would do, without writing anything: each line's status and every
 // way in which the record would differ from what the line says (a field cut to its size, a
 // group wrapped to a byte, a character without a DOS byte), and the same for the option values
 // every new area gets. PreviewBuilder makes it.
 
-#include "platform/CodePage.h"
-#include "platform/Messages.h"
+#include "CodePage.h"
+#include "Messages.h"
 
 #include <cstdint>
 #include <span>

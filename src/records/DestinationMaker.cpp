@@ -1,7 +1,7 @@
-#include "import/DestinationMaker.h"
+#include "DestinationMaker.h"
 
-#include "import/RecordBuilder.h"
-#include "platform/PathResolver.h"
+#include "PathResolver.h"
+#include "RecordBuilder.h"
 
 #include <algorithm>
 

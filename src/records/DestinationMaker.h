@@ -4,8 +4,8 @@
 // %DOSNAME% (a DOS directory name made from the tag, unique under its parent directory), so
 // that one text gives every area of a published list a directory of its own.
 
-#include "hostfiles/TagIndex.h"
-#include "platform/CodePage.h"
+#include "CodePage.h"
+#include "TagIndex.h"
 
 #include <cstdint>
 #include <functional>

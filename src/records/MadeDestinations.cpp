@@ -1,7 +1,7 @@
-#include "import/MadeDestinations.h"
+#include "MadeDestinations.h"
 
-#include "hostfiles/AreaRecord.h"
-#include "import/RecordBuilder.h"
+#include "AreaRecord.h"
+#include "RecordBuilder.h"
 
 namespace kbl {
 

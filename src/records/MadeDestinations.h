@@ -4,13 +4,13 @@
 // text's placeholders (their names kept clear of the database's destinations and the disk's
 // entries) and the notes of the new areas' directories.
 
-#include "hostfiles/AreaDatabase.h"
-#include "hostfiles/HostDirectory.h"
-#include "import/DestinationMaker.h"
-#include "import/ImportContext.h"
-#include "import/ImportOptions.h"
-#include "import/NewDirectories.h"
-#include "platform/DirectoryCreator.h"
+#include "AreaDatabase.h"
+#include "DestinationMaker.h"
+#include "DirectoryCreator.h"
+#include "HostDirectory.h"
+#include "ImportContext.h"
+#include "ImportOptions.h"
+#include "NewDirectories.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "import/NewDirectories.h"
+#include "NewDirectories.h"
 
-#include "import/DestinationMaker.h"
-#include "platform/Messages.h"
+#include "DestinationMaker.h"
+#include "Messages.h"
 
 namespace kbl {
 

@@ -5,8 +5,8 @@
 // new area. A destination that cannot be made is no error of the run: it is listed after the
 // summary, with the reason.
 
-#include "platform/CodePage.h"
-#include "platform/DirectoryCreator.h"
+#include "CodePage.h"
+#include "DirectoryCreator.h"
 
 #include <cstdint>
 #include <string>

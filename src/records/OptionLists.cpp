@@ -1,7 +1,7 @@
-#include "import/OptionLists.h"
+#include "OptionLists.h"
 
-#include "hostfiles/RecordFormat.h"
-#include "text/ShortText.h"
+#include "RecordFormat.h"
+#include "ShortText.h"
 
 namespace kbl {
 

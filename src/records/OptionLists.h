@@ -3,9 +3,9 @@
 // Items, start values and the yes/no option table that the main window, the batch command
 // and the record builder share.
 
-#include "hostfiles/RecordFormat.h"
-#include "import/ImportOptions.h"
-#include "text/ShortText.h"
+#include "ImportOptions.h"
+#include "RecordFormat.h"
+#include "ShortText.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "import/RecordBuilder.h"
+#include "RecordBuilder.h"
 
-#include "import/DestinationMaker.h"
-#include "import/OptionLists.h"
-#include "text/ShortText.h"
+#include "DestinationMaker.h"
+#include "OptionLists.h"
+#include "ShortText.h"
 
 namespace kbl {
 

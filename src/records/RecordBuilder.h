@@ -5,10 +5,10 @@
 // built by the Fill functions below, which the preview calls too, so what it warns of is what
 // the record gets.
 
-#include "hostfiles/AreaRecord.h"
-#include "import/AreaLine.h"
-#include "import/ImportOptions.h"
-#include "platform/CodePage.h"
+#include "AreaLine.h"
+#include "AreaRecord.h"
+#include "CodePage.h"
+#include "ImportOptions.h"
 
 #include <cstdint>
 #include <optional>

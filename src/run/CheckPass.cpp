@@ -1,8 +1,8 @@
-#include "import/CheckPass.h"
+#include "CheckPass.h"
 
-#include "import/ImportFileReader.h"
-#include "platform/Messages.h"
-#include "text/ShortText.h"
+#include "ImportFileReader.h"
+#include "Messages.h"
+#include "ShortText.h"
 
 namespace kbl {
 

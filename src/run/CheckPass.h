@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/ImportContext.h"
-#include "import/ListFormat.h"
+#include "ImportContext.h"
+#include "ListFormat.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "import/FlagHold.h"
+#include "FlagHold.h"
 
-#include "platform/KeptMessages.h"
+#include "KeptMessages.h"
 
 namespace kbl {
 

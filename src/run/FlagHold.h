@@ -4,7 +4,7 @@
 // flag is released, since a box left open would keep the host out for as long as nobody
 // answers it; and a termination signal waits for the work's end.
 
-#include "import/ImportContext.h"
+#include "ImportContext.h"
 
 #include <functional>
 

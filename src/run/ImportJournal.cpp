@@ -1,7 +1,7 @@
-#include "import/ImportJournal.h"
+#include "ImportJournal.h"
 
-#include "hostfiles/RecordFormat.h"
-#include "platform/Messages.h"
+#include "Messages.h"
+#include "RecordFormat.h"
 
 #include <ctime>
 #include <filesystem>

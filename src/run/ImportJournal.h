@@ -6,8 +6,8 @@
 // wrong thing. An import that appends nothing leaves the journal as it is: it still describes
 // the database.
 
-#include "hostfiles/UndoJournal.h"
-#include "platform/MessageBoxes.h"
+#include "MessageBoxes.h"
+#include "UndoJournal.h"
 
 #include <cstdint>
 #include <string>

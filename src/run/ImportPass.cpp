@@ -1,12 +1,12 @@
-#include "import/ImportPass.h"
+#include "ImportPass.h"
 
-#include "hostfiles/RecordFormat.h"
-#include "import/AreaLine.h"
-#include "import/ImportFileReader.h"
-#include "import/MadeDestinations.h"
-#include "import/RecordBuilder.h"
-#include "platform/Messages.h"
-#include "text/ShortText.h"
+#include "AreaLine.h"
+#include "ImportFileReader.h"
+#include "MadeDestinations.h"
+#include "Messages.h"
+#include "RecordBuilder.h"
+#include "RecordFormat.h"
+#include "ShortText.h"
 
 #include <algorithm>
 #include <cmath>

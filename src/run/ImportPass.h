@@ -1,10 +1,10 @@
 #pragma once
 
-#include "hostfiles/AreaDatabase.h"
-#include "import/ImportContext.h"
-#include "import/ImportJournal.h"
-#include "import/ImportOptions.h"
-#include "import/ListFormat.h"
+#include "AreaDatabase.h"
+#include "ImportContext.h"
+#include "ImportJournal.h"
+#include "ImportOptions.h"
+#include "ListFormat.h"
 
 #include <cstdint>
 #include <string>

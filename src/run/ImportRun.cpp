@@ -1,14 +1,14 @@
-#include "import/ImportRun.h"
+#include "ImportRun.h"
 
-#include "hostfiles/HostStatus.h"
-#include "import/CheckPass.h"
-#include "import/FlagHold.h"
-#include "import/ImportJournal.h"
-#include "import/ImportSource.h"
-#include "import/PreviewPass.h"
-#include "import/RecordBuilder.h"
-#include "platform/Messages.h"
-#include "text/ShortText.h"
+#include "CheckPass.h"
+#include "FlagHold.h"
+#include "HostStatus.h"
+#include "ImportJournal.h"
+#include "ImportSource.h"
+#include "Messages.h"
+#include "PreviewPass.h"
+#include "RecordBuilder.h"
+#include "ShortText.h"
 
 #include <filesystem>
 

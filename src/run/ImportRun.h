@@ -1,10 +1,10 @@
 #pragma once
 
-#include "import/ImportContext.h"
-#include "import/ImportOptions.h"
-#include "import/ImportPass.h"
-#include "import/PreviewResult.h"
-#include "text/ShortText.h"
+#include "ImportContext.h"
+#include "ImportOptions.h"
+#include "ImportPass.h"
+#include "PreviewResult.h"
+#include "ShortText.h"
 
 #include <cstdint>
 #include <string>

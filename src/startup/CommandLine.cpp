@@ -1,6 +1,6 @@
-#include "platform/CommandLine.h"
+#include "CommandLine.h"
 
-#include "platform/Messages.h"
+#include "Messages.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

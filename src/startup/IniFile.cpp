@@ -1,6 +1,6 @@
-#include "platform/IniFile.h"
+#include "IniFile.h"
 
-#include "platform/Messages.h"
+#include "Messages.h"
 
 namespace kbl {
 

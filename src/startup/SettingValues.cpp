@@ -1,9 +1,9 @@
-#include "platform/SettingValues.h"
+#include "SettingValues.h"
 
-#include "platform/LocaleText.h"
-#include "platform/Messages.h"
-#include "platform/PathResolver.h"
-#include "text/ParseDecimal.h"
+#include "LocaleText.h"
+#include "Messages.h"
+#include "ParseDecimal.h"
+#include "PathResolver.h"
 
 namespace kbl {
 

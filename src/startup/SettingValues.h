@@ -3,8 +3,8 @@
 // The start-up settings' values and their checks, shared by the command line and the settings
 // file so both take exactly the same values and say the same about a wrong one.
 
-#include "platform/CodePage.h"
-#include "platform/PathResolver.h"
+#include "CodePage.h"
+#include "PathResolver.h"
 
 #include <optional>
 #include <stdexcept>

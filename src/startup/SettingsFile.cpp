@@ -1,7 +1,7 @@
-#include "platform/SettingsFile.h"
+#include "SettingsFile.h"
 
-#include "platform/IniFile.h"
-#include "platform/Messages.h"
+#include "IniFile.h"
+#include "Messages.h"
 
 #include <cerrno>
 #include <cstring>

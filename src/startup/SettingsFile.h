@@ -22,9 +22,9 @@
 // names it (QFile::encodeName of a chosen QString), as given: no separator needs adding. The
 // caller decides what the running window uses; SaveHostDir only writes the file.
 
-#include "platform/Environment.h"
-#include "platform/FileSystem.h"
-#include "platform/SettingValues.h"
+#include "Environment.h"
+#include "FileSystem.h"
+#include "SettingValues.h"
 
 #include <string>
 #include <string_view>

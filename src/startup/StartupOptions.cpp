@@ -1,8 +1,8 @@
-#include "platform/StartupOptions.h"
+#include "StartupOptions.h"
 
-#include "platform/CommandLine.h"
-#include "platform/LocaleText.h"
-#include "platform/Messages.h"
+#include "CommandLine.h"
+#include "LocaleText.h"
+#include "Messages.h"
 
 #include <CLI/CLI.hpp>
 

@@ -4,12 +4,12 @@
 // code-page pair, and the settings file they may come from. Each is taken from the command
 // line, else from the settings file, else from the locale.
 
-#include "platform/CodePage.h"
-#include "platform/Environment.h"
-#include "platform/FileSystem.h"
-#include "platform/PathResolver.h"
-#include "platform/SettingValues.h"
-#include "platform/SettingsFile.h"
+#include "CodePage.h"
+#include "Environment.h"
+#include "FileSystem.h"
+#include "PathResolver.h"
+#include "SettingValues.h"
+#include "SettingsFile.h"
 
 #include <optional>
 #include <string>

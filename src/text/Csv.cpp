@@ -1,4 +1,4 @@
-#include "text/Csv.h"
+#include "Csv.h"
 
 namespace kbl {
 

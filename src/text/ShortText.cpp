@@ -1,4 +1,4 @@
-#include "text/ShortText.h"
+#include "ShortText.h"
 
 #include <algorithm>
 

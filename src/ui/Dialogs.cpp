@@ -1,9 +1,9 @@
-#include "ui/Dialogs.h"
+#include "Dialogs.h"
 
-#include "platform/Messages.h"
-#include "ui/FromUtf8.h"
-#include "ui/ImportFileDialog.h"
-#include "ui/TPreviewForm.h"
+#include "FromUtf8.h"
+#include "ImportFileDialog.h"
+#include "Messages.h"
+#include "TPreviewForm.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

@@ -4,10 +4,10 @@
 // chooser, the preview and the about box. The program uses QtDialogs; tests answer them from a
 // script.
 
-#include "import/PreviewResult.h"
-#include "platform/CodePage.h"
-#include "platform/MessageBoxes.h"
-#include "platform/StopRequest.h"
+#include "CodePage.h"
+#include "MessageBoxes.h"
+#include "PreviewResult.h"
+#include "StopRequest.h"
 
 #include <QString>
 #include <optional>

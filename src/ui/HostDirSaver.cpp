@@ -1,4 +1,4 @@
-#include "ui/HostDirSaver.h"
+#include "HostDirSaver.h"
 
 namespace kbl::ui {
 

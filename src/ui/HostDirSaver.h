@@ -2,7 +2,7 @@
 
 // How the window keeps a host directory the user chose for later starts.
 
-#include "platform/SettingsFile.h"
+#include "SettingsFile.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ui/Icons.h"
+#include "Icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

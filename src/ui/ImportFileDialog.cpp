@@ -1,4 +1,4 @@
-#include "ui/ImportFileDialog.h"
+#include "ImportFileDialog.h"
 
 #include <QDir>
 #include <QFileInfo>

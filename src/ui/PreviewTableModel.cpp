@@ -1,7 +1,7 @@
-#include "ui/PreviewTableModel.h"
+#include "PreviewTableModel.h"
 
-#include "platform/Messages.h"
-#include "ui/FromUtf8.h"
+#include "FromUtf8.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,8 +3,8 @@
 // The preview's rows as a table, read from the core's compact rows as the view asks: no text
 // is made for a row that is not shown, so a list of a million lines opens at once.
 
-#include "import/PreviewResult.h"
-#include "platform/CodePage.h"
+#include "CodePage.h"
+#include "PreviewResult.h"
 
 #include <QAbstractTableModel>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "ui/QtProgressDisplay.h"
+#include "QtProgressDisplay.h"
 
-#include "ui/TFlowForm.h"
-#include "ui/WindowStyle.h"
+#include "TFlowForm.h"
+#include "WindowStyle.h"
 
 #include <QApplication>
 #include <QLabel>

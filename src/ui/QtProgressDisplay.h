@@ -1,8 +1,8 @@
 #pragma once
 
-#include "import/ProgressDisplay.h"
-#include "platform/CodePage.h"
-#include "ui/TFlowForm.h"
+#include "CodePage.h"
+#include "ProgressDisplay.h"
+#include "TFlowForm.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

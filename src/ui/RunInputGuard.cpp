@@ -1,4 +1,4 @@
-#include "ui/RunInputGuard.h"
+#include "RunInputGuard.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -11,7 +11,7 @@
 // The run's message boxes go through the guard, which first delivers whatever the desktop has
 // sent, for the same reason.
 
-#include "platform/MessageBoxes.h"
+#include "MessageBoxes.h"
 
 #include <QObject>
 

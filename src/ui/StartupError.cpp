@@ -1,4 +1,4 @@
-#include "ui/StartupError.h"
+#include "StartupError.h"
 
 #include <QApplication>
 #include <QMessageBox>

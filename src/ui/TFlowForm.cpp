@@ -1,6 +1,6 @@
-#include "ui/TFlowForm.h"
+#include "TFlowForm.h"
 
-#include "ui/WindowStyle.h"
+#include "WindowStyle.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -3,13 +3,13 @@
 // The main window: the import file and its character set, the values every new area gets, and
 // the commands. Its option controls fill an ImportOptions under their own names.
 
-#include "import/ImportOptions.h"
-#include "import/ImportRun.h"
-#include "platform/CodePage.h"
-#include "platform/PathResolver.h"
-#include "platform/StopRequest.h"
-#include "ui/Dialogs.h"
-#include "ui/HostDirSaver.h"
+#include "CodePage.h"
+#include "Dialogs.h"
+#include "HostDirSaver.h"
+#include "ImportOptions.h"
+#include "ImportRun.h"
+#include "PathResolver.h"
+#include "StopRequest.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "ui/TPreviewForm.h"
+#include "TPreviewForm.h"
 
-#include "import/ListFormat.h"
-#include "platform/Messages.h"
-#include "ui/FromUtf8.h"
-#include "ui/PreviewTableModel.h"
-#include "ui/WindowStyle.h"
+#include "FromUtf8.h"
+#include "ListFormat.h"
+#include "Messages.h"
+#include "PreviewTableModel.h"
+#include "WindowStyle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

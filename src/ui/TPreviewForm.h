@@ -5,8 +5,8 @@
 // filter narrows. "Start Import" closes it accepted, for the usual sequence to follow; "Close"
 // closes it rejected.
 
-#include "import/PreviewResult.h"
-#include "platform/CodePage.h"
+#include "CodePage.h"
+#include "PreviewResult.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "ui/WindowStyle.h"
+#include "WindowStyle.h"
 
 #include <QApplication>
 #include <QScreen>

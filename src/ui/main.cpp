@@ -1,14 +1,14 @@
 // kbl: the file-area import window.
 
-#include "platform/CommandLine.h"
-#include "platform/Messages.h"
-#include "platform/ProcessSetup.h"
-#include "platform/StartupOptions.h"
-#include "ui/Dialogs.h"
-#include "ui/HostDirSaver.h"
-#include "ui/StartupError.h"
-#include "ui/TImpForm.h"
-#include "ui/WindowStyle.h"
+#include "CommandLine.h"
+#include "Dialogs.h"
+#include "HostDirSaver.h"
+#include "Messages.h"
+#include "ProcessSetup.h"
+#include "StartupError.h"
+#include "StartupOptions.h"
+#include "TImpForm.h"
+#include "WindowStyle.h"
 
 #include <QApplication>
 #include <clocale>

@@ -1,7 +1,7 @@
-#include "import/BusyFlagRemoval.h"
+#include "BusyFlagRemoval.h"
 
-#include "hostfiles/BusyFlagInfo.h"
-#include "platform/Messages.h"
+#include "BusyFlagInfo.h"
+#include "Messages.h"
 
 namespace kbl {
 

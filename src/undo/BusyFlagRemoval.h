@@ -4,7 +4,7 @@
 // this system holds it, and a flag another program wrote (it may be working under it) only
 // when forced. It asks first, naming the flag's age and what it says.
 
-#include "import/ImportContext.h"
+#include "ImportContext.h"
 
 namespace kbl {
 

@@ -1,12 +1,12 @@
-#include "import/UndoCheck.h"
+#include "UndoCheck.h"
 
-#include "hostfiles/AreaRecord.h"
-#include "import/AreaLine.h"
-#include "import/ImportFileReader.h"
-#include "import/ListFormat.h"
-#include "import/RecordBuilder.h"
-#include "platform/ContentHash.h"
-#include "text/ShortText.h"
+#include "AreaLine.h"
+#include "AreaRecord.h"
+#include "ContentHash.h"
+#include "ImportFileReader.h"
+#include "ListFormat.h"
+#include "RecordBuilder.h"
+#include "ShortText.h"
 
 #include <algorithm>
 #include <memory>

@@ -10,8 +10,8 @@
 //    carries the stored tag of one of that list's area lines.
 // Anything else is a change, and nothing may be cut.
 
-#include "hostfiles/UndoJournal.h"
-#include "platform/FileSystem.h"
+#include "FileSystem.h"
+#include "UndoJournal.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
-#include "import/UndoRun.h"
+#include "UndoRun.h"
 
-#include "hostfiles/RecordFormat.h"
-#include "hostfiles/UndoJournal.h"
-#include "import/FlagHold.h"
-#include "import/UndoCheck.h"
-#include "platform/Messages.h"
+#include "FlagHold.h"
+#include "Messages.h"
+#include "RecordFormat.h"
+#include "UndoCheck.h"
+#include "UndoJournal.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 // the cut. Afterwards the directories the import made that are still empty, the area index and
 // the journal go: there is nothing more to undo.
 
-#include "import/ImportContext.h"
+#include "ImportContext.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "cli/CliOptions.h"
+#include "CliOptions.h"
 
-#include "import/OptionLists.h"
+#include "OptionLists.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

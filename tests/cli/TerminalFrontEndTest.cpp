@@ -1,4 +1,4 @@
-#include "cli/TerminalFrontEnd.h"
+#include "TerminalFrontEnd.h"
 
 #include "support/TerminalScreen.h"
 

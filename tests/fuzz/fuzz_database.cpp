@@ -1,6 +1,6 @@
 // Opening an area database of arbitrary bytes, looking tags up and appending to it.
 
-#include "hostfiles/AreaDatabase.h"
+#include "AreaDatabase.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,13 +1,13 @@
 // Import file reader, field cut, record fill and preview on arbitrary bytes, under both
 // character sets: what the preview says a new area stores is what its record holds.
 
-#include "import/AreaLine.h"
-#include "import/ImportFileReader.h"
-#include "import/ImportOptions.h"
-#include "import/ListFormat.h"
-#include "import/PreviewBuilder.h"
-#include "import/RecordBuilder.h"
-#include "text/ShortText.h"
+#include "AreaLine.h"
+#include "ImportFileReader.h"
+#include "ImportOptions.h"
+#include "ListFormat.h"
+#include "PreviewBuilder.h"
+#include "RecordBuilder.h"
+#include "ShortText.h"
 
 #include <algorithm>
 #include <cstring>

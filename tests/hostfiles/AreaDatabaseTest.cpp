@@ -1,4 +1,4 @@
-#include "hostfiles/AreaDatabase.h"
+#include "AreaDatabase.h"
 
 #include "support/ExpectedRecord.h"
 #include "support/FaultyFileSystem.h"

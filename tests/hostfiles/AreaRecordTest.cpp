@@ -1,4 +1,4 @@
-#include "hostfiles/AreaRecord.h"
+#include "AreaRecord.h"
 
 #include "support/ExpectedRecord.h"
 

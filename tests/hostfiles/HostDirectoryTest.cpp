@@ -1,4 +1,4 @@
-#include "hostfiles/HostDirectory.h"
+#include "HostDirectory.h"
 
 #include "support/FaultyFileSystem.h"
 #include "support/Recorders.h"

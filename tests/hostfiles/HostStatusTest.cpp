@@ -1,4 +1,4 @@
-#include "hostfiles/HostStatus.h"
+#include "HostStatus.h"
 
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"

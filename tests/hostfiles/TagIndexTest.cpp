@@ -1,4 +1,4 @@
-#include "hostfiles/TagIndex.h"
+#include "TagIndex.h"
 
 #include <gtest/gtest.h>
 #include <string>

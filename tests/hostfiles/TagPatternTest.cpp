@@ -1,4 +1,4 @@
-#include "hostfiles/TagPattern.h"
+#include "TagPattern.h"
 
 #include <gtest/gtest.h>
 

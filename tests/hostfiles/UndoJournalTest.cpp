@@ -1,4 +1,4 @@
-#include "hostfiles/UndoJournal.h"
+#include "UndoJournal.h"
 
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"

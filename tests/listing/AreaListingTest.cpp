@@ -1,6 +1,6 @@
-#include "import/AreaListing.h"
+#include "AreaListing.h"
 
-#include "import/OptionLists.h"
+#include "OptionLists.h"
 #include "support/ExpectedRecord.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "import/AreaLine.h"
+#include "AreaLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "import/ImportFileReader.h"
+#include "ImportFileReader.h"
 
 #include "support/MemoryFile.h"
 

@@ -1,6 +1,6 @@
-#include "import/ListFormat.h"
+#include "ListFormat.h"
 
-#include "hostfiles/UndoJournal.h"
+#include "UndoJournal.h"
 #include "support/MemoryFile.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/DirectoryCreator.h"
+#include "DirectoryCreator.h"
 
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/DisplayWidth.h"
+#include "DisplayWidth.h"
 
 #include <gtest/gtest.h>
 

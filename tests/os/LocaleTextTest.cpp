@@ -1,4 +1,4 @@
-#include "platform/LocaleText.h"
+#include "LocaleText.h"
 
 #include <gtest/gtest.h>
 

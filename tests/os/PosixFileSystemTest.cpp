@@ -1,6 +1,6 @@
 // The real file layer keeps its promises: what it answers is what the system did.
 
-#include "platform/FileSystem.h"
+#include "FileSystem.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Start-up steps and stop signals, each tried in a child process of its own: they change
 // process-wide state that the test process must keep.
 
-#include "platform/ProcessSetup.h"
+#include "ProcessSetup.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "import/PreviewJson.h"
+#include "PreviewJson.h"
 
 #include "support/HostFixture.h"
 

@@ -1,5 +1,5 @@
-#include "import/OptionLists.h"
-#include "import/PreviewPass.h"
+#include "OptionLists.h"
+#include "PreviewPass.h"
 #include "support/HostFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "import/DestinationMaker.h"
+#include "DestinationMaker.h"
 
 #include <gtest/gtest.h>
 #include <set>

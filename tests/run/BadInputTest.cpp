@@ -1,7 +1,7 @@
 // Hostile and odd import files through whole runs: what the run says and what the database holds.
 
-#include "import/ImportRun.h"
-#include "import/OptionLists.h"
+#include "ImportRun.h"
+#include "OptionLists.h"
 #include "support/HostFixture.h"
 
 #include <dirent.h>

@@ -1,7 +1,7 @@
 // Runs over published lists: echo and area lists, their detection, destinations made from the
 // tag and the directories made for the new areas.
 
-#include "import/ImportRun.h"
+#include "ImportRun.h"
 #include "support/ExpectedRecord.h"
 #include "support/HostFixture.h"
 

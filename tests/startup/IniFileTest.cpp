@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "IniFile.h"
 
 #include <gtest/gtest.h>
 

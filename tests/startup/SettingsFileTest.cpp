@@ -1,4 +1,4 @@
-#include "platform/SettingsFile.h"
+#include "SettingsFile.h"
 
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"

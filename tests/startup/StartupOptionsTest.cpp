@@ -1,6 +1,6 @@
-#include "platform/StartupOptions.h"
+#include "StartupOptions.h"
 
-#include "platform/CommandLine.h"
+#include "CommandLine.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

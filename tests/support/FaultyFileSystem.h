@@ -5,7 +5,7 @@
 // first, like a full disk), syncing, closing and locking. Lets tests cause each I/O failure
 // deterministically, and logs the calls that change files so tests can check their order.
 
-#include "platform/FileSystem.h"
+#include "FileSystem.h"
 
 #include <cstdint>
 #include <functional>

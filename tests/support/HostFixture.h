@@ -3,12 +3,12 @@
 // A temporary host directory with everything a run needs: code pages, file-name mapping,
 // recording message boxes and progress, and a file system that can be told to fail.
 
-#include "hostfiles/HostDirectory.h"
-#include "import/ImportContext.h"
-#include "import/ImportRun.h"
-#include "import/PreviewPass.h"
-#include "platform/CodePage.h"
-#include "platform/PathResolver.h"
+#include "CodePage.h"
+#include "HostDirectory.h"
+#include "ImportContext.h"
+#include "ImportRun.h"
+#include "PathResolver.h"
+#include "PreviewPass.h"
 #include "support/FaultyFileSystem.h"
 #include "support/Recorders.h"
 #include "support/TempDir.h"

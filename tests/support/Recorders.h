@@ -3,9 +3,9 @@
 // Front-end stand-ins for tests: message boxes that record what they were asked and answer
 // questions from a queue, and a progress display that records every call.
 
-#include "import/ProgressDisplay.h"
-#include "platform/MessageBoxes.h"
-#include "platform/StopRequest.h"
+#include "MessageBoxes.h"
+#include "ProgressDisplay.h"
+#include "StopRequest.h"
 
 #include <deque>
 #include <functional>

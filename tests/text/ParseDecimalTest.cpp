@@ -1,4 +1,4 @@
-#include "text/ParseDecimal.h"
+#include "ParseDecimal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // does: minimize and restore, title-bar buttons, where windows are placed, close requests and
 // keys as the window manager delivers them. Run through run-on-desktop.
 
-#include "hostfiles/HostDirectory.h"
+#include "Dialogs.h"
+#include "HostDirectory.h"
+#include "QtProgressDisplay.h"
+#include "TFlowForm.h"
+#include "TImpForm.h"
+#include "WindowStyle.h"
 #include "support/ExpectedRecord.h"
 #include "support/Recorders.h"
 #include "support/TempDir.h"
-#include "ui/Dialogs.h"
-#include "ui/QtProgressDisplay.h"
-#include "ui/TFlowForm.h"
-#include "ui/TImpForm.h"
-#include "ui/WindowStyle.h"
 
 #include <QComboBox>
 #include <QDir>

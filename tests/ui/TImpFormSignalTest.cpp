@@ -2,12 +2,12 @@
 // in a process of its own (one test function per run, see CMakeLists), since a signal, once
 // recorded, stays recorded.
 
-#include "platform/StopSignals.h"
+#include "StopSignals.h"
+#include "TFlowForm.h"
+#include "TImpForm.h"
 #include "support/AreaList.h"
 #include "support/ExpectedRecord.h"
 #include "support/TempDir.h"
-#include "ui/TFlowForm.h"
-#include "ui/TImpForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,18 +1,18 @@
-#include "ui/TImpForm.h"
+#include "TImpForm.h"
 
-#include "hostfiles/HostDirectory.h"
-#include "import/OptionLists.h"
-#include "platform/Messages.h"
-#include "platform/StartupOptions.h"
+#include "HostDirSaver.h"
+#include "HostDirectory.h"
+#include "ImportFileDialog.h"
+#include "Messages.h"
+#include "OptionLists.h"
+#include "QtProgressDisplay.h"
+#include "StartupOptions.h"
+#include "TFlowForm.h"
+#include "TPreviewForm.h"
 #include "support/ExpectedRecord.h"
 #include "support/Recorders.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
-#include "ui/HostDirSaver.h"
-#include "ui/ImportFileDialog.h"
-#include "ui/QtProgressDisplay.h"
-#include "ui/TFlowForm.h"
-#include "ui/TPreviewForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

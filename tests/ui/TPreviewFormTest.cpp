@@ -1,8 +1,8 @@
-#include "ui/TPreviewForm.h"
+#include "TPreviewForm.h"
 
-#include "import/PreviewPass.h"
+#include "PreviewPass.h"
+#include "PreviewTableModel.h"
 #include "support/HostFixture.h"
-#include "ui/PreviewTableModel.h"
 
 #include <QComboBox>
 #include <QDir>

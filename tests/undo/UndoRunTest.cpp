@@ -1,8 +1,8 @@
-#include "import/UndoRun.h"
+#include "UndoRun.h"
 
-#include "hostfiles/UndoJournal.h"
-#include "import/BusyFlagRemoval.h"
-#include "import/ImportRun.h"
+#include "BusyFlagRemoval.h"
+#include "ImportRun.h"
+#include "UndoJournal.h"
 #include "support/AreaList.h"
 #include "support/ExpectedRecord.h"
 #include "support/HostFixture.h"
