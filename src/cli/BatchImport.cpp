@@ -3,6 +3,7 @@
 #include "AreaDatabase.h"
 #include "AreaListing.h"
 #include "BusyFlagRemoval.h"
+#include "CommandTexts.h"
 #include "HostDirectory.h"
 #include "ImportRun.h"
 #include "Messages.h"
@@ -216,7 +217,7 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     }
     if (outcome.stage == RunStage::NeedsDestination) {
         // The same usage error as the command line's --format: only detection found it later.
-        throw UsageError(FormatNeedsDestUsageText(ListFormatName(outcome.format)));
+        throw UsageError(FormatNeedsDestText(ListFormatName(outcome.format)));
     }
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
         return ShowPreview(outcome, options, charset, text, boxes, output);

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "CommandTexts.h"
 #include "Messages.h"
 #include "OptionLists.h"
 #include "ParseDecimal.h"
@@ -329,7 +330,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
         c.importFile = files.front();
     }
     if (NeedsDestination(c.format) && !GivesDestination(c.options)) {
-        throw UsageError(FormatNeedsDestUsageText(ListFormatName(c.format)));
+        throw UsageError(FormatNeedsDestText(ListFormatName(c.format)));
     }
     c.startup = ResolveStartupOptions(startup, context.env, context.fs);
     return c;

@@ -2,6 +2,7 @@
 
 #include "BatchImport.h"
 #include "CliOptions.h"
+#include "CommandTexts.h"
 #include "Messages.h"
 #include "ProcessSetup.h"
 #include "StartupOptions.h"

@@ -1,5 +1,6 @@
 #include "HostStatus.h"
 
+#include "Messages.h"
 #include "RecordFormat.h"
 
 namespace kbl {
@@ -31,6 +32,27 @@ HostStatus ReadHostStatus(const HostDirectory& host) {
     status.state = HostState::Ready;
     status.areas = *size / record::kSize;
     return status;
+}
+
+std::string StartImportDetail(std::string_view importFile, std::string_view databasePath,
+                              HostState state, std::uint64_t areas) {
+    const std::string shown = importFile.empty() ? "(no file name)" : std::string(importFile);
+    return shown + " → " + std::string(databasePath) + " (" + DatabaseStateText(state, areas) + ")";
+}
+
+std::string DatabaseStateText(HostState state, std::uint64_t areas) {
+    switch (state) {
+    case HostState::NotSet:
+        return "Kobranpath not set";
+    case HostState::DirectoryMissing:
+    case HostState::DatabaseMissing:
+        return "not found";
+    case HostState::DatabaseUnreadable:
+        return "cannot be read";
+    case HostState::Ready:
+        return AreaCountText(areas);
+    }
+    return {};
 }
 
 } // namespace kbl

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "Messages.h"
+
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kbl {
-
-// The progress window's second line starts with this, then the line number.
-inline constexpr std::string_view kProgressLinePrefix = "Line: ";
 
 // The progress window as the passes drive it. The passes call SetLine and Repaint once per line;
 // an implementation may coalesce the actual redraws, as long as the last state is what shows.
@@ -28,7 +27,7 @@ public:
 // Shows an opened display as a pass that reads the whole list without writing does: the
 // check's headline, the line prefix and no bar.
 inline void ShowChecking(ProgressDisplay& display) {
-    display.SetHeadline("Checking Importfile. Do not interrupt!");
+    display.SetHeadline(std::string(kCheckingHeadline));
     display.SetLine(std::string(kProgressLinePrefix));
     display.SetBarVisible(false);
     display.Show();

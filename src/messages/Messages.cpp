@@ -87,14 +87,8 @@ std::string ListFormatText(std::string_view name) {
     return "List format: " + std::string(name);
 }
 
-std::string FormatNeedsDestUsageText(std::string_view name) {
-    return "--format " + std::string(name) + " needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'";
-}
-
 std::string FormatNeedsDestText(std::string_view name) {
-    const std::string kind = name == "arealist" ? "An area list" : "An echo list";
-    return kind + " names no destinations: on the Options page, check \"Overwrite dest\" and "
-                  "give a Dest such as C:\\FILES\\%DOSNAME% (a DOS name made from each tag).";
+    return "--format " + std::string(name) + " needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'";
 }
 
 std::string DirectoriesText(std::int64_t created, std::int64_t notCreated, bool dryRun) {
@@ -161,8 +155,6 @@ std::string DirProblemText(DirProblem problem, std::string_view at, char drive, 
     return {};
 }
 
-namespace {
-
 std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
@@ -171,129 +163,8 @@ std::string InQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-std::string_view FieldName(WarningField field) {
-    switch (field) {
-    case WarningField::None:
-        return "";
-    case WarningField::Tag:
-        return "tag";
-    case WarningField::Desc:
-        return "description";
-    case WarningField::Dest:
-        return "destination";
-    case WarningField::Group:
-        return "group";
-    case WarningField::Template:
-        return "template";
-    case WarningField::Banner:
-        return "banner";
-    case WarningField::MaxDays:
-        return "Max days";
-    case WarningField::MaxSize:
-        return "Max size";
-    case WarningField::MaxFile:
-        return "Max file";
-    }
-    return "";
-}
-
-std::string CutText(const WarningFacts& f) {
-    return std::string(FieldName(f.field)) + " cut to " +
-           IntToText(static_cast<std::int64_t>(f.keeps)) + " characters: " + InQuotes(f.text);
-}
-
-std::string StoredAsText(std::string_view what, const WarningFacts& f) {
-    return std::string(what) + " " + IntToText(f.given) + " is stored as " + IntToText(f.stored);
-}
-
-std::string Count(std::size_t n) {
+std::string CountText(std::size_t n) {
     return IntToText(static_cast<std::int64_t>(n));
-}
-
-} // namespace
-
-static_assert(static_cast<int>(WarningCode::GroupPlaceholder) + 1 == kWarningCodes);
-static_assert(static_cast<int>(WarningField::MaxFile) + 1 == kWarningFields);
-
-std::string_view WarningCodeName(WarningCode code) {
-    static constexpr std::string_view names[kWarningCodes] = {
-        "line-cut",          "tag-cut",          "desc-cut",      "dest-cut",   "group-cut",
-        "dest-no-backslash", "group-not-number", "group-wrapped", "tag-empty",  "char-replaced",
-        "dest-not-dos",      "limit-wrapped",    "template-cut",  "banner-cut", "group-placeholder",
-    };
-    return names[static_cast<int>(code)];
-}
-
-std::string WarningText(WarningCode code, const WarningFacts& f) {
-    switch (code) {
-    case WarningCode::LineCut:
-        return "line longer than " + IntToText(static_cast<std::int64_t>(f.keeps)) +
-               " characters; the rest was skipped";
-    case WarningCode::TagCut:
-    case WarningCode::DescCut:
-    case WarningCode::DestCut:
-    case WarningCode::GroupCut:
-    case WarningCode::TemplateCut:
-    case WarningCode::BannerCut:
-        return CutText(f);
-    case WarningCode::DestNoBackslash:
-        return "destination of " + IntToText(static_cast<std::int64_t>(f.keeps)) +
-               " characters stays without a final " + InQuotes("\\");
-    case WarningCode::GroupNotNumber:
-        return "group " + InQuotes(f.text) + " is not a number; 0 is stored";
-    case WarningCode::GroupWrapped:
-        return StoredAsText("group", f);
-    case WarningCode::TagEmpty:
-        return "the area's tag is empty";
-    case WarningCode::CharReplaced:
-        return std::string(FieldName(f.field)) + ": " + InQuotes(f.character) +
-               " has no DOS character and is stored as " + InQuotes(f.storedAs) +
-               (f.given > 1 ? " (" + IntToText(f.given - 1) + " more like it)" : "");
-    case WarningCode::DestNotDos:
-        return InQuotes(f.text) + " in the destination is not a DOS name";
-    case WarningCode::LimitWrapped:
-        return StoredAsText(FieldName(f.field), f);
-    case WarningCode::GroupPlaceholder:
-        return InQuotes("Overwrite group") + " with the text " + InQuotes(f.text) +
-               " stores group 0 for every area";
-    }
-    return {};
-}
-
-std::string DuplicateOfText(std::int64_t line) {
-    return "duplicate of line " + IntToText(line);
-}
-
-std::string WarningsAfterImportText(std::int64_t warnings) {
-    return "Warnings: " + IntToText(warnings) + " (kbl-import --dry-run shows them)";
-}
-
-std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
-                              std::int64_t blank, std::int64_t bad, std::int64_t withWarnings) {
-    return "New: " + IntToText(newAreas) + "    Existing: " + IntToText(existing) +
-           "    Duplicates: " + IntToText(duplicates) + "    Blank: " + IntToText(blank) +
-           "    Bad: " + IntToText(bad) + "    Lines with warnings: " + IntToText(withWarnings);
-}
-
-std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given) {
-    return std::string(name) + " takes a number from " + IntToText(low) + " to " + IntToText(high) +
-           ", not " + Quoted(given);
-}
-
-std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
-                                 std::string_view given) {
-    return std::string(name) + " takes a number from " + IntToText(low) + " to " + IntToText(high) +
-           " of at most " + Count(maxChars) + " characters, not " + Quoted(given);
-}
-
-std::string TakesChoiceText(std::string_view name, std::string_view choices,
-                            std::string_view given) {
-    return std::string(name) + " takes " + std::string(choices) + ", not " + Quoted(given);
-}
-
-std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length) {
-    return std::string(name) + " takes a text of at most " + Count(maxChars) +
-           " characters, not one of " + Count(length);
 }
 
 std::string TakesDriveText(std::string_view name, std::string_view given) {
@@ -301,8 +172,8 @@ std::string TakesDriveText(std::string_view name, std::string_view given) {
 }
 
 std::string TakesHostDirText(std::string_view name, std::size_t maxChars, std::size_t length) {
-    return std::string(name) + " takes a directory of at most " + Count(maxChars) +
-           " characters, not one of " + Count(length);
+    return std::string(name) + " takes a directory of at most " + CountText(maxChars) +
+           " characters, not one of " + CountText(length);
 }
 
 std::string TakesCodePageText(std::string_view name, std::string_view given) {
@@ -395,57 +266,15 @@ std::string Grouped(std::uint64_t n) {
     return digits;
 }
 
-// What both texts say of the database after its name.
-std::string DatabaseState(HostState state, std::uint64_t areas) {
-    switch (state) {
-    case HostState::NotSet:
-        return "Kobranpath not set";
-    case HostState::DirectoryMissing:
-    case HostState::DatabaseMissing:
-        return "not found";
-    case HostState::DatabaseUnreadable:
-        return "cannot be read";
-    case HostState::Ready:
-        return AreaCountText(areas);
-    }
-    return {};
-}
-
 } // namespace
 
 std::string AreaCountText(std::uint64_t areas) {
     return Grouped(areas) + (areas == 1 ? " area" : " areas");
 }
 
-std::string StartImportDetail(std::string_view importFile, std::string_view databasePath,
-                              HostState state, std::uint64_t areas) {
-    const std::string shown = importFile.empty() ? "(no file name)" : std::string(importFile);
-    return shown + " → " + std::string(databasePath) + " (" + DatabaseState(state, areas) + ")";
-}
-
-std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas) {
-    const std::string head = "Kobranpath: ";
-    switch (state) {
-    case HostState::NotSet:
-        return head + "not set";
-    case HostState::DirectoryMissing:
-        return head + std::string(hostPath) + " not found";
-    case HostState::DatabaseMissing:
-    case HostState::DatabaseUnreadable:
-        return head + std::string(hostPath) + " — FAREAS.KBN " + DatabaseState(state, areas);
-    case HostState::Ready:
-        return head + std::string(hostPath) + " — FAREAS.KBN: " + DatabaseState(state, areas);
-    }
-    return {};
-}
-
 std::string InterruptedText(std::int64_t line, std::int64_t written) {
     return "Import interrupted at line " + IntToText(line) + ": " + IntToText(written) +
            " new areas written.";
-}
-
-std::string OutputFailedText(std::string_view reason) {
-    return "cannot write output: " + std::string(reason);
 }
 
 namespace {
@@ -508,10 +337,6 @@ std::string BusyFlagAgeText(std::int64_t ageSeconds, const std::optional<std::st
         return head + " and is empty.";
     }
     return head + " and says: " + *firstLine;
-}
-
-std::string TakesNoFileText(std::string_view option) {
-    return std::string(option) + " takes no import file";
 }
 
 } // namespace kbl

@@ -44,107 +44,34 @@ enum class Failure {
 
 std::string FailureText(Failure failure, std::string_view detail = {});
 
+// Pieces the texts are made of: 'text', "text", and a count in digits.
+std::string Quoted(std::string_view text);
+std::string InQuotes(std::string_view text);
+std::string CountText(std::size_t n);
+
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail = {});
 // The same with an informative text below the message (UTF-8), such as what the busy flag says.
 void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& informative);
 
 inline constexpr std::string_view kStartQuestion = "Start import?";
-inline constexpr std::string_view kExitQuestion = "Exit module?";
 
 inline constexpr std::string_view kProductTitle = "KOBRAN Advanced Import";
 inline constexpr int kBuildNumber = 1000;
 // "Version 0.5a Build 1000", as the about box and --version show it.
 std::string VersionText();
 
-// Said before a listing of the area database while the busy flag is present.
-inline constexpr std::string_view kListWhileBusyWarning =
-    "Warning: KOBRAN.BSY is present; the database may be changing.";
-
 std::string SummaryText(std::int64_t newCount, std::int64_t existingCount);
 
-// The preview. Its texts are UTF-8, to be shown as they are.
-enum class WarningCode : std::uint8_t {
-    LineCut,
-    TagCut,
-    DescCut,
-    DestCut,
-    GroupCut,
-    DestNoBackslash,
-    GroupNotNumber,
-    GroupWrapped,
-    TagEmpty,
-    CharReplaced,
-    DestNotDos,
-    LimitWrapped,
-    TemplateCut,
-    BannerCut,
-    GroupPlaceholder,
-};
-inline constexpr int kWarningCodes = 15;
-
-// Which field a warning is about: a record field, or the window's number field of a limit.
-enum class WarningField : std::uint8_t {
-    None,
-    Tag,
-    Desc,
-    Dest,
-    Group,
-    Template,
-    Banner,
-    MaxDays,
-    MaxSize,
-    MaxFile,
-};
-inline constexpr int kWarningFields = 10;
-
-// The code as output and filters name it: "line-cut".
-std::string_view WarningCodeName(WarningCode code);
-
-// What a warning's text names.
-struct WarningFacts {
-    WarningField field = WarningField::None;
-    std::size_t keeps = 0;  // the cuts: how many characters the field keeps
-    std::string text;       // what was kept; the group or the name as given
-    std::string character;  // char-replaced: the character,
-    std::string storedAs;   // what was stored for it,
-    std::int64_t given = 0; // and how many were replaced; the wraps: the number given
-    std::int64_t stored = 0;
-};
-std::string WarningText(WarningCode code, const WarningFacts& facts);
-
-inline constexpr std::string_view kStatusNew = "new";
-inline constexpr std::string_view kStatusExisting = "existing";
-inline constexpr std::string_view kStatusBlank = "blank";
-inline constexpr std::string_view kStatusBad = "bad";
-// A duplicate's status for programs, which take the earlier line on its own.
-inline constexpr std::string_view kStatusDuplicate = "duplicate";
-std::string DuplicateOfText(std::int64_t line);
-
-// Said after an import's summary when its preview found warnings.
-std::string WarningsAfterImportText(std::int64_t warnings);
-
-// The window's preview.
-inline constexpr std::string_view kPreviewButton = "&Preview";
-inline constexpr std::string_view kPreviewMenuItem = "&Preview…";
-inline constexpr std::string_view kPreviewTitle = "Preview";
-// The File menu's item and the preview window's button.
-inline constexpr std::string_view kStartImportButton = "Start &Import";
-inline constexpr std::string_view kCloseButton = "Close";
-inline constexpr std::string_view kPreviewFilterLabel = "&Show:";
-// The filter's items, in the order of PreviewFilter.
-inline constexpr std::string_view kPreviewFilterItems[] = {"All lines", "New", "Existing",
-                                                           "Duplicates", "With warnings"};
-inline constexpr std::string_view kPreviewColumns[] = {
-    "Line", "Tag", "Status", "Description", "Destination", "Group", "Warnings"};
-inline constexpr std::string_view kRunWarningsCaption = "For every new area:";
-std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
-                              std::int64_t blank, std::int64_t bad, std::int64_t withWarnings);
+// The progress window's headlines: of a pass that reads the list without writing, and of the
+// import pass; its second line starts with the prefix, then the line number.
+inline constexpr std::string_view kCheckingHeadline = "Checking Importfile. Do not interrupt!";
+inline constexpr std::string_view kImportingHeadline = "Importing new fileareas. Do not interrupt!";
+inline constexpr std::string_view kProgressLinePrefix = "Line: ";
 
 // List formats. `name` is the batch command's name of a format ("echolist").
 std::string ListFormatText(std::string_view name); // "List format: echolist"
 // A format without destinations and no Dest text to give them: the batch command's usage error,
-// and the window's message.
-std::string FormatNeedsDestUsageText(std::string_view name);
+// and the window's message too.
 std::string FormatNeedsDestText(std::string_view name);
 
 // Directories made for the new areas. Destinations and paths are given as shown (UTF-8).
@@ -157,12 +84,6 @@ std::string DirProblemText(DirProblem problem, std::string_view at, char drive, 
 
 // Start-up settings and options, on the command line and in the settings file. `name` is the
 // option ("--group") or the setting ("host-dir") as the user wrote it; `given` the value.
-std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given);
-std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
-                                 std::string_view given);
-std::string TakesChoiceText(std::string_view name, std::string_view choices,
-                            std::string_view given);
-std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length);
 std::string TakesDriveText(std::string_view name, std::string_view given);
 std::string TakesHostDirText(std::string_view name, std::size_t maxChars, std::size_t length);
 std::string TakesCodePageText(std::string_view name, std::string_view given);
@@ -178,12 +99,6 @@ std::string OptionAsValueText(std::string_view name, std::string_view takes,
 std::string TakesNoValueText(std::string_view name, std::string_view given);
 std::string UnknownOptionText(std::string_view argument);
 std::string UnexpectedArgumentText(std::string_view argument);
-inline constexpr std::string_view kNoImportFile = "no import file given";
-inline constexpr std::string_view kSeveralImportFiles = "more than one import file given";
-inline constexpr std::string_view kOutputNeedsListing =
-    "--output csv and --output json go with --list or an import's --dry-run";
-inline constexpr std::string_view kDryRunOutputNotCsv = "--dry-run writes a table or json, not csv";
-inline constexpr std::string_view kTagNeedsList = "--tag goes with --list";
 
 // The settings file.
 std::string InSettingsFileText(std::string_view path, int line, std::string_view text);
@@ -218,29 +133,8 @@ inline constexpr std::string_view kInterruptedNothingWritten =
     "Import interrupted: nothing was written.";
 std::string InterruptedText(std::int64_t line, std::int64_t written);
 
-// kbl-import's last words when its output did not all go out; the reason is the system's.
-std::string OutputFailedText(std::string_view reason);
-
 // Said when something the program cannot go on without failed beyond any message of its own.
 inline constexpr std::string_view kInternalError = "Internal error!";
-
-// How the host directory and its area database stand, as the status line and the informative
-// text of "Start import?" tell it.
-enum class HostState {
-    NotSet,             // the host path is empty
-    DirectoryMissing,   // it names no directory
-    DatabaseMissing,    // the directory holds no FAREAS.KBN file
-    DatabaseUnreadable, // there, but its size cannot be had
-    Ready,
-};
-
-// Which list goes into which database, e.g. "areas.txt → /srv/kobran/FAREAS.KBN (1,234 areas)".
-// UTF-8, with the names as the file system has them.
-std::string StartImportDetail(std::string_view importFile, std::string_view databasePath,
-                              HostState state, std::uint64_t areas);
-
-// The window's status line, e.g. "Kobranpath: /srv/kobran/ — FAREAS.KBN: 1,234 areas". UTF-8.
-std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas);
 
 // "1 area", "1,234 areas".
 std::string AreaCountText(std::uint64_t areas);
@@ -279,25 +173,5 @@ inline constexpr std::string_view kBusyFlagForceHint =
     "kbl-import --remove-busy-flag --force removes it all the same.";
 inline constexpr std::string_view kRemoveBusyFlagQuestion = "Remove KOBRAN.BSY?";
 inline constexpr std::string_view kBusyFlagRemoved = "KOBRAN.BSY removed.";
-
-// The window's File menu items for them.
-inline constexpr std::string_view kUndoMenuItem = "&Undo last import…";
-inline constexpr std::string_view kRemoveBusyFlagMenuItem = "&Remove busy flag…";
-
-// kbl-import's usage errors for them.
-std::string TakesNoFileText(std::string_view option);
-inline constexpr std::string_view kNoTerminalToAskStart =
-    "no terminal to ask \"Start import?\"; give --yes";
-inline constexpr std::string_view kNoTerminalToAskUndo =
-    "no terminal to ask whether to undo the last import; give --yes";
-inline constexpr std::string_view kNoTerminalToAskRemoval =
-    "no terminal to ask whether to remove KOBRAN.BSY; give --yes";
-
-// Choosing the host directory in the window.
-inline constexpr std::string_view kHostDirMenuItem = "Kobran &directory…";
-inline constexpr std::string_view kHostDirDialogTitle = "Kobran directory";
-inline constexpr std::string_view kHostPathNotSaved = "Kobranpath not saved!";
-// A chosen directory the host path cannot take (the detail says why); the old one stays.
-inline constexpr std::string_view kHostPathNotChanged = "Kobranpath not changed!";
 
 } // namespace kbl

@@ -3,6 +3,7 @@
 #include "DestinationMaker.h"
 #include "NewDirectories.h"
 #include "OptionLists.h"
+#include "PreviewTexts.h"
 #include "ShortText.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "CodePage.h"
 #include "ImportOptions.h"
 #include "PreviewResult.h"
+#include "PreviewTexts.h"
 #include "RecordBuilder.h"
 
 #include <cstdint>

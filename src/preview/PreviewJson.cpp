@@ -1,5 +1,7 @@
 #include "PreviewJson.h"
 
+#include "PreviewTexts.h"
+
 #include <nlohmann/json.hpp>
 
 namespace kbl {

@@ -3,6 +3,7 @@
 #include "AreaLine.h"
 #include "ImportFileReader.h"
 #include "OptionLists.h"
+#include "PreviewTexts.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
 

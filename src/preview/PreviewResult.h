@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListFormat.h"
+#include "PreviewTexts.h"
 
 // What an import of a list would do, without writing anything: each line's status and every
 // way in which the record would differ from what the line says (a field cut to its size, a

@@ -207,7 +207,7 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     LoopEnd end = LoopEnd::Done;
     {
         ProgressScope progress(context.progress);
-        progress->SetHeadline("Importing new fileareas. Do not interrupt!");
+        progress->SetHeadline(std::string(kImportingHeadline));
         progress->SetLine(std::string(kProgressLinePrefix));
         progress->SetBarVisible(true);
         progress->SetBarPosition(0);

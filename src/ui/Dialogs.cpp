@@ -4,6 +4,7 @@
 #include "ImportFileDialog.h"
 #include "Messages.h"
 #include "TPreviewForm.h"
+#include "WindowTexts.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

@@ -2,6 +2,7 @@
 
 #include "FromUtf8.h"
 #include "Messages.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <climits>

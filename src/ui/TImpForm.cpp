@@ -14,6 +14,7 @@
 #include "StopSignals.h"
 #include "UndoRun.h"
 #include "WindowStyle.h"
+#include "WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "PreviewTableModel.h"
 #include "WindowStyle.h"
+#include "WindowTexts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

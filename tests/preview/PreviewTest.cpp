@@ -1,5 +1,6 @@
 #include "OptionLists.h"
 #include "PreviewPass.h"
+#include "PreviewTexts.h"
 #include "support/HostFixture.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "StartupOptions.h"
 #include "TFlowForm.h"
 #include "TPreviewForm.h"
+#include "WindowTexts.h"
 #include "support/ExpectedRecord.h"
 #include "support/Recorders.h"
 #include "support/Spawn.h"

@@ -1,0 +1,41 @@
+#pragma once
+
+// The texts only kbl-import says: its usage errors, its remarks on standard error and its
+// last words when its output did not go out. `name` is the option as the user wrote it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kbl::cli {
+
+// Said before a listing of the area database while the busy flag is present.
+inline constexpr std::string_view kListWhileBusyWarning =
+    "Warning: KOBRAN.BSY is present; the database may be changing.";
+// Said after an import's summary when its preview found warnings.
+std::string WarningsAfterImportText(std::int64_t warnings);
+std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given);
+std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
+                                 std::string_view given);
+std::string TakesChoiceText(std::string_view name, std::string_view choices,
+                            std::string_view given);
+std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length);
+inline constexpr std::string_view kNoImportFile = "no import file given";
+inline constexpr std::string_view kSeveralImportFiles = "more than one import file given";
+inline constexpr std::string_view kOutputNeedsListing =
+    "--output csv and --output json go with --list or an import's --dry-run";
+inline constexpr std::string_view kDryRunOutputNotCsv = "--dry-run writes a table or json, not csv";
+inline constexpr std::string_view kTagNeedsList = "--tag goes with --list";
+// kbl-import's last words when its output did not all go out; the reason is the system's.
+std::string OutputFailedText(std::string_view reason);
+// kbl-import's usage errors for them.
+std::string TakesNoFileText(std::string_view option);
+inline constexpr std::string_view kNoTerminalToAskStart =
+    "no terminal to ask \"Start import?\"; give --yes";
+inline constexpr std::string_view kNoTerminalToAskUndo =
+    "no terminal to ask whether to undo the last import; give --yes";
+inline constexpr std::string_view kNoTerminalToAskRemoval =
+    "no terminal to ask whether to remove KOBRAN.BSY; give --yes";
+
+} // namespace kbl::cli

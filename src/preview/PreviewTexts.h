@@ -1,0 +1,70 @@
+#pragma once
+
+// What the preview says of a line: the warnings' codes and texts, and the lines' statuses.
+// UTF-8, to be shown as they are.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kbl {
+
+enum class WarningCode : std::uint8_t {
+    LineCut,
+    TagCut,
+    DescCut,
+    DestCut,
+    GroupCut,
+    DestNoBackslash,
+    GroupNotNumber,
+    GroupWrapped,
+    TagEmpty,
+    CharReplaced,
+    DestNotDos,
+    LimitWrapped,
+    TemplateCut,
+    BannerCut,
+    GroupPlaceholder,
+};
+inline constexpr int kWarningCodes = 15;
+
+// Which field a warning is about: a record field, or the window's number field of a limit.
+enum class WarningField : std::uint8_t {
+    None,
+    Tag,
+    Desc,
+    Dest,
+    Group,
+    Template,
+    Banner,
+    MaxDays,
+    MaxSize,
+    MaxFile,
+};
+inline constexpr int kWarningFields = 10;
+
+// The code as output and filters name it: "line-cut".
+std::string_view WarningCodeName(WarningCode code);
+
+// What a warning's text names.
+struct WarningFacts {
+    WarningField field = WarningField::None;
+    std::size_t keeps = 0;  // the cuts: how many characters the field keeps
+    std::string text;       // what was kept; the group or the name as given
+    std::string character;  // char-replaced: the character,
+    std::string storedAs;   // what was stored for it,
+    std::int64_t given = 0; // and how many were replaced; the wraps: the number given
+    std::int64_t stored = 0;
+};
+std::string WarningText(WarningCode code, const WarningFacts& facts);
+
+inline constexpr std::string_view kStatusNew = "new";
+inline constexpr std::string_view kStatusExisting = "existing";
+inline constexpr std::string_view kStatusBlank = "blank";
+inline constexpr std::string_view kStatusBad = "bad";
+// A duplicate's status for programs, which take the earlier line on its own.
+inline constexpr std::string_view kStatusDuplicate = "duplicate";
+std::string DuplicateOfText(std::int64_t line);
+
+} // namespace kbl

@@ -1,0 +1,43 @@
+#pragma once
+
+// The texts only the window shows: its menu items, buttons and captions, and its status line.
+// UTF-8, like every text of the core; Qt takes them as they are.
+
+#include "HostStatus.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kbl::ui {
+
+inline constexpr std::string_view kExitQuestion = "Exit module?";
+// The window's preview.
+inline constexpr std::string_view kPreviewButton = "&Preview";
+inline constexpr std::string_view kPreviewMenuItem = "&Preview…";
+inline constexpr std::string_view kPreviewTitle = "Preview";
+// The File menu's item and the preview window's button.
+inline constexpr std::string_view kStartImportButton = "Start &Import";
+inline constexpr std::string_view kCloseButton = "Close";
+inline constexpr std::string_view kPreviewFilterLabel = "&Show:";
+// The filter's items, in the order of PreviewFilter.
+inline constexpr std::string_view kPreviewFilterItems[] = {"All lines", "New", "Existing",
+                                                           "Duplicates", "With warnings"};
+inline constexpr std::string_view kPreviewColumns[] = {
+    "Line", "Tag", "Status", "Description", "Destination", "Group", "Warnings"};
+inline constexpr std::string_view kRunWarningsCaption = "For every new area:";
+std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
+                              std::int64_t blank, std::int64_t bad, std::int64_t withWarnings);
+// The window's status line, e.g. "Kobranpath: /srv/kobran/ — FAREAS.KBN: 1,234 areas". UTF-8.
+std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas);
+// The window's File menu items for them.
+inline constexpr std::string_view kUndoMenuItem = "&Undo last import…";
+inline constexpr std::string_view kRemoveBusyFlagMenuItem = "&Remove busy flag…";
+// Choosing the host directory in the window.
+inline constexpr std::string_view kHostDirMenuItem = "Kobran &directory…";
+inline constexpr std::string_view kHostDirDialogTitle = "Kobran directory";
+inline constexpr std::string_view kHostPathNotSaved = "Kobranpath not saved!";
+// A chosen directory the host path cannot take (the detail says why); the old one stays.
+inline constexpr std::string_view kHostPathNotChanged = "Kobranpath not changed!";
+
+} // namespace kbl::ui
