@@ -36,7 +36,7 @@ double MeanMs(const std::function<void()>& run) {
 
 // Until the window has painted its first rows.
 void OpenPreviewWindow(BenchHost& host, const kbl::Charset& charset) {
-    kbl::ui::QtProgressDisplay progress(charset, nullptr);
+    kbl::ui::QtProgressDisplay progress(nullptr);
     const kbl::PreviewPassResult result = host.RunPreviewPass(&progress);
     kbl::ui::TPreviewForm window(result.preview, charset);
     window.show();

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         for (const bool shown : {false, true}) {
             host.Reset();
-            kbl::ui::QtProgressDisplay progress(charset, nullptr);
+            kbl::ui::QtProgressDisplay progress(nullptr);
             const auto start = std::chrono::steady_clock::now();
             host.RunImportPass(shown ? &progress : nullptr);
             const auto took = std::chrono::steady_clock::now() - start;

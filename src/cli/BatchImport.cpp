@@ -45,10 +45,10 @@ private:
 // JSON document start only once the database is being read, and a JSON document is closed
 // only when it was read to the end, so that a failed listing never parses as a whole one.
 DbStatus ListRecords(const HostDirectory& host, const CliOptions& options, const Charset& charset,
-                     const TerminalText& text, Output& output) {
+                     const TerminalText& text, MessageBoxes& boxes, Output& output) {
     const auto files = host.Open();
     if (files && files->Find(kBusyFileName)) {
-        output.Err(std::string(kListWhileBusyWarning) + "\n");
+        boxes.Remark(std::string(kListWhileBusyWarning));
     }
     AreaListing listing(options.output, charset);
     ListingOutput out(listing, text, output);
@@ -82,12 +82,12 @@ DbStatus ListRecords(const HostDirectory& host, const CliOptions& options, const
 
 int List(const HostDirectory& host, const CliOptions& options, const Charset& charset,
          const TerminalText& text, Output& output) {
-    const DbStatus status = ListRecords(host, options, charset, text, output);
+    TerminalBoxes boxes(text, true, output);
+    const DbStatus status = ListRecords(host, options, charset, text, boxes, output);
     if (status != DbStatus::Ok) {
         output.FlushOut();
-        TerminalBoxes boxes(text, true, output);
         Report(boxes, OpenFailure(status));
-        return kExitError;
+        return kExitFailure;
     }
     return kExitOk;
 }
@@ -113,27 +113,29 @@ void PrintPreview(const PreviewResult& preview, const CliOptions& options, const
 // import would say of it (its summary, or its rejection of the list), or why nothing was
 // imported. All of it comes after the flag's release, so a reader that holds it up (| less)
 // holds up nobody.
-int ShowPreview(const RunOutcome& outcome, const CliOptions& options, const Charset& charset,
-                const TerminalText& text, MessageBoxes& boxes, Output& output) {
+// What it says of the list is recorded on the run's outcome like the run's own failures.
+int ShowPreview(RunOutcome& outcome, const CliOptions& options, const Charset& charset,
+                const TerminalText& text, MessageBoxes& shown, Output& output) {
     PrintPreview(outcome.preview, options, charset, text, output);
+    OutcomeBoxes boxes(shown, outcome);
     const PreviewCounts& counts = outcome.preview.counts;
     if (options.strict && counts.Problems() > 0) {
         Report(boxes, Failure::StrictWarnings, IntToText(counts.Problems()));
-        return kExitError;
+        return outcome.ExitStatus();
     }
     if (counts.bad > 0) {
         Report(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad));
-        return kExitError;
+        return outcome.ExitStatus();
     }
     if (options.output == OutputForm::Table) {
         boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()),
                           outcome.preview.directories);
     } else if (!outcome.preview.directories.empty()) {
         // The document has the counts; the directories' plan is for the sysop to read.
-        output.Err(text.FromUtf8(outcome.preview.directories) + "\n");
+        boxes.Remark(outcome.preview.directories);
     }
-    output.Err(std::string(kDryRunNothingWritten) + "\n");
-    return outcome.Succeeded() ? kExitOk : kExitError;
+    boxes.Remark(std::string(kDryRunNothingWritten));
+    return outcome.ExitStatus();
 }
 
 // Without --yes each of these asks first.
@@ -143,15 +145,12 @@ std::string_view NoTerminalText(const CliOptions& options) {
                                     : kNoTerminalToAskStart;
 }
 
-int Undo(const CliOptions& options, ImportContext& context, Output& output) {
-    const UndoOutcome outcome = UndoRun(context, UndoRequest{options.dryRun});
-    if (outcome.stopSignal != 0) {
-        return kStopExitBase + outcome.stopSignal;
+int Undo(const CliOptions& options, ImportContext& context) {
+    const Outcome outcome = UndoRun(context, UndoRequest{options.dryRun});
+    if (options.dryRun && outcome.done() && outcome.stopSignal() == 0) {
+        context.boxes.Remark(std::string(kDryRunNothingWritten));
     }
-    if (outcome.reported) {
-        output.Err(std::string(kDryRunNothingWritten) + "\n");
-    }
-    return outcome.Succeeded() ? kExitOk : kExitError;
+    return outcome.ExitStatus();
 }
 
 struct FileCloser {
@@ -164,7 +163,7 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
              const Streams& streams, StopRequest& stop) {
     PathResolver resolver(SystemFileSystem(), options.startup.drives);
     HostDirectory host(resolver, options.startup.hostPath);
-    const TerminalText text(charset, locale);
+    const TerminalText text(locale);
     Output& output = streams.output;
     if (options.list) {
         return List(host, options, charset, text, output);
@@ -181,17 +180,17 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     }
     const bool asks = !(options.undo && options.dryRun);
     if (asks && !options.yes && !canAsk) {
-        output.Err("kbl-import: " + std::string(NoTerminalText(options)) + "\n");
+        TerminalBoxes(text, true, output).ProgramError(std::string(NoTerminalText(options)));
         return kExitUsage;
     }
     TerminalProgress progress(output, streams.errIsTerminal);
     TerminalBoxes boxes(text, options.yes, output, asking, &progress);
     ImportContext context{charset, host, boxes, progress, stop};
     if (options.undo) {
-        return Undo(options, context, output);
+        return Undo(options, context);
     }
     if (options.removeBusyFlag) {
-        return RemoveBusyFlagRun(context, options.force).Succeeded() ? kExitOk : kExitError;
+        return RemoveBusyFlagRun(context, options.force).ExitStatus();
     }
     RunRequest request;
     request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
@@ -205,15 +204,15 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     request.keepJournal = !options.noJournal;
     request.format = options.format;
     request.createDirectories = options.createDirs;
-    request.formatDetected = [&output](ListFormat format) {
-        output.Err(ListFormatText(ListFormatName(format)) + "\n");
+    request.formatDetected = [&boxes](ListFormat format) {
+        boxes.Remark(ListFormatText(ListFormatName(format)));
     };
-    const RunOutcome outcome = ImportRun(context, request);
-    if (outcome.stopSignal != 0) {
+    RunOutcome outcome = ImportRun(context, request);
+    if (outcome.stopSignal() != 0) {
         if (!outcome.pass.summaryShown) {
-            output.Err(InterruptionText(outcome) + "\n");
+            boxes.Remark(InterruptionText(outcome));
         }
-        return kStopExitBase + outcome.stopSignal;
+        return outcome.ExitStatus();
     }
     if (outcome.stage == RunStage::NeedsDestination) {
         // The same usage error as the command line's --format: only detection found it later.
@@ -224,9 +223,9 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     }
     const std::int64_t warnings = outcome.preview.counts.warnings;
     if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
-        output.Err(WarningsAfterImportText(warnings) + "\n");
+        boxes.Remark(WarningsAfterImportText(warnings));
     }
-    return outcome.Succeeded() ? kExitOk : kExitError;
+    return outcome.ExitStatus();
 }
 
 } // namespace kbl::cli

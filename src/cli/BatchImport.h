@@ -2,15 +2,12 @@
 
 #include "CliOptions.h"
 #include "Output.h"
+#include "ExitStatus.h"
 #include "StopSignals.h"
 
 #include <cstdio>
 
 namespace kbl::cli {
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitError = 1;
-inline constexpr int kExitUsage = 2;
 
 struct Streams {
     Output& output;

@@ -10,6 +10,9 @@
 
 namespace kbl::cli {
 
+// The name its messages of its own start with: "kbl-import: no import file given".
+inline constexpr std::string_view kProgramName = "kbl-import";
+
 // Said before a listing of the area database while the busy flag is present.
 inline constexpr std::string_view kListWhileBusyWarning =
     "Warning: KOBRAN.BSY is present; the database may be changing.";

@@ -1,15 +1,17 @@
 #include "TerminalFrontEnd.h"
 
+#include "CommandTexts.h"
+
 #include <algorithm>
 
 namespace kbl::cli {
 
-void TerminalBoxes::Say(bool toOut, const char* prefix, const std::string& text,
+void TerminalBoxes::Say(bool toOut, std::string_view prefix, const std::string& text,
                         const std::string& detail) {
     if (progress_) {
         progress_->Clear();
     }
-    std::string line = prefix + text_.FromAnsi(text) + "\n";
+    std::string line = std::string(prefix) + text_.FromUtf8(text) + "\n";
     if (!detail.empty()) {
         line += text_.FromUtf8(detail) + "\n";
     }
@@ -33,6 +35,14 @@ void TerminalBoxes::Information(const std::string& text, const std::string& deta
     Say(true, "", text, detail);
 }
 
+void TerminalBoxes::Remark(const std::string& text) {
+    Say(false, "", text, {});
+}
+
+void TerminalBoxes::ProgramError(const std::string& text, const std::string& hint) {
+    Say(false, std::string(kProgramName) + ": ", text, hint);
+}
+
 void TerminalBoxes::Prompt(const std::string& text) {
     if (asking_.prompt != nullptr) {
         std::fputs(text.c_str(), asking_.prompt);
@@ -50,7 +60,7 @@ bool TerminalBoxes::Question(const std::string& text, const std::string& detail)
     if (progress_) {
         progress_->Clear();
     }
-    const std::string question = "Question: " + text_.FromAnsi(text) + " [y/N]";
+    const std::string question = "Question: " + text_.FromUtf8(text) + " [y/N]";
     Prompt(detail.empty() ? question + " " : question + "\n" + text_.FromUtf8(detail) + "\n");
     char answer[16] = {};
     const bool answered =

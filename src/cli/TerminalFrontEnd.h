@@ -4,7 +4,6 @@
 // on stdout, a progress bar on stderr when that is a terminal. Everything goes out through one
 // Output, which notes a write that fails.
 
-#include "CodePage.h"
 #include "LocaleText.h"
 #include "MessageBoxes.h"
 #include "Output.h"
@@ -19,17 +18,11 @@ namespace kbl::cli {
 // What the terminal is shown, in the locale's character set.
 class TerminalText {
 public:
-    TerminalText(const Charset& charset, const LocaleText& locale)
-        : charset_(charset), locale_(locale) {}
-    // A window text, in the ANSI code page.
-    std::string FromAnsi(std::string_view ansi) const {
-        return locale_.FromUtf8(charset_.Utf8FromAnsi(ansi));
-    }
-    // A text made in UTF-8, such as a listing row.
+    explicit TerminalText(const LocaleText& locale) : locale_(locale) {}
+    // A text of the program (UTF-8), such as a message or a listing row.
     std::string FromUtf8(std::string_view utf8) const { return locale_.FromUtf8(utf8); }
 
 private:
-    const Charset& charset_;
     const LocaleText& locale_;
 };
 
@@ -90,9 +83,14 @@ public:
     void Error(const std::string& text, const std::string& detail = {}) override;
     void Information(const std::string& text, const std::string& detail = {}) override;
     bool Question(const std::string& text, const std::string& detail = {}) override;
+    // A line of its own on standard error.
+    void Remark(const std::string& text) override;
+    // "kbl-import: TEXT" on standard error, the hint on a line of its own.
+    void ProgramError(const std::string& text, const std::string& hint = {}) override;
 
 private:
-    void Say(bool toOut, const char* prefix, const std::string& text, const std::string& detail);
+    void Say(bool toOut, std::string_view prefix, const std::string& text,
+             const std::string& detail);
     void Prompt(const std::string& text);
 
     const TerminalText& text_;

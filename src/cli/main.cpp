@@ -5,11 +5,11 @@
 #include "CommandTexts.h"
 #include "Messages.h"
 #include "ProcessSetup.h"
+#include "ProgramFailure.h"
 #include "StartupOptions.h"
+#include "TerminalFrontEnd.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <unistd.h>
 
 namespace {
@@ -18,9 +18,9 @@ using namespace kbl;
 using namespace kbl::cli;
 
 int Run(const std::vector<std::string>& args, Output& output) {
+    const Environment env = Environment::OfProcess();
+    const LocaleText locale = LocaleText::ForProcess(env);
     try {
-        const Environment env = Environment::OfProcess();
-        const LocaleText locale = LocaleText::ForProcess(env);
         const CliOptions options = ParseCliOptions(args, {env, SystemFileSystem(), locale});
         if (options.help) {
             output.Out(UsageText());
@@ -35,34 +35,27 @@ int Run(const std::vector<std::string>& args, Output& output) {
         const Streams streams{output, stdin, ::isatty(STDIN_FILENO) == 1,
                               ::isatty(STDERR_FILENO) == 1};
         return RunBatch(options, charset, locale, streams, ProcessStopRequest());
-    } catch (const StartupError& e) {
-        output.Err("kbl-import: " + std::string(e.what()) + "\n");
-    } catch (const CodePageError& e) {
-        output.Err("kbl-import: " + std::string(e.what()) + "\n");
-    } catch (const UsageError& e) {
-        output.Err("kbl-import: " + std::string(e.what()) + "\nTry 'kbl-import --help'.\n");
-    } catch (const std::bad_alloc&) {
-        output.Err("kbl-import: " + FailureText(Failure::OutOfMemory) + "\n");
-        return kExitError;
     } catch (...) {
-        output.Err("kbl-import: " + std::string(kInternalError) + "\n");
-        return kExitError;
+        // A command line's text comes in the locale's set; the channel takes UTF-8.
+        const ProgramFailure failure = CurrentProgramFailure(kProgramName);
+        const TerminalText text(locale);
+        TerminalBoxes(text, true, output).ProgramError(locale.ToUtf8(failure.text), failure.hint);
+        return failure.exitStatus;
     }
-    return kExitUsage;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (!PrepareProcess(StopSignalMode::WhileHolding)) {
-        return kExitError;
+        return kExitFailure;
     }
     Output output(stdout, stderr);
     int code = Run(std::vector<std::string>(argv + 1, argv + argc), output);
     if (!output.Finish()) {
         // Where stderr still works, say so; nothing more can be done if it does not.
         std::fprintf(stderr, "kbl-import: %s\n", OutputFailedText(output.reason()).c_str());
-        code = code == kExitOk ? kExitError : code;
+        code = code == kExitOk ? kExitFailure : code;
     }
     return code;
 }

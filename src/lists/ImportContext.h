@@ -4,6 +4,7 @@
 #include "HostDirectory.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
+#include "Outcome.h"
 #include "ProgressDisplay.h"
 #include "StopRequest.h"
 
@@ -19,22 +20,22 @@ struct ImportContext {
     StopRequest& stop;
 };
 
-// Runs body(outcome) on a fresh outcome and sets its failureReported: whether the body showed
-// a failure message.
-template <typename Outcome, typename Body>
-Outcome WithFailuresNoted(ImportContext& context, Body&& body) {
-    Outcome outcome;
-    const int failuresBefore = context.boxes.failuresReported();
-    body(outcome);
-    outcome.failureReported = context.boxes.failuresReported() != failuresBefore;
+// Runs body(context, outcome) on a fresh outcome, with a context whose boxes record on it every
+// failure reported through them, and answers the outcome.
+template <typename RunResult, typename Body>
+RunResult WithOutcome(ImportContext& context, Body&& body) {
+    RunResult outcome;
+    OutcomeBoxes boxes(context.boxes, outcome);
+    ImportContext reporting{context.charset, context.host, boxes, context.progress, context.stop};
+    body(reporting, outcome);
     return outcome;
 }
 
-// "Kobranpath: ... not found!". The setting is a file name, shown as file names are shown
-// (UTF-8); the boxes take their texts in the Windows set.
+// "Kobranpath: ... not found!". The setting is a file name; the message shows it as window
+// texts hold it, in the ANSI set.
 inline void ReportHostPathNotFound(const ImportContext& context) {
     Report(context.boxes, Failure::HostPathNotFound,
-           context.charset.AnsiFromUtf8(context.host.hostPath()));
+           context.charset.AsWindowText(context.host.hostPath()));
 }
 
 } // namespace kbl

@@ -13,8 +13,11 @@ void KeptMessages::ShowKept() {
         case Form::Information:
             shown_.Information(message.text, message.detail);
             break;
-        case Form::Failure:
-            shown_.Failed(message.text, message.detail);
+        case Form::Remark:
+            shown_.Remark(message.text);
+            break;
+        case Form::ProgramError:
+            shown_.ProgramError(message.text, message.detail);
             break;
         }
     }

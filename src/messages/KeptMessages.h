@@ -20,9 +20,12 @@ public:
     void Information(const std::string& text, const std::string& detail = {}) override {
         kept_.push_back({Form::Information, text, detail});
     }
-    void Failed(const std::string& text, const std::string& detail = {}) override {
-        kept_.push_back({Form::Failure, text, detail});
+    void Remark(const std::string& text) override { kept_.push_back({Form::Remark, text, {}}); }
+    void ProgramError(const std::string& text, const std::string& hint = {}) override {
+        kept_.push_back({Form::ProgramError, text, hint});
     }
+    // A failure is recorded at once; only its message waits.
+    void Note(Failure failure) override { shown_.Note(failure); }
     // Nothing may wait on an answer while the flag is held: answered No without asking.
     bool Question(const std::string&, const std::string& = {}) override { return false; }
 
@@ -30,7 +33,7 @@ public:
     void ShowKept();
 
 private:
-    enum class Form { Error, Information, Failure };
+    enum class Form { Error, Information, Remark, ProgramError };
     struct Kept {
         Form form;
         std::string text;

@@ -1,15 +1,18 @@
 #pragma once
 
-// The three message-box forms the program speaks through. The core never shows anything by
-// itself: a front end implements this (a window, a terminal, a test's recorder).
+// The message channel: the forms in which the core and the front ends say anything to the
+// user. The core never shows anything by itself: a front end implements this (a window, a
+// terminal, a test's recorder).
 //
-// The text is in the ANSI set, like every text of the window. A detail, where given, is an
-// informative text shown under it (a box's informative text, a line of its own on a terminal);
-// it names files as the file system spells them, so it is UTF-8.
+// Every text is UTF-8, like every text inside the program; a front end converts at its edge
+// (to the terminal's character set, to a QString). A detail, where given, is an informative
+// text shown under the text (a box's informative text, a line of its own on a terminal).
 
 #include <string>
 
 namespace kbl {
+
+enum class Failure;
 
 class MessageBoxes {
 public:
@@ -20,19 +23,17 @@ public:
     virtual void Information(const std::string& text, const std::string& detail = {}) = 0;
     // Title "Question", question icon, Yes and No; true for Yes.
     virtual bool Question(const std::string& text, const std::string& detail = {}) = 0;
+    // A remark that needs no box and no answer: what a run found or did not do ("Dry run:
+    // nothing was written."). A terminal writes it on a line of its own to standard error.
+    virtual void Remark(const std::string& text) = 0;
+    // A failure of the program rather than of a run: a command line or a start-up setting it
+    // cannot take, a question it has no terminal for. A terminal says it after the program's
+    // name ("kbl-import: ..."), the hint on a line of its own.
+    virtual void ProgramError(const std::string& text, const std::string& hint = {}) = 0;
 
-    // A failure's message (see Report): shown as an Error, and counted.
-    virtual void Failed(const std::string& text, const std::string& detail = {}) {
-        ++failuresReported_;
-        Error(text, detail);
-    }
-
-    // How many failures have been shown through these boxes, so that a caller can tell from
-    // the run itself, not from its front end, whether anything went wrong.
-    int failuresReported() const { return failuresReported_; }
-
-private:
-    int failuresReported_ = 0;
+    // Told of each failure as Report says it, before its message: a channel that speaks for
+    // a run records it on the run's outcome (see OutcomeBoxes). Nothing to do for the rest.
+    virtual void Note(Failure failure) { (void)failure; }
 };
 
 } // namespace kbl

@@ -67,11 +67,13 @@ std::string FailureText(Failure failure, std::string_view detail) {
 }
 
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail) {
-    boxes.Failed(FailureText(failure, detail));
+    boxes.Note(failure);
+    boxes.Error(FailureText(failure, detail));
 }
 
 void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& informative) {
-    boxes.Failed(FailureText(failure), informative);
+    boxes.Note(failure);
+    boxes.Error(FailureText(failure), informative);
 }
 
 std::string VersionText() {
@@ -270,6 +272,10 @@ std::string Grouped(std::uint64_t n) {
 
 std::string AreaCountText(std::uint64_t areas) {
     return Grouped(areas) + (areas == 1 ? " area" : " areas");
+}
+
+std::string TryHelpText(std::string_view program) {
+    return "Try '" + std::string(program) + " --help'.";
 }
 
 std::string InterruptedText(std::int64_t line, std::int64_t written) {

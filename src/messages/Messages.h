@@ -49,6 +49,8 @@ std::string Quoted(std::string_view text);
 std::string InQuotes(std::string_view text);
 std::string CountText(std::size_t n);
 
+// The one way a failure is said: noted on the channel (so that a run's outcome records it),
+// then shown as an Error.
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail = {});
 // The same with an informative text below the message (UTF-8), such as what the busy flag says.
 void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& informative);
@@ -135,6 +137,9 @@ std::string InterruptedText(std::int64_t line, std::int64_t written);
 
 // Said when something the program cannot go on without failed beyond any message of its own.
 inline constexpr std::string_view kInternalError = "Internal error!";
+
+// Under a usage error: "Try 'kbl-import --help'.".
+std::string TryHelpText(std::string_view program);
 
 // "1 area", "1,234 areas".
 std::string AreaCountText(std::uint64_t areas);

@@ -7,10 +7,6 @@
 
 namespace kbl {
 
-// A program that a stop signal ended exits with this plus the signal's number, as a shell
-// reports a program the signal killed.
-inline constexpr int kStopExitBase = 128;
-
 enum class StopSignalMode {
     // The signal ends the process as usual, except while a run holds the busy flag: then it is
     // recorded and the run stops at its next line boundary (the batch command).

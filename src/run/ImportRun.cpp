@@ -63,6 +63,7 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const HostFiles&
     outcome.preview = std::move(preview.preview);
     if (request.kind == RunKind::Preview) {
         outcome.stage = RunStage::Previewed;
+        outcome.NoteDone();
         return false;
     }
     if (request.kind == RunKind::StrictImport && outcome.preview.counts.Problems() > 0) {
@@ -119,6 +120,9 @@ void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& 
     pass.createDirectories = request.createDirectories;
     pass.journal = &journal;
     outcome.pass = ImportPass(held, files, importFile, pass);
+    if (outcome.pass.summaryShown) {
+        outcome.NoteDone();
+    }
     if (outcome.pass.synced) {
         journal.AfterSync(outcome.pass.written, outcome.pass.appendedHash,
                           std::move(outcome.pass.appendedTags),
@@ -229,7 +233,7 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
         const auto found = FindImportFile(context.host.resolver(), request.importFileOnDisk,
                                           dosForm, request.pipes);
         if (!found) {
-            Report(context.boxes, Failure::ImportFileNotFound, dosForm);
+            Report(context.boxes, Failure::ImportFileNotFound, context.charset.Utf8FromAnsi(dosForm));
             return;
         }
         importPath = *found;
@@ -248,12 +252,12 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
             (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
                 RunPasses(held, request, *files, importPath, *source.file, outcome);
             });
-            outcome.stopSignal = context.stop.Signal();
+            outcome.NoteStop(context.stop.Signal());
         }
         (void)source.file->Close(); // read only: nothing to lose
         return;
     case ImportSource::Status::NotAnImportFile:
-        Report(context.boxes, Failure::ImportFileNotFound, dosForm);
+        Report(context.boxes, Failure::ImportFileNotFound, context.charset.Utf8FromAnsi(dosForm));
         return;
     case ImportSource::Status::CannotOpen:
         Report(context.boxes, Failure::CannotOpenImportFile);
@@ -267,8 +271,9 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
 } // namespace
 
 RunOutcome ImportRun(ImportContext& context, const RunRequest& request) {
-    return WithFailuresNoted<RunOutcome>(
-        context, [&](RunOutcome& outcome) { RunStages(context, request, outcome); });
+    return WithOutcome<RunOutcome>(context, [&](ImportContext& reporting, RunOutcome& outcome) {
+        RunStages(reporting, request, outcome);
+    });
 }
 
 std::string InterruptionText(const RunOutcome& outcome) {

@@ -3,6 +3,7 @@
 #include "ImportContext.h"
 #include "ImportOptions.h"
 #include "ImportPass.h"
+#include "Outcome.h"
 #include "PreviewResult.h"
 #include "ShortText.h"
 
@@ -57,26 +58,19 @@ enum class RunStage {
     Imported,  // the import pass ran; see pass for how it ended
 };
 
-struct RunOutcome {
+// The run's Outcome, and what it found on the way for the front end to show.
+struct [[nodiscard]] RunOutcome : Outcome {
     RunStage stage = RunStage::Declined;
     ListFormat format = ListFormat::Semicolon; // the one read (Auto resolved)
     ImportPassResult pass;
-    bool failureReported = false; // a failure message was shown during the run
-    int stopSignal = 0;           // the termination signal that came while the flag was held
-    bool previewed = false;       // the preview ran to the end of the list
+    bool previewed = false; // the preview ran to the end of the list
     PreviewResult preview;
-
-    // Everything asked was done: the summary (or the whole preview) came, no failure was
-    // shown, no stop was asked.
-    bool Succeeded() const {
-        return (pass.summaryShown || stage == RunStage::Previewed) && !failureReported &&
-               stopSignal == 0;
-    }
 };
 
 // The Start import sequence: ask, find the import file and the host directory, take the busy
 // flag, (preview,) check, import, remove the area index, release the flag. Everything said
 // while the flag is held is shown after its release.
+// Done once the summary (or the whole preview) came.
 RunOutcome ImportRun(ImportContext& context, const RunRequest& request);
 
 // What to say in place of the summary of a run that a stop request ended.

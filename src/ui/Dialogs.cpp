@@ -62,8 +62,31 @@ QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const 
 
 } // namespace
 
-QString QtDialogs::FromCore(const std::string& text) const {
-    return QString::fromStdString(charset_.Utf8FromAnsi(text));
+bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
+                    const std::string& detail) {
+    const QString shown = QString::fromStdString(text);
+    switch (form) {
+    case BoxForm::Error:
+        Show(parent, QMessageBox::Warning, QStringLiteral("Error"), shown, detail,
+             QMessageBox::Ok);
+        return true;
+    case BoxForm::Information:
+        Show(parent, QMessageBox::Information, QStringLiteral("Information"), shown, detail,
+             QMessageBox::Ok);
+        return true;
+    case BoxForm::Question:
+        break;
+    }
+    return Show(parent, QMessageBox::Question, QStringLiteral("Question"), shown, detail,
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void PrintProgramError(const std::string& text, const std::string& hint) {
+    std::fprintf(stderr, "kbl: %s\n", text.c_str());
+    if (!hint.empty()) {
+        std::fprintf(stderr, "%s\n", hint.c_str());
+    }
+    std::fflush(stderr);
 }
 
 bool QtDialogs::PrintedInstead(const char* prefix, const std::string& text,
@@ -71,7 +94,7 @@ bool QtDialogs::PrintedInstead(const char* prefix, const std::string& text,
     if (stop_.Signal() == 0) {
         return false;
     }
-    std::fprintf(stderr, "kbl: %s%s\n", prefix, charset_.Utf8FromAnsi(text).c_str());
+    std::fprintf(stderr, "kbl: %s%s\n", prefix, text.c_str());
     if (!detail.empty()) {
         std::fprintf(stderr, "kbl: %s\n", detail.c_str());
     }
@@ -80,15 +103,13 @@ bool QtDialogs::PrintedInstead(const char* prefix, const std::string& text,
 
 void QtDialogs::Error(const std::string& text, const std::string& detail) {
     if (!PrintedInstead("Error: ", text, detail)) {
-        Show(parent_, QMessageBox::Warning, QStringLiteral("Error"), FromCore(text), detail,
-             QMessageBox::Ok);
+        ShowMessageBox(parent_, BoxForm::Error, text, detail);
     }
 }
 
 void QtDialogs::Information(const std::string& text, const std::string& detail) {
     if (!PrintedInstead("", text, detail)) {
-        Show(parent_, QMessageBox::Information, QStringLiteral("Information"), FromCore(text),
-             detail, QMessageBox::Ok);
+        ShowMessageBox(parent_, BoxForm::Information, text, detail);
     }
 }
 
@@ -96,8 +117,18 @@ bool QtDialogs::Question(const std::string& text, const std::string& detail) {
     if (stop_.Signal() != 0) {
         return false;
     }
-    return Show(parent_, QMessageBox::Question, QStringLiteral("Question"), FromCore(text), detail,
-                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return ShowMessageBox(parent_, BoxForm::Question, text, detail);
+}
+
+void QtDialogs::Remark(const std::string& text) {
+    Information(text);
+}
+
+void QtDialogs::ProgramError(const std::string& text, const std::string& hint) {
+    PrintProgramError(text, hint);
+    if (stop_.Signal() == 0) {
+        ShowMessageBox(parent_, BoxForm::Error, text);
+    }
 }
 
 std::optional<QString> QtDialogs::PickImportFile(QWidget* parent, const QString& startFolder) {

@@ -31,6 +31,15 @@ public:
 
 inline const char* const kAboutMaker = "Made by the KBL developers";
 
+// A message box of the window's channel over `parent` (none: on its own), as every box of
+// the program is shown. The texts are UTF-8.
+enum class BoxForm { Error, Information, Question };
+bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
+                    const std::string& detail = {});
+
+// "kbl: TEXT" and the hint below it on standard error, where a desktop's log keeps them.
+void PrintProgramError(const std::string& text, const std::string& hint);
+
 // Once a termination signal has asked the program to end, nothing more waits on the user:
 // messages go to standard error instead of a box, and questions are answered No.
 class QtDialogs : public Dialogs {
@@ -41,13 +50,16 @@ public:
     void Error(const std::string& text, const std::string& detail = {}) override;
     void Information(const std::string& text, const std::string& detail = {}) override;
     bool Question(const std::string& text, const std::string& detail = {}) override;
+    // The window has no line of its own for a remark: an Information box says it.
+    void Remark(const std::string& text) override;
+    // "kbl: TEXT" (and the hint) on standard error, and the text in an Error box.
+    void ProgramError(const std::string& text, const std::string& hint = {}) override;
     std::optional<QString> PickImportFile(QWidget* parent, const QString& startFolder) override;
     std::optional<QString> PickHostDirectory(QWidget* parent, const QString& startFolder) override;
     bool ShowPreview(QWidget* parent, const PreviewResult& preview) override;
     void ShowAbout(QWidget* parent) override;
 
 private:
-    QString FromCore(const std::string& text) const;
     bool PrintedInstead(const char* prefix, const std::string& text,
                         const std::string& detail) const;
     const Charset& charset_;

@@ -27,7 +27,7 @@ void QtProgressDisplay::Open() {
 
 void QtProgressDisplay::SetHeadline(const std::string& text) {
     if (form_) {
-        form_->Label1->setText(QString::fromStdString(charset_.Utf8FromAnsi(text)));
+        form_->Label1->setText(QString::fromStdString(text));
     }
 }
 
@@ -55,7 +55,7 @@ void QtProgressDisplay::Paint() {
     if (!form_) {
         return;
     }
-    form_->Label2->setText(QString::fromStdString(charset_.Utf8FromAnsi(line_)));
+    form_->Label2->setText(QString::fromStdString(line_));
     form_->LMDProgress1->setValue(percent_);
     dirty_ = false;
     ++repaints_;

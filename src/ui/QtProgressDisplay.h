@@ -16,8 +16,7 @@ namespace kbl::ui {
 // live program without making a long import wait for thousands of redraws.
 class QtProgressDisplay : public ProgressDisplay {
 public:
-    QtProgressDisplay(const Charset& charset, QWidget* parent)
-        : charset_(charset), parent_(parent) {}
+    explicit QtProgressDisplay(QWidget* parent) : parent_(parent) {}
     ~QtProgressDisplay() override;
 
     void Open() override;
@@ -35,7 +34,6 @@ public:
 private:
     void Paint();
 
-    const Charset& charset_;
     QWidget* parent_;
     QPointer<TFlowForm> form_;
     std::string line_;

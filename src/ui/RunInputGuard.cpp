@@ -88,4 +88,14 @@ bool RunInputGuard::Question(const std::string& text, const std::string& detail)
     return boxes_.Question(text, detail);
 }
 
+void RunInputGuard::Remark(const std::string& text) {
+    DeliverPending();
+    boxes_.Remark(text);
+}
+
+void RunInputGuard::ProgramError(const std::string& text, const std::string& hint) {
+    DeliverPending();
+    boxes_.ProgramError(text, hint);
+}
+
 } // namespace kbl::ui

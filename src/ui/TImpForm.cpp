@@ -1,5 +1,8 @@
 #include "TImpForm.h"
 
+#include "ExitStatus.h"
+#include "ProgramFailure.h"
+
 #include "BusyFlagRemoval.h"
 #include "FromUtf8.h"
 #include "HostStatus.h"
@@ -463,16 +466,14 @@ void TImpForm::RunGuarded(const std::function<void(ImportContext& context)>& com
     running_ = true;
     {
         RunInputGuard guard(this, dialogs_);
-        QtProgressDisplay progress(charset_, this);
+        QtProgressDisplay progress(this);
         const HostDirectory host(resolver_, hostPath_);
         ImportContext context{charset_, host, guard, progress, stop_};
         // The command has shown all it has to say; an exception must not end the event loop.
         try {
             command(context);
-        } catch (const std::bad_alloc&) {
-            dialogs_.Error(FailureText(Failure::OutOfMemory));
         } catch (...) {
-            dialogs_.Error(std::string(kInternalError));
+            dialogs_.Error(CurrentProgramFailure("kbl").text);
         }
     }
     running_ = false;
@@ -498,8 +499,7 @@ void TImpForm::StartImport() {
     if (running_) {
         return;
     }
-    (void)Run(CurrentRequest());
-    CloseIfAsked();
+    Ended(Run(CurrentRequest()));
 }
 
 // A preview run asks nothing and writes nothing; its window offers the usual import with the
@@ -516,9 +516,10 @@ void TImpForm::StartPreview() {
         dialogs_.ShowPreview(this, outcome.preview)) {
         request.kind = RunKind::Import;
         request.confirm = true;
-        (void)Run(request);
+        Ended(Run(request));
+        return;
     }
-    CloseIfAsked();
+    Ended(outcome);
 }
 
 bool TImpForm::CloseAsked() const {
@@ -531,12 +532,22 @@ void TImpForm::CloseIfAsked() {
     }
 }
 
+// Everything a command had to say it has said; a command that a stop signal ended closes the
+// window, as the batch command ends.
+void TImpForm::Ended(const Outcome& outcome) {
+    if (outcome.stopSignal() != 0) {
+        closeAfterRun_ = true;
+    }
+    CloseIfAsked();
+}
+
 void TImpForm::Undolastimport1Click() {
     if (running_) {
         return;
     }
-    RunGuarded([](ImportContext& context) { (void)UndoRun(context, UndoRequest{}); });
-    CloseIfAsked();
+    Outcome outcome;
+    RunGuarded([&](ImportContext& context) { outcome = UndoRun(context, UndoRequest{}); });
+    Ended(outcome);
 }
 
 // The window has no --force: a flag another program wrote is refused, and the message says how
@@ -545,8 +556,9 @@ void TImpForm::Removebusyflag1Click() {
     if (running_) {
         return;
     }
-    RunGuarded([](ImportContext& context) { (void)RemoveBusyFlagRun(context, false); });
-    CloseIfAsked();
+    Outcome outcome;
+    RunGuarded([&](ImportContext& context) { outcome = RemoveBusyFlagRun(context, false); });
+    Ended(outcome);
 }
 
 void TImpForm::closeEvent(QCloseEvent* event) {
@@ -564,7 +576,7 @@ void TImpForm::closeEvent(QCloseEvent* event) {
 void TImpForm::StopSignalled() {
     DrainStopSignalDescriptor();
     close();
-    QCoreApplication::exit(kStopExitBase + stop_.Signal());
+    QCoreApplication::exit(StopExitStatus(stop_.Signal()));
 }
 
 std::optional<QString> TImpForm::ExistingFolder(const std::string& name) const {

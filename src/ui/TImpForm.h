@@ -133,6 +133,7 @@ private:
     // the run, or a termination signal came.
     bool CloseAsked() const;
     void CloseIfAsked();
+    void Ended(const Outcome& outcome);
     // Runs a command on the host directory (an import, an undo) with the window guarded, then
     // shows what the host directory holds now.
     void RunGuarded(const std::function<void(ImportContext& context)>& command);

@@ -4,8 +4,10 @@
 #include "Dialogs.h"
 #include "HostDirSaver.h"
 #include "Messages.h"
+#include "ExitStatus.h"
 #include "ProcessSetup.h"
-#include "StartupError.h"
+#include "ProgramFailure.h"
+#include "StartupBoxes.h"
 #include "StartupOptions.h"
 #include "TImpForm.h"
 #include "WindowStyle.h"
@@ -13,11 +15,12 @@
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
-#include <new>
 
 namespace {
 
 using namespace kbl;
+
+constexpr std::string_view kProgramName = "kbl";
 
 int RunWindow(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
@@ -33,12 +36,12 @@ int RunWindow(int argc, char** argv) {
         }
         startup = line.startup;
         charset = std::make_unique<Charset>(startup.codePages);
-    } catch (const UsageError& e) {
-        return ui::ReportStartupError(argc, argv, e.what(), "Try 'kbl --help'.");
-    } catch (const StartupError& e) {
-        return ui::ReportStartupError(argc, argv, e.what());
-    } catch (const CodePageError& e) {
-        return ui::ReportStartupError(argc, argv, e.what());
+    } catch (...) {
+        // Before any window: a start-up error shows in a box too, since nobody may see stderr.
+        const ProgramFailure failure = CurrentProgramFailure(kProgramName);
+        const bool startupError = failure.exitStatus == kExitUsage;
+        ui::StartupBoxes(argc, argv, startupError).ProgramError(failure.text, failure.hint);
+        return failure.exitStatus;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KBL"));
@@ -51,21 +54,21 @@ int RunWindow(int argc, char** argv) {
     window.show();
     ui::CentreOnScreen(&window);
     const int code = QApplication::exec();
-    return stop.Signal() != 0 ? kStopExitBase + stop.Signal() : code;
+    return stop.Signal() != 0 ? StopExitStatus(stop.Signal()) : code;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (!PrepareProcess(StopSignalMode::Always)) {
-        return 1;
+        return kExitFailure;
     }
     try {
         return RunWindow(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "kbl: %s\n", FailureText(Failure::OutOfMemory).c_str());
     } catch (...) {
-        std::fprintf(stderr, "kbl: %s\n", std::string(kInternalError).c_str());
+        // The window is gone: stderr is all that is left.
+        const ProgramFailure failure = CurrentProgramFailure(kProgramName);
+        ui::StartupBoxes(argc, argv, false).ProgramError(failure.text, failure.hint);
+        return failure.exitStatus;
     }
-    return 1;
 }

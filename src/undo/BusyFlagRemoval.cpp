@@ -30,7 +30,7 @@ bool MayGo(MessageBoxes& boxes, const BusyFlagInfo& flag, const std::string& des
     return true;
 }
 
-void Remove(ImportContext& context, bool force, RemovalOutcome& outcome) {
+void Remove(ImportContext& context, bool force, Outcome& outcome) {
     const auto files = context.host.Open();
     if (!files) {
         ReportHostPathNotFound(context);
@@ -56,15 +56,16 @@ void Remove(ImportContext& context, bool force, RemovalOutcome& outcome) {
         Report(context.boxes, Failure::CannotDeleteBusyFile);
         return;
     }
-    outcome.removed = true;
     context.boxes.Information(std::string(kBusyFlagRemoved), detail);
+    outcome.NoteDone();
 }
 
 } // namespace
 
-RemovalOutcome RemoveBusyFlagRun(ImportContext& context, bool force) {
-    return WithFailuresNoted<RemovalOutcome>(
-        context, [&](RemovalOutcome& outcome) { Remove(context, force, outcome); });
+Outcome RemoveBusyFlagRun(ImportContext& context, bool force) {
+    return WithOutcome<Outcome>(context, [&](ImportContext& reporting, Outcome& outcome) {
+        Remove(reporting, force, outcome);
+    });
 }
 
 } // namespace kbl

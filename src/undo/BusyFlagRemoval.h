@@ -8,12 +8,7 @@
 
 namespace kbl {
 
-struct RemovalOutcome {
-    bool removed = false;
-    bool failureReported = false;
-    bool Succeeded() const { return removed && !failureReported; }
-};
-
-RemovalOutcome RemoveBusyFlagRun(ImportContext& context, bool force);
+// Done once the flag went.
+Outcome RemoveBusyFlagRun(ImportContext& context, bool force);
 
 } // namespace kbl

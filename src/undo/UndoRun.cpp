@@ -94,7 +94,7 @@ Said Describe(const ImportContext& context, const HostFiles& files, const UndoJo
     if (plan.partialRecord) {
         detail += "\n" + std::string(kUndoPartialRecordDetail);
     }
-    return {context.charset.AnsiFromUtf8(text), detail};
+    return {context.charset.AsWindowText(text), detail};
 }
 
 // Directories made for the new areas, newest first so that a child goes before its parent; a
@@ -110,42 +110,41 @@ void RemoveEmptyDirectories(FileSystem& fs, const UndoJournal& journal) {
 }
 
 // With the flag held: proves again, with the database locked, that it is as it was when the
-// question was asked, and cuts it back.
-void Cut(ImportContext& held, const HostFiles& files, const UndoJournal& journal,
-         const UndoPlan& asked, UndoOutcome& outcome) {
+// question was asked, and cuts it back. How many areas went, once the cut is synced.
+std::optional<std::uint64_t> Cut(ImportContext& held, const HostFiles& files,
+                                 const UndoJournal& journal, const UndoPlan& asked) {
     const auto database = OpenDatabase(held, files, journal, true);
     if (!database) {
-        return;
+        return std::nullopt;
     }
     const auto plan = Prove(held, journal, *database);
     if (!plan) {
-        return;
+        return std::nullopt;
     }
     if (*plan != asked) {
         Report(held.boxes, Failure::UndoRefused); // it changed while the question was open
-        return;
+        return std::nullopt;
     }
     if (!database->Truncate(plan->sizeBefore)) {
         Report(held.boxes, Failure::CannotWriteAreaFile);
-        return;
+        return std::nullopt;
     }
     if (!database->Sync()) {
         // The cut may not last: the journal stays, so that it can be tried again.
         Report(held.boxes, Failure::CannotWriteAreaFile);
         RemoveAreaIndex(files, held.boxes);
-        return;
+        return std::nullopt;
     }
-    outcome.undone = true;
-    outcome.removed = plan->tags.size();
     RemoveEmptyDirectories(held.host.fs(), journal);
     RemoveAreaIndex(files, held.boxes);
     if (!RemoveJournal(files)) {
         Report(held.boxes, Failure::CannotDeleteJournal);
     }
     (void)database->Close(); // synced: nothing to lose
+    return plan->tags.size();
 }
 
-void RunUndo(ImportContext& context, const UndoRequest& request, UndoOutcome& outcome) {
+void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcome) {
     const auto files = context.host.Open();
     if (!files) {
         ReportHostPathNotFound(context);
@@ -164,8 +163,8 @@ void RunUndo(ImportContext& context, const UndoRequest& request, UndoOutcome& ou
             plan = Prove(held, journal, *database);
         }
     });
-    outcome.stopSignal = context.stop.Signal();
-    if (!plan || outcome.stopSignal != 0) {
+    outcome.NoteStop(context.stop.Signal());
+    if (!plan || outcome.stopSignal() != 0) {
         return;
     }
     if (plan->sizeNow == plan->sizeBefore) {
@@ -177,25 +176,29 @@ void RunUndo(ImportContext& context, const UndoRequest& request, UndoOutcome& ou
     const Said said = Describe(context, *files, journal, *plan, request.dryRun);
     if (request.dryRun) {
         context.boxes.Information(said.text, said.detail);
-        outcome.reported = true;
+        outcome.NoteDone();
         return;
     }
     if (!context.boxes.Question(said.text, said.detail)) {
         return;
     }
-    (void)WhileHoldingFlag(
-        context, *files, [&](ImportContext& held) { Cut(held, *files, journal, *plan, outcome); });
-    outcome.stopSignal = context.stop.Signal();
-    if (outcome.undone) {
-        context.boxes.Information(UndoCompleteText(outcome.removed));
+    std::optional<std::uint64_t> removed;
+    (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
+        removed = Cut(held, *files, journal, *plan);
+    });
+    outcome.NoteStop(context.stop.Signal());
+    if (removed) {
+        context.boxes.Information(UndoCompleteText(*removed));
+        outcome.NoteDone();
     }
 }
 
 } // namespace
 
-UndoOutcome UndoRun(ImportContext& context, const UndoRequest& request) {
-    return WithFailuresNoted<UndoOutcome>(
-        context, [&](UndoOutcome& outcome) { RunUndo(context, request, outcome); });
+Outcome UndoRun(ImportContext& context, const UndoRequest& request) {
+    return WithOutcome<Outcome>(context, [&](ImportContext& reporting, Outcome& outcome) {
+        RunUndo(reporting, request, outcome);
+    });
 }
 
 } // namespace kbl

@@ -8,7 +8,6 @@
 
 #include "ImportContext.h"
 
-#include <cstdint>
 
 namespace kbl {
 
@@ -16,16 +15,7 @@ struct UndoRequest {
     bool dryRun = false; // prove and say what would go; change nothing
 };
 
-struct UndoOutcome {
-    bool undone = false;   // the database was cut back and synced
-    bool reported = false; // a dry run said what would go
-    std::uint64_t removed = 0;
-    bool failureReported = false;
-    int stopSignal = 0; // a termination signal that came while the flag was held
-
-    bool Succeeded() const { return (undone || reported) && !failureReported && stopSignal == 0; }
-};
-
-UndoOutcome UndoRun(ImportContext& context, const UndoRequest& request);
+// Done once the areas were removed (and the cut synced), or a dry run said what would go.
+Outcome UndoRun(ImportContext& context, const UndoRequest& request);
 
 } // namespace kbl

@@ -24,9 +24,8 @@ public:
         return test::TerminalScreen(std::string(bytes_, size_));
     }
 
-    const Charset charset{{1252, 437}};
     const LocaleText utf8{"UTF-8"};
-    const TerminalText text{charset, utf8};
+    const TerminalText text{utf8};
 
 private:
     char* bytes_ = nullptr;

@@ -98,7 +98,7 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
 TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {
     f.WriteDatabase({});
     const auto name = Import("a;;;\r\nb;;;\r\nc;;;");
-    Run(name);
+    EXPECT_TRUE(Run(name).Succeeded());
     const Shown expected{"Open",
                          "SetHeadline(Checking Importfile. Do not interrupt!)",
                          "SetLine(Line: )",
@@ -151,7 +151,7 @@ TEST_F(ImportRunTest, ImportingTheSameFileTwiceAddsNothing) {
         const auto first = f.DatabaseBytes();
         EXPECT_EQ(first.size(), 2u * 2535);
         f.boxes.shown.clear();
-        Run(name, type);
+        EXPECT_TRUE(Run(name, type).Succeeded());
         EXPECT_EQ(f.boxes.shown,
                   (Shown{kAsk, "Information: Import complete. New areas: 0, existing areas: 3"}));
         EXPECT_EQ(f.DatabaseBytes(), first);
@@ -376,7 +376,7 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         ImportContext context{f.charset, host, f.boxes, f.progress, f.stop};
         const RunOutcome outcome = ImportRun(context, test::Request(name, "DOS ASCII", options));
         EXPECT_EQ(f.boxes.shown, expected);
-        EXPECT_TRUE(outcome.failureReported || !c.answer);
+        EXPECT_TRUE(outcome.failed() || !c.answer);
         EXPECT_FALSE(outcome.Succeeded());
         const auto after = f.DatabaseBytes();
         if (c.databaseChanged) {
@@ -400,7 +400,7 @@ TEST_F(ImportRunTest, DirectoryIsNoImportFile) {
     for (char& c : upper) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    Run(f.Path("adir"));
+    EXPECT_FALSE(Run(f.Path("adir")).Succeeded());
     EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Importfile: " + upper + " not found!"}));
     EXPECT_EQ(f.DatabaseBytes(), test::Database({"OLD"}));
     EXPECT_TRUE(std::none_of(f.fs.log.begin(), f.fs.log.end(),
@@ -411,14 +411,14 @@ TEST_F(ImportRunTest, StartQuestionNamesTheListAndTheDatabase) {
     f.WriteDatabase({"A", "B", "C"});
     const std::string name = Import("a;;;\r\n");
     f.boxes.answers = {false};
-    Run("  " + name + " ");
+    EXPECT_FALSE(Run("  " + name + " ").Succeeded());
     ASSERT_EQ(f.boxes.shown, Shown{kAsk});
     EXPECT_EQ(f.boxes.details.front(), name + " → " + f.Path("FAREAS.KBN") + " (3 areas)");
 
     HostDirectory none(f.resolver, "");
     ImportContext context{f.charset, none, f.boxes, f.progress, f.stop};
     f.boxes.answers = {false};
-    ImportRun(context, test::Request(name, "DOS ASCII", options));
+    EXPECT_FALSE(ImportRun(context, test::Request(name, "DOS ASCII", options)).Succeeded());
     EXPECT_EQ(f.boxes.details.back(), name + " → FAREAS.KBN (Kobranpath not set)");
 }
 
@@ -429,13 +429,13 @@ TEST_F(ImportRunTest, EmptyHostPathIsReportedWithTwoSpaces) {
     EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Kobranpath:  not found!"}));
 }
 
-// The setting is a file name, shown as file names are (UTF-8), in the boxes' Windows set: a
-// directory named in UTF-8 must not come out as two Windows characters per letter.
+// The setting is a file name, shown as file names are (UTF-8) on the channel, which speaks
+// UTF-8: a directory named in UTF-8 must not come out as two characters per letter.
 TEST_F(ImportRunTest, AMissingHostDirectoryIsShownInTheWindowsSet) {
     const std::string name = Import("a;;;\r\n");
     HostDirectory missing(f.resolver, f.dir / "h\xC3\xB6/"); // "hö/"
     ImportContext context{f.charset, missing, f.boxes, f.progress, f.stop};
-    const std::string shown = "Error: Kobranpath: " + (f.dir / "h\xF6/") + " not found!";
+    const std::string shown = "Error: Kobranpath: " + (f.dir / "h\xC3\xB6/") + " not found!";
     const struct {
         const char* run;
         std::function<void()> start;
@@ -492,7 +492,7 @@ TEST_F(ImportRunTest, OverwriteOptionsReplaceTheFileFields) {
     options.CB_OverwriteDest = true;
     options.E_Dest = "d:\\in";
     options.CB_OverwriteGroup = true;
-    Run(Import("a;From file;c:\\from;9\r\n"));
+    EXPECT_TRUE(Run(Import("a;From file;c:\\from;9\r\n")).Succeeded());
     EXPECT_EQ(f.Record(0), Area("A", "Fixed desc", "D:\\IN\\", 0).Bytes());
 }
 
@@ -683,7 +683,7 @@ TEST_F(RunSafetyTest, AStopRequestEndsTheRunAtALineBoundaryAndItCleansUp) {
         f.stop = {};
         f.stop.raiseAtAsk = c.ask;
         const RunOutcome outcome = Run();
-        EXPECT_EQ(outcome.stopSignal, 15);
+        EXPECT_EQ(outcome.stopSignal(), 15);
         EXPECT_EQ(outcome.stage, c.stage);
         EXPECT_EQ(outcome.pass.lines, c.lines);
         EXPECT_EQ(outcome.pass.written, c.written);
@@ -702,7 +702,7 @@ TEST_F(RunSafetyTest, AStopRequestEndsTheRunAtALineBoundaryAndItCleansUp) {
     f.stop = {};
     f.stop.raiseAtAsk = 50; // within the preview, which asks before each line
     const RunOutcome stopped = Run(dry);
-    EXPECT_EQ(stopped.stopSignal, 15);
+    EXPECT_EQ(stopped.stopSignal(), 15);
     EXPECT_NE(stopped.stage, RunStage::Previewed);
     EXPECT_EQ(InterruptionText(stopped), "Import interrupted: nothing was written.");
 }
@@ -753,7 +753,7 @@ TEST_F(RunSafetyTest, NothingIsShownWhileTheFlagIsHeld) {
         fresh.boxes.shown.erase(fresh.boxes.shown.begin()); // the question
         EXPECT_EQ(fresh.boxes.shown, c.shown);
         EXPECT_FALSE(flagHeld) << "a box was shown while the run held the flag";
-        EXPECT_EQ(outcome.failureReported,
+        EXPECT_EQ(outcome.failed(),
                   c.shown.front().starts_with("Error") || c.shown.back().starts_with("Error"));
     }
 }

@@ -108,7 +108,7 @@ TEST_F(PublishedListTest, AnAreaListSkipsLevelAndFlagsAndTakesTheWindowsGroup) {
 TEST_F(PublishedListTest, AnAreaLineWithoutTagRejectsTheList) {
     f.WriteDatabase({});
     const auto before = f.DatabaseBytes();
-    Run("Area A 0 ! a\r\nArea\r\n", ListFormat::AreaList);
+    EXPECT_FALSE(Run("Area A 0 ! a\r\nArea\r\n", ListFormat::AreaList).Succeeded());
     EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Line 2 not correct!"}));
     EXPECT_EQ(f.DatabaseBytes(), before);
     EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
@@ -127,7 +127,7 @@ TEST_F(PublishedListTest, AutoNamesWhatItFoundInTheQuestion) {
     // A semicolon list keeps its destinations and is checked as ever.
     f.boxes.shown.clear();
     options.CB_OverwriteDest = false;
-    Run("C;c;C:\\C;1\r\nD;d;C:\\D\r\n", ListFormat::Auto, false);
+    EXPECT_FALSE(Run("C;c;C:\\C;1\r\nD;d;C:\\D\r\n", ListFormat::Auto, false).Succeeded());
     EXPECT_EQ(f.boxes.shown, (Shown{kAsk, "Error: Line 2 not correct!"}));
 }
 
@@ -167,7 +167,7 @@ TEST_F(PublishedListTest, DosNamesAvoidTheDatabasesDestinationsAndTheDisk) {
     test::WriteBytes(f.Path("FAREAS.KBN"), old.Bytes());
     fs::create_directories(OnC("files/news~1"));
     WriteText(OnC("files/NEWS~2"), ""); // a file takes its name as much as a directory
-    Run("NEWS News\r\nNEWS.ARC Old news\r\n", ListFormat::EchoList, false);
+    EXPECT_TRUE(Run("NEWS News\r\nNEWS.ARC Old news\r\n", ListFormat::EchoList, false).Succeeded());
     EXPECT_EQ(Stored(), (Areas{{"OLD", "c:\\Files\\NEWS\\"},
                                {"NEWS", "C:\\FILES\\NEWS~3\\"},
                                {"NEWS.ARC", "C:\\FILES\\NEWSARC\\"}}));
@@ -215,7 +215,7 @@ TEST_F(PublishedListTest, OnlyTheRecordsThatGotIntoTheFileGetDirectories) {
     f.WriteDatabase({});
     f.fs.faults.pathContains = "FAREAS.KBN";
     f.fs.faults.writeBudget = 2535 + 100; // one whole record, then the disk is full
-    Run("A a\r\nB b\r\nC c\r\n", ListFormat::EchoList);
+    EXPECT_FALSE(Run("A a\r\nB b\r\nC c\r\n", ListFormat::EchoList).Succeeded());
     EXPECT_EQ(f.RecordCount(), 1u);
     EXPECT_EQ(f.boxes.shown.back(),
               "Information: Import complete. New areas: 1, existing areas: 0");

@@ -17,7 +17,8 @@ namespace kbl::test {
 
 class RecordingBoxes : public MessageBoxes {
 public:
-    // Each entry "Error: text", "Information: text" or "Question: text".
+    // Each entry "Error: text", "Information: text", "Question: text", "Remark: text" or
+    // "Program: text".
     std::vector<std::string> shown;
     std::vector<std::string> details; // one per entry of shown, empty where none was given
     std::deque<bool> answers;         // for questions; Yes when empty
@@ -38,6 +39,11 @@ public:
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+
+    void Remark(const std::string& text) override { Record("Remark: " + text, {}); }
+    void ProgramError(const std::string& text, const std::string& hint = {}) override {
+        Record("Program: " + text, hint);
     }
 
 private:

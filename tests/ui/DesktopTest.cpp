@@ -176,7 +176,7 @@ private slots:
         QVERIFY(!Property(form.get(), "_NET_WM_ALLOWED_ACTIONS").contains("MAXIMIZE"));
 
         // The progress window: no title bar, hence no buttons on it; in the screen's middle.
-        QtProgressDisplay progress(*charset, form.get());
+        QtProgressDisplay progress(form.get());
         progress.Open();
         progress.SetHeadline("Importing new fileareas. Do not interrupt!");
         progress.SetLine("Line: 2");

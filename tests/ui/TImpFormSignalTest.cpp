@@ -7,6 +7,7 @@
 #include "TImpForm.h"
 #include "support/AreaList.h"
 #include "support/ExpectedRecord.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -19,40 +20,13 @@
 using namespace kbl;
 using namespace kbl::ui;
 
-namespace {
-
-class AnsweringDialogs : public ui::Dialogs {
-public:
-    QStringList shown;
-    void Error(const std::string& t, const std::string& = {}) override {
-        shown << "Error: " + QString::fromStdString(t);
-    }
-    void Information(const std::string& t, const std::string& = {}) override {
-        shown << "Information: " + QString::fromStdString(t);
-    }
-    bool Question(const std::string& t, const std::string& = {}) override {
-        shown << "Question: " + QString::fromStdString(t);
-        return true;
-    }
-    std::optional<QString> PickImportFile(QWidget*, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> PickHostDirectory(QWidget*, const QString&) override {
-        return std::nullopt;
-    }
-    bool ShowPreview(QWidget*, const PreviewResult&) override { return false; }
-    void ShowAbout(QWidget*) override {}
-};
-
-} // namespace
-
 class TImpFormSignalTest : public QObject {
     Q_OBJECT
 
     test::TempDir dir;
     Charset charset{{1252, 437}};
     PathResolver resolver{SystemFileSystem(), {}};
-    AnsweringDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     std::unique_ptr<TImpForm> form;
 
     std::string Path(const char* name) const { return dir / name; }
@@ -60,6 +34,7 @@ class TImpFormSignalTest : public QObject {
 private slots:
     void init() {
         QVERIFY(InstallStopSignalHandlers(StopSignalMode::Always));
+        dialogs.defaultAnswer = true;
         form = std::make_unique<TImpForm>(charset, resolver, dir.hostPath(), dialogs,
                                           ProcessStopRequest(), HostDirSaver{}, true);
         form->show();

@@ -12,6 +12,7 @@
 #include "WindowTexts.h"
 #include "support/ExpectedRecord.h"
 #include "support/Recorders.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -35,77 +36,11 @@
 
 using namespace kbl;
 using namespace kbl::ui;
+using kbl::test::ScriptedDialogs;
 
 namespace {
 
 // Dialogs answered by the test, recording what the window asked.
-class ScriptedDialogs : public Dialogs {
-public:
-    QStringList shown;
-    QStringList details; // one per entry of shown
-    std::deque<bool> answers;
-    std::optional<QString> pick;    // what Browse picks
-    std::optional<QString> pickDir; // what the directory chooser picks
-    QStringList startFolders;       // where each of the two dialogs was opened
-    int abouts = 0;
-    std::function<void()> onQuestion;    // runs while a question is open, inside a run
-    std::function<void()> onInformation; // runs while the summary is open, inside a run
-    // Answers the preview window; it is not shown when unset, and the answer is Close.
-    std::function<bool(QWidget*, const PreviewResult&)> onPreview;
-    std::function<void()> onMessage; // runs as an error or information box is shown
-
-    void Error(const std::string& t, const std::string& d = {}) override {
-        Message();
-        Record("Error: ", t, d);
-    }
-    void Information(const std::string& t, const std::string& d = {}) override {
-        Message();
-        Record("Information: ", t, d);
-        if (onInformation) {
-            onInformation();
-        }
-    }
-    void Message() const {
-        if (onMessage) {
-            onMessage();
-        }
-    }
-    bool Question(const std::string& t, const std::string& d = {}) override {
-        Record("Question: ", t, d);
-        if (onQuestion) {
-            onQuestion();
-        }
-        if (answers.empty()) {
-            return false;
-        }
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::optional<QString> PickImportFile(QWidget*, const QString& start) override {
-        startFolders << start;
-        return pick;
-    }
-    std::optional<QString> PickHostDirectory(QWidget*, const QString& start) override {
-        startFolders << start;
-        return pickDir;
-    }
-    bool ShowPreview(QWidget* parent, const PreviewResult& preview) override {
-        const PreviewCounts& c = preview.counts;
-        shown << "Preview: " +
-                     QString::fromStdString(PreviewCountsText(c.newAreas, c.existing, c.duplicates,
-                                                              c.blank, c.bad, c.linesWithWarnings));
-        details << QString();
-        return onPreview && onPreview(parent, preview);
-    }
-    void ShowAbout(QWidget*) override { ++abouts; }
-
-private:
-    void Record(const char* kind, const std::string& text, const std::string& detail) {
-        shown << kind + QString::fromStdString(text);
-        details << QString::fromStdString(detail);
-    }
-};
 
 // Notes what a label and a progress bar showed each time they were painted.
 class PaintSpy : public QObject {
@@ -618,7 +553,7 @@ private slots:
     }
 
     void progressWindowShowsTheLastState() {
-        QtProgressDisplay progress(*charset, form.get());
+        QtProgressDisplay progress(form.get());
         progress.Open();
         progress.SetHeadline("Importing new fileareas. Do not interrupt!");
         progress.SetBarVisible(true);
@@ -989,7 +924,7 @@ private slots:
             form->TabbedNotebook1->setCurrentIndex(i);
             QVERIFY(form->grab().save(QString(KBL_SCREENSHOT_DIR) + "/" + pages[i]));
         }
-        QtProgressDisplay progress(*charset, form.get());
+        QtProgressDisplay progress(form.get());
         progress.Open();
         progress.SetHeadline("Importing new fileareas. Do not interrupt!");
         progress.SetBarVisible(true);

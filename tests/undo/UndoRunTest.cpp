@@ -39,7 +39,7 @@ public:
         request.keepJournal = keepJournal;
         return ImportRun(f.context, request);
     }
-    UndoOutcome Undo(bool dryRun = false) {
+    Outcome Undo(bool dryRun = false) {
         f.boxes.shown.clear();
         f.boxes.details.clear();
         return UndoRun(f.context, UndoRequest{dryRun});
@@ -75,12 +75,11 @@ TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
     WriteText(f.Path("FAREAS.IDX"), "index the host rebuilt");
 
     const std::string when = When();
-    const UndoOutcome undone = Undo();
+    const Outcome undone = Undo();
     EXPECT_TRUE(undone.Succeeded());
-    EXPECT_EQ(undone.removed, 7u);
     EXPECT_EQ(f.boxes.shown,
               (Shown{"Question: Remove the 7 areas added on " + when +
-                         " from areas.txt (AREA0, AREA1, AREA2, AREA3, AREA4, \x85)?",
+                         " from areas.txt (AREA0, AREA1, AREA2, AREA3, AREA4, …)?",
                      "Information: Undo complete. Removed areas: 7"}));
     EXPECT_EQ(f.boxes.details.front(), f.Path("FAREAS.KBN") + ": 9 areas → 2 areas");
     EXPECT_EQ(f.DatabaseBytes(), original);
@@ -98,7 +97,7 @@ TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
         (Shown{"lock FAREAS.KBN", "sync FAREAS.KBN", "remove FAREAS.IDX", "remove KBLUNDO.DAT",
                "close FAREAS.KBN", "remove KOBRAN.BSY", "close KOBRAN.BSY"}));
 
-    const UndoOutcome again = Undo();
+    const Outcome again = Undo();
     EXPECT_FALSE(again.Succeeded());
     EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
     EXPECT_EQ(f.DatabaseBytes(), original);
@@ -109,7 +108,7 @@ TEST_F(UndoRunTest, ItAsksFirstAndADryRunOnlySays) {
     ASSERT_TRUE(Import(List("one;;;\r\n")).Succeeded());
     const State imported = Now();
 
-    const UndoOutcome dry = Undo(true);
+    const Outcome dry = Undo(true);
     EXPECT_TRUE(dry.Succeeded());
     EXPECT_EQ(f.boxes.shown, Shown{"Information: Undo would remove the 1 area added on " + When() +
                                    " from areas.txt (ONE)."});
@@ -188,7 +187,7 @@ TEST_F(UndoRunTest, EveryChangeIsRefusedAndLeavesEveryByteAsItWas) {
         WriteText(f.Path("FAREAS.IDX"), "index");
         const State before = Now();
         const std::string list = ReadText(f.Path("areas.txt"));
-        const UndoOutcome outcome = Undo();
+        const Outcome outcome = Undo();
         EXPECT_FALSE(outcome.Succeeded());
         EXPECT_EQ(f.boxes.shown, Shown{kRefused});
         EXPECT_EQ(Now(), before);
@@ -446,7 +445,7 @@ TEST_F(UndoRunTest, AFailedCutIsSaidAndKeepsTheJournal) {
 
 class BusyFlagRemovalTest : public ::testing::Test {
 public:
-    RemovalOutcome Remove(bool force = false) {
+    Outcome Remove(bool force = false) {
         f.boxes.shown.clear();
         f.boxes.details.clear();
         return RemoveBusyFlagRun(f.context, force);
