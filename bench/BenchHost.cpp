@@ -117,16 +117,13 @@ BenchHost::Opened BenchHost::Open() const {
     return {std::move(*files), std::move(list)};
 }
 
-ImportPassResult BenchHost::RunLookupDryRun() {
+CheckResult BenchHost::RunCheckPass() {
     Silent boxes;
     NoProgress none;
     NeverStop stop;
     ImportContext context{charset_, host_, boxes, none, stop};
     Opened opened = Open();
-    const CheckResult check = CheckPass(context, *opened.list);
-    ImportPassRequest request{check.lines, std::string(kFileTypeDos), ImportOptions::StartValues()};
-    request.dryRun = true;
-    return ImportPass(context, opened.files, *opened.list, request);
+    return CheckPass(context, *opened.list);
 }
 
 PreviewPassResult BenchHost::RunPreviewPass(ProgressDisplay* shown, bool keepRows) {

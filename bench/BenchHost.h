@@ -3,6 +3,7 @@
 // A host directory for measurements: M existing areas, an import list of N lines, and a run of
 // the import pass with front ends that show nothing.
 
+#include "CheckPass.h"
 #include "CodePage.h"
 #include "HostDirectory.h"
 #include "ImportPass.h"
@@ -37,9 +38,8 @@ public:
     void Reset();
     // With the given progress display, or one that shows nothing.
     ImportPassResult RunImportPass(ProgressDisplay* progress = nullptr);
-    // What a dry run did before the preview: the check pass, then the import pass writing
-    // nothing.
-    ImportPassResult RunLookupDryRun();
+    // The check pass: the one read of the list every import makes before it writes.
+    CheckResult RunCheckPass();
     PreviewPassResult RunPreviewPass(ProgressDisplay* progress = nullptr, bool keepRows = true);
     const std::string& listPath() const { return list_; }
     const std::string& hostPath() const { return dir_; }

@@ -1,6 +1,6 @@
-// The preview of a 100,000-line list against the dry run as it was before there was a preview
-// (the check pass and an import pass that writes nothing) and against kbl-import --dry-run as
-// it is now, output going to /dev/null. The preview may take at most 1.5 times the first.
+// The preview of a 100,000-line list, with its rows and for its counts alone (as an import
+// runs it first), against the check pass, the one read of the list every import makes, and
+// kbl-import --dry-run as a user runs it, output going to /dev/null.
 
 #include "BenchDryRun.h"
 #include "BenchHost.h"
@@ -25,10 +25,10 @@ void Count(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void LookupDryRun(benchmark::State& state) {
+void CheckPass(benchmark::State& state) {
     BenchHost host(state.range(1), kLines, KindOf(state));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(host.RunLookupDryRun());
+        benchmark::DoNotOptimize(host.RunCheckPass());
     }
     Count(state);
 }
@@ -37,6 +37,14 @@ void Preview(benchmark::State& state) {
     BenchHost host(state.range(1), kLines, KindOf(state));
     for (auto _ : state) {
         benchmark::DoNotOptimize(host.RunPreviewPass());
+    }
+    Count(state);
+}
+
+void PreviewCountsAlone(benchmark::State& state) {
+    BenchHost host(state.range(1), kLines, KindOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host.RunPreviewPass(nullptr, false));
     }
     Count(state);
 }
@@ -55,8 +63,9 @@ void Lists(benchmark::internal::Benchmark* b) {
     b->Args({1, 100000})->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
-BENCHMARK(LookupDryRun)->Apply(Lists);
+BENCHMARK(CheckPass)->Apply(Lists);
 BENCHMARK(Preview)->Apply(Lists);
+BENCHMARK(PreviewCountsAlone)->Apply(Lists);
 BENCHMARK(KblImportDryRun)->Apply(Lists);
 
 } // namespace

@@ -1,8 +1,8 @@
 // The window's preview, from the click to the painted table: the preview pass with the progress
-// window shown, then the preview window with its table, against the dry run as it was before
-// there was a preview (check pass and an import pass writing nothing) and against
-// kbl-import --dry-run, for 100,000 lines; and the same window for 1,000,000 lines. Run under a
-// real display (xvfb-run) for figures that include painting.
+// window shown, then the preview window with its table, against the check pass (the one read
+// of the list every import makes) and against kbl-import --dry-run, for 100,000 lines; and the same
+// window for 1,000,000 lines. Run under a real display (xvfb-run) for figures that include
+// painting.
 
 #include "BenchDryRun.h"
 #include "BenchHost.h"
@@ -51,16 +51,16 @@ int main(int argc, char** argv) {
     const kbl::Charset charset({1252, 437});
     for (const Lines kind : {Lines::AllNew, Lines::AllExisting}) {
         BenchHost host(1000, 100000, kind);
-        const double before = MeanMs([&] { (void)host.RunLookupDryRun(); });
+        const double check = MeanMs([&] { (void)host.RunCheckPass(); });
         kbl::bench::BenchDryRun dryRun(host);
         const double cli = MeanMs([&] { (void)dryRun.Run(); });
         const double core = MeanMs([&] { (void)host.RunPreviewPass(); });
         const double window = MeanMs([&] { OpenPreviewWindow(host, charset); });
-        std::printf("100,000 %s lines against 1,000 areas: dry run as it was %.0f ms; preview "
+        std::printf("100,000 %s lines against 1,000 areas: the check pass %.0f ms; preview "
                     "%.0f ms (%.2fx); the window's preview, painted, %.0f ms (%.2fx); "
                     "kbl-import --dry-run %.0f ms; mean of %d rounds\n",
-                    kind == Lines::AllNew ? "new" : "existing", before, core, core / before, window,
-                    window / before, cli, kRounds);
+                    kind == Lines::AllNew ? "new" : "existing", check, core, core / check, window,
+                    window / check, cli, kRounds);
     }
     BenchHost big(1000, 1000000, Lines::AllNew);
     const double opened = MeanMs([&] { OpenPreviewWindow(big, charset); });

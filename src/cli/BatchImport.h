@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CliOptions.h"
-#include "Output.h"
 #include "ExitStatus.h"
+#include "Output.h"
 #include "StopSignals.h"
 
 #include <cstdio>

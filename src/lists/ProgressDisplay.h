@@ -42,6 +42,12 @@ inline void ShowLineNumber(ProgressDisplay& display, std::int64_t line, std::str
     display.SetLine(text);
 }
 
+// The same without a buffer, for a line shown once.
+inline void ShowLine(ProgressDisplay& display, std::int64_t line) {
+    std::string text;
+    ShowLineNumber(display, line, text);
+}
+
 // Shown and closed by scope, so every way out of a pass closes what it showed.
 class ProgressScope {
 public:

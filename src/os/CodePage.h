@@ -60,7 +60,9 @@ public:
     std::string Utf8FromAnsi(std::string_view ansi) const;
     // A UTF-8 text as a window text holds it, still in UTF-8: a character without a byte in
     // the ANSI code page becomes '?'.
-    std::string AsWindowText(std::string_view utf8) const { return Utf8FromAnsi(AnsiFromUtf8(utf8)); }
+    std::string AsWindowText(std::string_view utf8) const {
+        return Utf8FromAnsi(AnsiFromUtf8(utf8));
+    }
     // An OEM text in UTF-8, character for character, as a file name is to be spelt; nothing
     // when a byte stands for no character of the code page.
     std::optional<std::string> Utf8FromOem(std::string_view oem) const;

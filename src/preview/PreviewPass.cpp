@@ -1,46 +1,13 @@
 #include "PreviewPass.h"
 
 #include "AreaDatabase.h"
-#include "AreaLine.h"
-#include "ImportFileReader.h"
+#include "LineLoop.h"
 #include "MadeDestinations.h"
 #include "PreviewBuilder.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
 
 namespace kbl {
-
-namespace {
-
-enum class ReadEnd { Done, Failed, Stopped };
-
-ReadEnd ReadLines(ImportContext& context, ImportFileReader& reader, TextSet set,
-                  const ListSyntax& syntax, PreviewBuilder& builder) {
-    std::string text;
-    std::string lineText;
-    AreaLine area;
-    for (std::int64_t line = 1;; ++line) {
-        if (context.stop.Signal() != 0) {
-            return ReadEnd::Stopped;
-        }
-        const ImportFileReader::Next next = reader.Read(text);
-        if (next != ImportFileReader::Next::Line) {
-            return next == ImportFileReader::Next::End ? ReadEnd::Done : ReadEnd::Failed;
-        }
-        ShowLineNumber(context.progress, line, lineText);
-        const LineKind kind = syntax.classify(text);
-        if (kind == LineKind::Skip) {
-            builder.AddBlank(reader.lineCut());
-        } else if (kind == LineKind::Bad) {
-            builder.AddBad(reader.lineCut());
-        } else {
-            syntax.cut(text, context.charset, set, area);
-            builder.AddArea(area, reader.lineCut());
-        }
-    }
-}
-
-} // namespace
 
 PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, File& importFile,
                               const PreviewPassRequest& request) {
@@ -59,21 +26,32 @@ PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, Fil
     if (const auto size = importFile.Size()) {
         builder.Expect(*size);
     }
-    ReadEnd end = ReadEnd::Failed;
+    auto preview = [&builder](const ListLine& line) {
+        if (line.kind == LineKind::Skip) {
+            builder.AddBlank(line.cut);
+        } else if (line.kind == LineKind::Bad) {
+            builder.AddBad(line.cut);
+        } else {
+            builder.AddArea(*line.area, line.cut);
+        }
+        return true;
+    };
+    LoopEnd end = LoopEnd::ReadFailed;
     {
         ProgressScope progress(context.progress);
         ShowChecking(context.progress);
         if (importFile.Seek(0)) {
-            ImportFileReader reader(importFile);
-            end = ReadLines(context, reader, set, SyntaxOf(request.format), builder);
+            LineLoop loop(importFile, SyntaxOf(request.format));
+            loop.Cutting(context.charset, set).Showing(context.progress).StoppingOn(context.stop);
+            end = loop.Run(preview);
         }
     }
     (void)database.Close(); // opened for reading: nothing written
-    if (end == ReadEnd::Stopped) {
+    if (end == LoopEnd::Stopped) {
         result.stopped = true;
         return result;
     }
-    if (end == ReadEnd::Failed) {
+    if (end == LoopEnd::ReadFailed) {
         result.failure = Failure::CannotReadImportFileCheck;
         return result;
     }

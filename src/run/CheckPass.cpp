@@ -1,43 +1,43 @@
 #include "CheckPass.h"
 
-#include "ImportFileReader.h"
+#include "LineLoop.h"
 #include "Messages.h"
 #include "ShortText.h"
 
 namespace kbl {
 
 CheckResult CheckPass(ImportContext& context, File& importFile, ListFormat format) {
-    const ListSyntax& syntax = SyntaxOf(format);
     CheckResult result;
     ProgressScope progress(context.progress);
     ShowChecking(context.progress);
 
-    const bool rewound = importFile.Seek(0);
-    ImportFileReader reader(importFile);
-    std::string line;
-    std::string lineText;
-    for (;;) {
-        if (context.stop.Signal() != 0) {
-            result.status = CheckResult::Status::Stopped;
-            return result;
+    auto check = [&](const ListLine& line) {
+        if (line.kind == LineKind::Bad) {
+            Report(context.boxes, Failure::LineNotCorrect, IntToText(line.number));
+            return false;
         }
-        const ImportFileReader::Next next =
-            rewound ? reader.Read(line) : ImportFileReader::Next::Failed;
-        if (next == ImportFileReader::Next::End) {
-            break;
-        }
-        ++result.lines;
-        ShowLineNumber(context.progress, result.lines, lineText);
-        if (next == ImportFileReader::Next::Failed) {
-            Report(context.boxes, Failure::CannotReadImportFileCheck);
-            return result;
-        }
-        if (syntax.classify(line) == LineKind::Bad) {
-            Report(context.boxes, Failure::LineNotCorrect, IntToText(result.lines));
-            return result;
-        }
+        return true;
+    };
+    LineLoop loop(importFile, SyntaxOf(format));
+    loop.Showing(context.progress).StoppingOn(context.stop);
+    const LoopEnd end = importFile.Seek(0) ? loop.Run(check) : LoopEnd::ReadFailed;
+    result.lines = loop.lines();
+    switch (end) {
+    case LoopEnd::Done:
+        result.status = CheckResult::Status::Passed;
+        break;
+    case LoopEnd::Stopped:
+        result.status = CheckResult::Status::Stopped;
+        break;
+    case LoopEnd::ReadFailed:
+        // The check counts and shows the line it tries to read, so the failure stands at it.
+        result.lines = loop.lines() + 1;
+        ShowLine(context.progress, result.lines);
+        Report(context.boxes, Failure::CannotReadImportFileCheck);
+        break;
+    case LoopEnd::StepEnded:
+        break;
     }
-    result.status = CheckResult::Status::Passed;
     return result;
 }
 

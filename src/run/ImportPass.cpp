@@ -1,7 +1,6 @@
 #include "ImportPass.h"
 
-#include "AreaLine.h"
-#include "ImportFileReader.h"
+#include "LineLoop.h"
 #include "MadeDestinations.h"
 #include "Messages.h"
 #include "RecordBuilder.h"
@@ -9,7 +8,6 @@
 #include "ShortText.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <stdexcept>
 
@@ -17,74 +15,64 @@ namespace kbl {
 
 namespace {
 
-enum class LoopEnd { Done, Stopped, ReadFailed, LineNotCorrect, WriteFailed, OutOfMemory };
+enum class PassEnd { Done, Stopped, ReadFailed, LineNotCorrect, WriteFailed, OutOfMemory };
 
 struct Loop {
     ImportContext& context;
     const ImportPassRequest& request;
     AreaDatabase& database;
-    ImportFileReader& reader;
+    LineLoop& lines;
     TextSet set;
-    const ListSyntax& syntax;
     DestinationMaker* destinations; // when the Dest text holds placeholders
     NewDirectories* directories;    // when the new areas' directories are to be made
-    std::int64_t line = 0;
     std::int64_t newCount = 0;
     std::int64_t existingCount = 0;
-    // Reused from line to line, so the loop allocates nothing once they have grown.
-    AreaLine area;
+    // Reused from line to line, so the loop allocates nothing once it has grown.
     TextFill tag;
-    std::string lineText;
     std::vector<std::string> appendedTags; // kept for the journal only
     // For each record queued and not yet known to be in the file, the existing count when it
     // was queued: a write that fails part-way sets the counts back to the first lost record.
     std::vector<std::int64_t> existingWhenQueued;
     std::uint64_t firstQueued = 0; // ordinal of existingWhenQueued.front() among the appends
-    std::uint64_t appends = 0;     // records built for appending (or, in a dry run, that would be)
+    std::uint64_t appends = 0;     // records built for appending
 
-    LoopEnd Run() {
+    PassEnd Run() {
         try {
             return RunOrThrow();
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) { // more tags than the table can address
         }
-        return LoopEnd::OutOfMemory;
+        return PassEnd::OutOfMemory;
     }
 
-    LoopEnd RunOrThrow() {
-        std::string text;
-        for (;;) {
-            if (context.stop.Signal() != 0) {
-                return LoopEnd::Stopped;
-            }
-            const ImportFileReader::Next next = reader.Read(text);
-            if (next == ImportFileReader::Next::End) {
-                return LoopEnd::Done;
-            }
-            if (next == ImportFileReader::Next::Failed) {
-                return LoopEnd::ReadFailed;
-            }
-            ++line;
-            context.progress.SetBarPosition(ProgressPosition(line, request.lineCount));
-            ShowLineNumber(context.progress, line, lineText);
-            context.progress.Repaint();
-            const LineKind kind = syntax.classify(text);
-            if (kind == LineKind::Skip) {
-                continue;
+    PassEnd RunOrThrow() {
+        bool lineNotCorrect = false;
+        auto import = [&](const ListLine& line) {
+            if (line.kind == LineKind::Skip) {
+                return true;
             }
             // The file may have changed since the check pass read it.
-            if (kind == LineKind::Bad) {
-                return LoopEnd::LineNotCorrect;
+            if (line.kind == LineKind::Bad) {
+                lineNotCorrect = true;
+                return false;
             }
-            syntax.cut(text, context.charset, set, area);
-            if (!ImportArea()) {
-                return LoopEnd::WriteFailed;
-            }
+            return ImportArea(*line.area);
+        };
+        switch (lines.Run(import)) {
+        case LoopEnd::Done:
+            return PassEnd::Done;
+        case LoopEnd::Stopped:
+            return PassEnd::Stopped;
+        case LoopEnd::ReadFailed:
+            return PassEnd::ReadFailed;
+        case LoopEnd::StepEnded:
+            break;
         }
+        return lineNotCorrect ? PassEnd::LineNotCorrect : PassEnd::WriteFailed;
     }
 
     // Looks the line's area up and queues its record when it is new; false when writing failed.
-    bool ImportArea() {
+    bool ImportArea(const AreaLine& area) {
         FillTag(area, set, context.charset, tag);
         const Lookup answer = database.Find(tag.stored);
         if (answer == Lookup::Exists) {
@@ -92,13 +80,6 @@ struct Loop {
             return true;
         }
         ++newCount;
-        if (request.dryRun) {
-            database.Remember(tag.stored);
-            if (destinations != nullptr || directories != nullptr) {
-                (void)Build(); // for the names it takes and the directories it would need
-            }
-            return true;
-        }
         if (request.journal != nullptr) {
             if (newCount == 1) {
                 request.journal->BeforeFirstAppend(database.entry(),
@@ -108,13 +89,13 @@ struct Loop {
             appendedTags.push_back(tag.stored);
         }
         existingWhenQueued.push_back(existingCount);
-        const AreaRecord record = Build();
+        const AreaRecord record = Build(area);
         const DbStatus status = database.Append(record);
         ForgetWritten();
         return status == DbStatus::Ok;
     }
 
-    AreaRecord Build() {
+    AreaRecord Build(const AreaLine& area) {
         AreaRecord record =
             BuildAreaRecord(area, request.options, set, context.charset, destinations);
         if (directories != nullptr) {
@@ -146,41 +127,32 @@ struct Loop {
     }
 };
 
-void ReportEnd(MessageBoxes& boxes, LoopEnd end, std::int64_t line) {
+void ReportEnd(MessageBoxes& boxes, PassEnd end, std::int64_t line) {
     switch (end) {
-    case LoopEnd::ReadFailed:
+    case PassEnd::ReadFailed:
         Report(boxes, Failure::CannotReadImportFileImport);
         break;
-    case LoopEnd::LineNotCorrect:
+    case PassEnd::LineNotCorrect:
         Report(boxes, Failure::LineNotCorrect, IntToText(line));
         break;
-    case LoopEnd::WriteFailed:
+    case PassEnd::WriteFailed:
         Report(boxes, Failure::CannotWriteAreaFile);
         break;
-    case LoopEnd::OutOfMemory:
+    case PassEnd::OutOfMemory:
         Report(boxes, Failure::OutOfMemory);
         break;
-    case LoopEnd::Done:
-    case LoopEnd::Stopped:
+    case PassEnd::Done:
+    case PassEnd::Stopped:
         break;
     }
 }
 
 AreaDatabase::Mode DatabaseMode(const ImportPassRequest& request) {
-    if (request.dryRun) {
-        return AreaDatabase::Mode::ReadOnly;
-    }
     const bool journal = request.journal != nullptr && request.journal->keeps();
     return journal ? AreaDatabase::Mode::ReadWriteHashed : AreaDatabase::Mode::ReadWrite;
 }
 
 } // namespace
-
-int ProgressPosition(std::int64_t line, std::int64_t lineCount) {
-    const double position =
-        std::nearbyint((100.0 / static_cast<double>(lineCount + 1)) * static_cast<double>(line));
-    return static_cast<int>(std::clamp(position, 0.0, 100.0));
-}
 
 ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
                             const ImportPassRequest& request) {
@@ -194,17 +166,20 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
         return result;
     }
 
-    ImportFileReader reader(importFile);
+    const TextSet set = FileTypeSet(request.fileType);
+    LineLoop lines(importFile, SyntaxOf(request.format));
+    lines.Cutting(context.charset, set)
+        .ShowingBar(context.progress, request.lineCount)
+        .StoppingOn(context.stop);
     Loop loop{context,
               request,
               database,
-              reader,
-              FileTypeSet(request.fileType),
-              SyntaxOf(request.format),
+              lines,
+              set,
               extras.destinations ? &*extras.destinations : nullptr,
               extras.directories ? &*extras.directories : nullptr};
     loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
-    LoopEnd end = LoopEnd::Done;
+    PassEnd end = PassEnd::Done;
     {
         ProgressScope progress(context.progress);
         progress->SetHeadline(std::string(kImportingHeadline));
@@ -214,32 +189,32 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
         progress->Repaint();
         progress->Show();
 
-        end = importFile.Seek(0) ? loop.Run() : LoopEnd::ReadFailed;
-        ReportEnd(context.boxes, end, loop.line);
+        end = importFile.Seek(0) ? loop.Run() : PassEnd::ReadFailed;
+        ReportEnd(context.boxes, end, lines.lines());
     }
     // Records written before any failure stay; closing writes what is still queued and syncs.
     const bool closed = database.Close() == DbStatus::Ok;
-    if (!closed && end != LoopEnd::WriteFailed) {
+    if (!closed && end != PassEnd::WriteFailed) {
         Report(context.boxes, Failure::CannotWriteAreaFile);
-        if (end == LoopEnd::Done) {
-            end = LoopEnd::WriteFailed;
+        if (end == PassEnd::Done) {
+            end = PassEnd::WriteFailed;
         }
     }
-    if (end == LoopEnd::WriteFailed) {
+    if (end == PassEnd::WriteFailed) {
         loop.CountUpToFirstLostRecord();
     }
     // A stop that came while the last records were written and synced is still a stop.
-    if (end == LoopEnd::Done && context.stop.Signal() != 0) {
-        end = LoopEnd::Stopped;
+    if (end == PassEnd::Done && context.stop.Signal() != 0) {
+        end = PassEnd::Stopped;
     }
     result.newCount = loop.newCount;
     result.existingCount = loop.existingCount;
-    result.lines = loop.line;
+    result.lines = lines.lines();
     result.written = database.appendedRecords();
-    result.stopped = end == LoopEnd::Stopped;
+    result.stopped = end == PassEnd::Stopped;
     // However the loop ended, what it appended is in the file unless a write failed.
     result.synced =
-        closed && end != LoopEnd::WriteFailed && loop.appendedTags.size() == result.written;
+        closed && end != PassEnd::WriteFailed && loop.appendedTags.size() == result.written;
     if (request.journal != nullptr && result.synced) {
         result.appendedHash = database.appendedHash();
         result.appendedTags = std::move(loop.appendedTags);
@@ -249,13 +224,12 @@ ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File&
     // areas for existing ones and make nothing for them.
     std::optional<DirectoriesReport> made;
     if (extras.directories) {
-        made = extras.directories->Finish(request.dryRun ? loop.appends : result.written,
-                                          request.dryRun);
+        made = extras.directories->Finish(result.written, false);
         result.directoriesCreated = made->created;
         result.directoriesNotCreated = made->notCreated;
         result.directoriesMade = std::move(made->madeOnDisk);
     }
-    if (end == LoopEnd::Done || end == LoopEnd::WriteFailed) {
+    if (end == PassEnd::Done || end == PassEnd::WriteFailed) {
         context.boxes.Information(SummaryText(result.newCount, result.existingCount),
                                   made ? made->Detail() : std::string());
         result.summaryShown = true;

@@ -4,6 +4,7 @@
 #include "ImportContext.h"
 #include "ImportJournal.h"
 #include "ImportOptions.h"
+#include "LineLoop.h"
 #include "ListFormat.h"
 
 #include <cstdint>
@@ -16,11 +17,9 @@ struct ImportPassRequest {
     std::int64_t lineCount = 0; // from the check pass
     std::string fileType;       // text of the file type list
     ImportOptions options;
-    bool dryRun = false;                       // look everything up, write nothing
-    ImportJournal* journal = nullptr;          // told before the first append; none for a dry run
+    ImportJournal* journal = nullptr;          // told before the first append
     ListFormat format = ListFormat::Semicolon; // as detected: never Auto
-    // Make the directories of the areas appended (plan them, in a dry run).
-    bool createDirectories = false;
+    bool createDirectories = false;            // make the directories of the areas appended
 };
 
 struct ImportPassResult {
@@ -49,9 +48,5 @@ struct ImportPassResult {
 // ends it at a line boundary: what is queued is written and synced, and no summary is shown.
 ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
                             const ImportPassRequest& request);
-
-// The progress bar's position after line `line` of `lineCount`: rounded to even, never past
-// 100 even when the file grew since it was counted.
-int ProgressPosition(std::int64_t line, std::int64_t lineCount);
 
 } // namespace kbl

@@ -233,7 +233,8 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
         const auto found = FindImportFile(context.host.resolver(), request.importFileOnDisk,
                                           dosForm, request.pipes);
         if (!found) {
-            Report(context.boxes, Failure::ImportFileNotFound, context.charset.Utf8FromAnsi(dosForm));
+            Report(context.boxes, Failure::ImportFileNotFound,
+                   context.charset.Utf8FromAnsi(dosForm));
             return;
         }
         importPath = *found;

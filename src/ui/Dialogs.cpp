@@ -67,8 +67,7 @@ bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
     const QString shown = QString::fromStdString(text);
     switch (form) {
     case BoxForm::Error:
-        Show(parent, QMessageBox::Warning, QStringLiteral("Error"), shown, detail,
-             QMessageBox::Ok);
+        Show(parent, QMessageBox::Warning, QStringLiteral("Error"), shown, detail, QMessageBox::Ok);
         return true;
     case BoxForm::Information:
         Show(parent, QMessageBox::Information, QStringLiteral("Information"), shown, detail,

@@ -15,7 +15,8 @@ public:
     // showBoxes: an Error box may be shown (before any QApplication exists); without it, and
     // without a display or on the offscreen and minimal platforms, where nobody could answer
     // one, everything goes to stderr alone.
-    StartupBoxes(int& argc, char** argv, bool showBoxes) : argc_(argc), argv_(argv), showBoxes_(showBoxes) {}
+    StartupBoxes(int& argc, char** argv, bool showBoxes)
+        : argc_(argc), argv_(argv), showBoxes_(showBoxes) {}
 
     // "kbl: TEXT" on stderr (the hint on a line of its own), then the text in an Error box.
     void ProgramError(const std::string& text, const std::string& hint = {}) override;

@@ -1,15 +1,14 @@
 #include "TImpForm.h"
 
-#include "ExitStatus.h"
-#include "ProgramFailure.h"
-
 #include "BusyFlagRemoval.h"
+#include "ExitStatus.h"
 #include "FromUtf8.h"
 #include "HostStatus.h"
 #include "Icons.h"
 #include "ListFormat.h"
 #include "Messages.h"
 #include "OptionLists.h"
+#include "ProgramFailure.h"
 #include "QtProgressDisplay.h"
 #include "RunInputGuard.h"
 #include "SettingValues.h"

@@ -2,9 +2,9 @@
 
 #include "CommandLine.h"
 #include "Dialogs.h"
+#include "ExitStatus.h"
 #include "HostDirSaver.h"
 #include "Messages.h"
-#include "ExitStatus.h"
 #include "ProcessSetup.h"
 #include "ProgramFailure.h"
 #include "StartupBoxes.h"

@@ -1,10 +1,8 @@
 #include "UndoCheck.h"
 
-#include "AreaLine.h"
 #include "AreaRecord.h"
 #include "ContentHash.h"
-#include "ImportFileReader.h"
-#include "ListFormat.h"
+#include "LineLoop.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
 
@@ -77,24 +75,18 @@ std::optional<std::unordered_set<std::string>> ListTags(const JournalStart& star
     if (!format || *format == ListFormat::Auto) {
         return std::nullopt;
     }
-    const ListSyntax& syntax = SyntaxOf(*format);
     HashingReader list(*opened);
-    ImportFileReader reader(list);
+    LineLoop loop(list, SyntaxOf(*format));
+    loop.Cutting(*charset, start.listSet);
     std::unordered_set<std::string> tags;
-    std::string line;
-    AreaLine area;
-    for (;;) {
-        const ImportFileReader::Next next = reader.Read(line);
-        if (next == ImportFileReader::Next::Failed) {
-            return std::nullopt;
+    const LoopEnd end = loop.Run([&](const ListLine& line) {
+        if (line.kind == LineKind::Area) {
+            tags.insert(StoredTag(*line.area, start.listSet, *charset));
         }
-        if (next == ImportFileReader::Next::End) {
-            break;
-        }
-        if (syntax.classify(line) == LineKind::Area) {
-            syntax.cut(line, *charset, start.listSet, area);
-            tags.insert(StoredTag(area, start.listSet, *charset));
-        }
+        return true;
+    });
+    if (end != LoopEnd::Done) {
+        return std::nullopt;
     }
     const auto whole = list.Finish();
     if (!whole || whole->size != start.listSize || whole->hash != start.listHash) {

@@ -183,9 +183,8 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
         return;
     }
     std::optional<std::uint64_t> removed;
-    (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
-        removed = Cut(held, *files, journal, *plan);
-    });
+    (void)WhileHoldingFlag(
+        context, *files, [&](ImportContext& held) { removed = Cut(held, *files, journal, *plan); });
     outcome.NoteStop(context.stop.Signal());
     if (removed) {
         context.boxes.Information(UndoCompleteText(*removed));

@@ -8,7 +8,6 @@
 
 #include "ImportContext.h"
 
-
 namespace kbl {
 
 struct UndoRequest {

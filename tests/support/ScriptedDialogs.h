@@ -21,7 +21,7 @@ namespace kbl::test {
 class ScriptedDialogs : public ui::Dialogs {
 public:
     QStringList shown;
-    QStringList details; // one per entry of shown
+    QStringList details;      // one per entry of shown
     std::deque<bool> answers; // for questions; defaultAnswer when empty
     bool defaultAnswer = false;
     std::optional<QString> pick;    // what Browse picks
@@ -80,9 +80,9 @@ public:
     }
     bool ShowPreview(QWidget* parent, const PreviewResult& preview) override {
         const PreviewCounts& c = preview.counts;
-        shown << "Preview: " +
-                     QString::fromStdString(ui::PreviewCountsText(c.newAreas, c.existing, c.duplicates,
-                                                              c.blank, c.bad, c.linesWithWarnings));
+        shown << "Preview: " + QString::fromStdString(
+                                   ui::PreviewCountsText(c.newAreas, c.existing, c.duplicates,
+                                                         c.blank, c.bad, c.linesWithWarnings));
         details << QString();
         return onPreview && onPreview(parent, preview);
     }

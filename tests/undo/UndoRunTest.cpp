@@ -77,10 +77,9 @@ TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
     const std::string when = When();
     const Outcome undone = Undo();
     EXPECT_TRUE(undone.Succeeded());
-    EXPECT_EQ(f.boxes.shown,
-              (Shown{"Question: Remove the 7 areas added on " + when +
-                         " from areas.txt (AREA0, AREA1, AREA2, AREA3, AREA4, …)?",
-                     "Information: Undo complete. Removed areas: 7"}));
+    EXPECT_EQ(f.boxes.shown, (Shown{"Question: Remove the 7 areas added on " + when +
+                                        " from areas.txt (AREA0, AREA1, AREA2, AREA3, AREA4, …)?",
+                                    "Information: Undo complete. Removed areas: 7"}));
     EXPECT_EQ(f.boxes.details.front(), f.Path("FAREAS.KBN") + ": 9 areas → 2 areas");
     EXPECT_EQ(f.DatabaseBytes(), original);
     EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
