@@ -1,7 +1,7 @@
 #include "DestinationMaker.h"
 
 #include "PathResolver.h"
-#include "RecordBuilder.h"
+#include "ShortText.h"
 
 #include <algorithm>
 
@@ -27,6 +27,18 @@ bool HasDosNamePlaceholder(std::string_view destText) {
 bool HasDestPlaceholder(std::string_view destText) {
     return destText.find(kTagPlaceholder) != std::string_view::npos ||
            HasDosNamePlaceholder(destText);
+}
+
+std::string StoredDest(std::string_view text) {
+    std::string dest = CutTo(text, record::kDest.capacity);
+    EndWithBackslash(dest);
+    return dest;
+}
+
+void EndWithBackslash(std::string& dest) {
+    if ((dest.empty() || dest.back() != '\\') && dest.size() < record::kDest.capacity) {
+        dest.push_back('\\');
+    }
 }
 
 std::string DosNameBase(std::string_view storedTag, const Charset& charset) {

@@ -5,6 +5,7 @@
 // that one text gives every area of a published list a directory of its own.
 
 #include "CodePage.h"
+#include "RecordFormat.h"
 #include "TagIndex.h"
 
 #include <cstdint>
@@ -53,6 +54,12 @@ private:
 // The DOS form of a path as UsedDirectories keys it: upper-cased, '\' between components,
 // no empty components; a leading '\' kept for a path from the root.
 std::string DosPathKey(std::string_view path, const Charset& charset);
+
+// A destination as the record stores it: cut to 60 characters, then given a final '\\' when
+// there is room for one.
+std::string StoredDest(std::string_view dest);
+// Of a destination no longer than its field: a final backslash where there is room for it.
+void EndWithBackslash(std::string& dest);
 
 class DestinationMaker {
 public:

@@ -32,20 +32,7 @@ void FromFile(std::string_view text, std::size_t max, TextSet fileSet, const Cha
     fill.fromWindows.clear();
 }
 
-// Of a destination no longer than its field: a final backslash where there is room for it.
-void EndWithBackslash(std::string& dest) {
-    if ((dest.empty() || dest.back() != '\\') && dest.size() < record::kDest.capacity) {
-        dest.push_back('\\');
-    }
-}
-
 } // namespace
-
-std::string StoredDest(std::string_view text) {
-    std::string dest = CutTo(text, record::kDest.capacity);
-    EndWithBackslash(dest);
-    return dest;
-}
 
 bool GivesDestination(const ImportOptions& o) {
     return o.CB_OverwriteDest && !IsBlank(o.E_Dest) && o.E_Dest != kOutOfImportFile;

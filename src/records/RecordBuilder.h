@@ -57,10 +57,6 @@ bool GivesDestination(const ImportOptions& options);
 // The Dest text through its chain: spaces removed, upper-cased by the window's rules, ToOem.
 std::string DestFromWindow(const ImportOptions& options, const Charset& charset);
 
-// A destination as the record stores it: cut to 60 characters, then given a final '\\' when
-// there is room for one.
-std::string StoredDest(std::string_view dest);
-
 // "WINDOWS ANSI" (or anything starting with W) is Windows text; anything else DOS text.
 TextSet FileTypeSet(std::string_view fileTypeText);
 
