@@ -53,7 +53,7 @@ public:
 
 private:
     struct Opened {
-        HostFiles files;
+        OpenedHostDirectory files;
         std::unique_ptr<File> list;
     };
     Opened Open() const;

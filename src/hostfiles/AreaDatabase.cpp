@@ -83,7 +83,8 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
     return status;
 }
 
-DbStatus AreaDatabase::Open(const HostFiles& host, Mode mode, const RecordVisitor& visit) {
+DbStatus AreaDatabase::Open(const OpenedHostDirectory& host, Mode mode,
+                            const RecordVisitor& visit) {
     const auto name = host.Find(kAreaFileName);
     return name ? Open(host.directory(), *name, mode, visit) : DbStatus::OpenFailed;
 }

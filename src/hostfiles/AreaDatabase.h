@@ -61,9 +61,9 @@ public:
     // again, unchanged.
     DbStatus Open(Directory& directory, const std::string& name, Mode mode = Mode::ReadWrite,
                   const RecordVisitor& visit = {});
-    // The host's area file, found as every host file is found (HostFiles::Find); OpenFailed
+    // The area database, found as every host file is found (OpenedHostDirectory::Find); OpenFailed
     // when there is none.
-    DbStatus Open(const HostFiles& host, Mode mode = Mode::ReadWrite,
+    DbStatus Open(const OpenedHostDirectory& host, Mode mode = Mode::ReadWrite,
                   const RecordVisitor& visit = {});
 
     // A stored tag matches when it equals the given one, both upper-cased by the DOS rules.

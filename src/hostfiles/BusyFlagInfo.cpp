@@ -24,7 +24,7 @@ std::optional<std::string> ReadStart(File& file) {
 
 } // namespace
 
-BusyFlagInfo InspectBusyFlag(const HostFiles& host, std::int64_t now) {
+BusyFlagInfo InspectBusyFlag(const OpenedHostDirectory& host, std::int64_t now) {
     BusyFlagInfo flag;
     const auto entry = host.Find(kBusyFileName);
     if (!entry) {

@@ -32,7 +32,7 @@ struct BusyFlagInfo {
 };
 
 // Reads the flag without changing it; `now` is in seconds since the epoch.
-BusyFlagInfo InspectBusyFlag(const HostFiles& host, std::int64_t now);
+BusyFlagInfo InspectBusyFlag(const OpenedHostDirectory& host, std::int64_t now);
 
 // Its age and first line (UTF-8), "KOBRAN.BSY was written 3 h 12 min ago and says: ...".
 std::string BusyFlagDescription(const BusyFlagInfo& flag, const Charset& charset);

@@ -29,21 +29,21 @@ bool HostDirectoryExists(const PathResolver& resolver, std::string_view path) {
     return ResolveHostDirectory(resolver, path).has_value();
 }
 
-std::optional<HostFiles> HostDirectory::Open() const {
+std::optional<OpenedHostDirectory> HostDirectory::Open() const {
     const auto path = ResolveHostDirectory(resolver_, hostPath_);
     auto directory = path ? fs().OpenDirectory(*path) : nullptr;
     if (!directory) {
         return std::nullopt;
     }
-    return HostFiles(std::move(directory), *path);
+    return OpenedHostDirectory(std::move(directory), *path);
 }
 
-std::string HostFiles::PathOf(std::string_view entry) const {
+std::string OpenedHostDirectory::PathOf(std::string_view entry) const {
     const bool separated = !path_.empty() && IsPathSeparator(path_.back());
     return path_ + (separated ? "" : "/") + std::string(entry);
 }
 
-std::optional<std::string> HostFiles::Find(std::string_view fileName) const {
+std::optional<std::string> OpenedHostDirectory::Find(std::string_view fileName) const {
     const std::string name(fileName);
     if (dir_->Kind(name) != EntryKind::None) {
         return name;
@@ -51,7 +51,7 @@ std::optional<std::string> HostFiles::Find(std::string_view fileName) const {
     return PathResolver::MatchEntry(dir_->List(), fileName);
 }
 
-std::string HostFiles::CreateTarget(std::string_view fileName) const {
+std::string OpenedHostDirectory::CreateTarget(std::string_view fileName) const {
     return Find(fileName).value_or(std::string(fileName));
 }
 
@@ -122,7 +122,7 @@ void BusyFlag::Release() {
     file_.reset();
 }
 
-void RemoveAreaIndex(const HostFiles& host, MessageBoxes& boxes) {
+void RemoveAreaIndex(const OpenedHostDirectory& host, MessageBoxes& boxes) {
     const auto index = host.Find(kIndexFileName);
     if (index && !host.directory().Remove(*index)) {
         Report(boxes, Failure::CannotDeleteIndex);

@@ -23,13 +23,13 @@ inline constexpr std::string_view kBusyFileContent = "Written by KOBLDR\r\n";
 // and a drive alone ('C:') stands for its root.
 [[nodiscard]] bool HostDirectoryExists(const PathResolver& resolver, std::string_view path);
 
-// The host directory as one run sees it: a handle opened once, through which every host file
-// is found, created, opened and removed. Renaming or replacing the directory meanwhile cannot
-// split the run across two directories.
-class HostFiles {
+// The opened host directory: the host directory as one run sees it, a handle opened once, through
+// which every host file is found, created, opened and removed. Renaming or replacing the directory
+// meanwhile cannot split the run across two directories.
+class OpenedHostDirectory {
 public:
     // path: what the directory was opened by, for showing.
-    HostFiles(std::unique_ptr<Directory> directory, std::string path)
+    OpenedHostDirectory(std::unique_ptr<Directory> directory, std::string path)
         : dir_(std::move(directory)), path_(std::move(path)) {}
 
     // The entry that stands for a host file: the one of that very name, else the first whose
@@ -60,7 +60,7 @@ public:
     const std::string& hostPath() const { return hostPath_; }
 
     // The directory the setting names, resolved and opened once; nothing when it names none.
-    std::optional<HostFiles> Open() const;
+    std::optional<OpenedHostDirectory> Open() const;
 
     FileSystem& fs() const { return resolver_.fs(); }
     const PathResolver& resolver() const { return resolver_; }
@@ -75,7 +75,7 @@ private:
 // only the very file Acquire created. The charset shows what a flag found there says.
 class BusyFlag {
 public:
-    BusyFlag(const HostFiles& host, MessageBoxes& boxes, const Charset& charset)
+    BusyFlag(const OpenedHostDirectory& host, MessageBoxes& boxes, const Charset& charset)
         : host_(host), boxes_(boxes), charset_(charset) {}
     ~BusyFlag();
     BusyFlag(const BusyFlag&) = delete;
@@ -91,7 +91,7 @@ private:
     // The busy message, with the age and first line of the flag that is there.
     void ReportBusy();
 
-    const HostFiles& host_;
+    const OpenedHostDirectory& host_;
     MessageBoxes& boxes_;
     const Charset& charset_;
     std::unique_ptr<File> file_;
@@ -99,6 +99,6 @@ private:
     FileIdentity identity_;
 };
 
-void RemoveAreaIndex(const HostFiles& host, MessageBoxes& boxes);
+void RemoveAreaIndex(const OpenedHostDirectory& host, MessageBoxes& boxes);
 
 } // namespace kbl

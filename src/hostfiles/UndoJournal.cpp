@@ -353,7 +353,7 @@ std::optional<UndoJournal> ParseJournal(std::string_view text) {
     return journal;
 }
 
-JournalFile ReadJournal(const HostFiles& host) {
+JournalFile ReadJournal(const OpenedHostDirectory& host) {
     JournalFile result;
     const auto entry = host.Find(kJournalFileName);
     if (!entry) {
@@ -370,7 +370,7 @@ JournalFile ReadJournal(const HostFiles& host) {
     return result;
 }
 
-bool WriteJournal(const HostFiles& host, const UndoJournal& journal) {
+bool WriteJournal(const OpenedHostDirectory& host, const UndoJournal& journal) {
     Directory& dir = host.directory();
     const std::string temporary(kJournalTemporaryName);
     if (dir.Identity(temporary)) {
@@ -389,7 +389,7 @@ bool WriteJournal(const HostFiles& host, const UndoJournal& journal) {
     return dir.Sync();
 }
 
-bool RemoveJournal(const HostFiles& host) {
+bool RemoveJournal(const OpenedHostDirectory& host) {
     const auto entry = host.Find(kJournalFileName);
     return !entry || host.directory().Remove(*entry);
 }

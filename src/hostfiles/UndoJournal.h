@@ -68,12 +68,12 @@ struct JournalFile {
     Status status = Status::Missing;
     UndoJournal journal; // when Ok
 };
-JournalFile ReadJournal(const HostFiles& host);
+JournalFile ReadJournal(const OpenedHostDirectory& host);
 
 // Replaces the journal in one step (temporary file, sync, rename, sync of the directory);
 // false when any step failed, with the temporary file gone again.
-[[nodiscard]] bool WriteJournal(const HostFiles& host, const UndoJournal& journal);
+[[nodiscard]] bool WriteJournal(const OpenedHostDirectory& host, const UndoJournal& journal);
 // True when no journal is left.
-[[nodiscard]] bool RemoveJournal(const HostFiles& host);
+[[nodiscard]] bool RemoveJournal(const OpenedHostDirectory& host);
 
 } // namespace kbl

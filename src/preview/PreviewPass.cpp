@@ -9,8 +9,8 @@
 
 namespace kbl {
 
-PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, File& importFile,
-                              const PreviewPassRequest& request) {
+PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory& host,
+                              File& importFile, const PreviewPassRequest& request) {
     PreviewPassResult result;
     MadeDestinations made(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);

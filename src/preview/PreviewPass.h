@@ -29,7 +29,7 @@ struct PreviewPassResult {
 // Reads the whole list once from its start, as the check pass does and with its progress
 // display, looks every tag up in the host's area database opened for reading, and previews
 // every line. Writes nothing and reports nothing.
-PreviewPassResult PreviewPass(ImportContext& context, const HostFiles& host, File& importFile,
-                              const PreviewPassRequest& request);
+PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory& host,
+                              File& importFile, const PreviewPassRequest& request);
 
 } // namespace kbl

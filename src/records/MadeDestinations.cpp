@@ -5,7 +5,7 @@
 
 namespace kbl {
 
-MadeDestinations::MadeDestinations(ImportContext& context, const HostFiles& host,
+MadeDestinations::MadeDestinations(ImportContext& context, const OpenedHostDirectory& host,
                                    const ImportOptions& o, bool createDirectories) {
     const std::string destText =
         o.CB_OverwriteDest ? DestFromWindow(o, context.charset) : std::string();

@@ -17,8 +17,8 @@
 namespace kbl {
 
 struct MadeDestinations {
-    MadeDestinations(ImportContext& context, const HostFiles& host, const ImportOptions& options,
-                     bool createDirectories);
+    MadeDestinations(ImportContext& context, const OpenedHostDirectory& host,
+                     const ImportOptions& options, bool createDirectories);
     MadeDestinations(const MadeDestinations&) = delete;
     MadeDestinations& operator=(const MadeDestinations&) = delete;
 

@@ -4,7 +4,7 @@
 
 namespace kbl {
 
-bool WhileHoldingFlag(ImportContext& context, const HostFiles& files,
+bool WhileHoldingFlag(ImportContext& context, const OpenedHostDirectory& files,
                       const std::function<void(ImportContext& held)>& work) {
     KeptMessages kept(context.boxes);
     ImportContext held{context.charset, context.host, kept, context.progress, context.stop};

@@ -12,7 +12,7 @@ namespace kbl {
 
 // Runs `work` with the flag held, on a context whose boxes keep what is said. False when the
 // flag could not be taken (its message shown).
-bool WhileHoldingFlag(ImportContext& context, const HostFiles& files,
+bool WhileHoldingFlag(ImportContext& context, const OpenedHostDirectory& files,
                       const std::function<void(ImportContext& held)>& work);
 
 } // namespace kbl

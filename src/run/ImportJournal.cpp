@@ -8,7 +8,7 @@
 
 namespace kbl {
 
-ImportJournal::ImportJournal(const HostFiles& host, MessageBoxes& boxes, bool keep,
+ImportJournal::ImportJournal(const OpenedHostDirectory& host, MessageBoxes& boxes, bool keep,
                              std::optional<JournalStart> list)
     : host_(host), boxes_(boxes), keep_(keep), list_(std::move(list)) {}
 

@@ -20,7 +20,7 @@ public:
     // keep: write the journal (false for --no-journal). list: what is known of the run's list
     // before the flag's passes (name, size, hash, format, file type, code pages); nothing when
     // its hash could not be had.
-    ImportJournal(const HostFiles& host, MessageBoxes& boxes, bool keep,
+    ImportJournal(const OpenedHostDirectory& host, MessageBoxes& boxes, bool keep,
                   std::optional<JournalStart> list);
 
     // Whether it is written at all: the database's hashes are needed only then.
@@ -36,7 +36,7 @@ public:
 private:
     void GiveUp();
 
-    const HostFiles& host_;
+    const OpenedHostDirectory& host_;
     MessageBoxes& boxes_;
     bool keep_;
     std::optional<JournalStart> list_;

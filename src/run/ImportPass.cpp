@@ -154,8 +154,8 @@ AreaDatabase::Mode DatabaseMode(const ImportPassRequest& request) {
 
 } // namespace
 
-ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
-                            const ImportPassRequest& request) {
+ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& host,
+                            File& importFile, const ImportPassRequest& request) {
     ImportPassResult result;
     MadeDestinations extras(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);

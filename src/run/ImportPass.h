@@ -46,7 +46,7 @@ struct ImportPassResult {
 // to once the records are synced, and ends with the summary (the directories' figures as its
 // informative text), or with a failure message where a failure ends the pass early. A stop request
 // ends it at a line boundary: what is queued is written and synced, and no summary is shown.
-ImportPassResult ImportPass(ImportContext& context, const HostFiles& host, File& importFile,
-                            const ImportPassRequest& request);
+ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& host,
+                            File& importFile, const ImportPassRequest& request);
 
 } // namespace kbl

@@ -41,7 +41,7 @@ std::optional<std::string> FindImportFile(const PathResolver& resolver, std::str
 
 // True when the run goes on to the passes. A preview for its counts alone says nothing of a
 // failure: the passes meet it again and say it as they always do.
-bool RunPreview(ImportContext& held, const RunRequest& request, const HostFiles& files,
+bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHostDirectory& files,
                 File& importFile, RunOutcome& outcome) {
     if (request.kind == RunKind::Import) {
         return true;
@@ -102,7 +102,7 @@ std::optional<JournalStart> ListFacts(const ImportContext& context, const RunReq
 
 // The flag is held from Acquire to Release: (preview,) check, import, keep the journal, remove
 // the index.
-void RunPasses(ImportContext& held, const RunRequest& request, const HostFiles& files,
+void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostDirectory& files,
                const std::string& importPath, File& importFile, RunOutcome& outcome) {
     if (!RunPreview(held, request, files, importFile, outcome)) {
         return;

@@ -22,7 +22,7 @@ struct Said {
 
 // The database the journal was written for, opened (for writing and locked, to cut it); else
 // its message.
-std::unique_ptr<File> OpenDatabase(ImportContext& held, const HostFiles& files,
+std::unique_ptr<File> OpenDatabase(ImportContext& held, const OpenedHostDirectory& files,
                                    const UndoJournal& journal, bool forCutting) {
     const auto name = files.Find(kAreaFileName);
     if (!name) {
@@ -73,8 +73,8 @@ std::string WhenText(const std::string& time) {
     return time.substr(0, 10) + " " + time.substr(11, 5);
 }
 
-Said Describe(const ImportContext& context, const HostFiles& files, const UndoJournal& journal,
-              const UndoPlan& plan, bool dryRun) {
+Said Describe(const ImportContext& context, const OpenedHostDirectory& files,
+              const UndoJournal& journal, const UndoPlan& plan, bool dryRun) {
     std::vector<std::string> named;
     for (std::size_t i = 0; i < std::min(plan.tags.size(), kTagsNamed); ++i) {
         named.push_back(context.charset.DisplayFromOem(plan.tags[i]));
@@ -111,7 +111,7 @@ void RemoveEmptyDirectories(FileSystem& fs, const UndoJournal& journal) {
 
 // With the flag held: proves again, with the database locked, that it is as it was when the
 // question was asked, and cuts it back. How many areas went, once the cut is synced.
-std::optional<std::uint64_t> Cut(ImportContext& held, const HostFiles& files,
+std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory& files,
                                  const UndoJournal& journal, const UndoPlan& asked) {
     const auto database = OpenDatabase(held, files, journal, true);
     if (!database) {

@@ -115,7 +115,7 @@ TEST_F(AreaDatabaseTest, OpenFailuresAreTold) {
 // From the host directory the area file is found under any spelling of its DOS name, and the
 // entry opened is the one the journal records.
 TEST_F(AreaDatabaseTest, TheHostsAreaFileIsFoundByItsDosName) {
-    const HostFiles host(fs.OpenDirectory(dir.str()), dir.str());
+    const OpenedHostDirectory host(fs.OpenDirectory(dir.str()), dir.str());
     AreaDatabase none(charset);
     EXPECT_EQ(none.Open(host, AreaDatabase::Mode::ReadOnly), DbStatus::OpenFailed);
     EXPECT_FALSE(none.isOpen());

@@ -39,7 +39,7 @@ protected:
     test::TempDir dir;
     PathResolver resolver{SystemFileSystem(), {}};
     HostDirectory setting{resolver, dir.hostPath()};
-    std::optional<HostFiles> files;
+    std::optional<OpenedHostDirectory> files;
     Charset charset{{1252, 437}};
 };
 

@@ -28,7 +28,7 @@ protected:
     test::FaultyFileSystem fs{SystemFileSystem()};
     PathResolver resolver{fs, {{'C', dir.str()}}};
     HostDirectory setting{resolver, dir / "kobran/"};
-    std::optional<HostFiles> files;
+    std::optional<OpenedHostDirectory> files;
     test::RecordingBoxes boxes;
     Charset charset{{1252, 437}};
 };

@@ -126,7 +126,7 @@ protected:
     test::FaultyFileSystem fs{SystemFileSystem()};
     PathResolver resolver{fs, {}};
     HostDirectory setting{resolver, dir.hostPath()};
-    std::optional<HostFiles> files;
+    std::optional<OpenedHostDirectory> files;
 };
 
 TEST_F(JournalFileTest, WrittenReadAndRemoved) {
