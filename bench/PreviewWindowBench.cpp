@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
     const double opened = MeanMs([&] { OpenPreviewWindow(big, charset); });
     const kbl::PreviewPassResult result = big.RunPreviewPass();
     kbl::ui::TPreviewForm window(result.preview, charset);
+    auto* filter = window.findChild<QComboBox*>(QStringLiteral("filterList"));
     const double filtered = MeanMs([&] {
-        window.C_Filter->setCurrentIndex(4);
-        window.C_Filter->setCurrentIndex(0);
+        filter->setCurrentIndex(4);
+        filter->setCurrentIndex(0);
     });
     std::printf("1,000,000 new lines: the preview window painted after %.0f ms; switching its "
                 "filter there and back %.0f ms\n",

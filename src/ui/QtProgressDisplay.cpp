@@ -27,7 +27,7 @@ void QtProgressDisplay::Open() {
 
 void QtProgressDisplay::SetHeadline(const std::string& text) {
     if (form_) {
-        form_->Label1->setText(QString::fromStdString(text));
+        form_->SetHeadline(QString::fromStdString(text));
     }
 }
 
@@ -35,14 +35,14 @@ void QtProgressDisplay::SetLine(const std::string& text) {
     line_ = text;
     dirty_ = true;
     // The check pass never asks for a repaint; keep its window alive on the timer alone.
-    if (form_ && form_->isVisible() && form_->LMDProgress1->isHidden()) {
+    if (form_ && form_->isVisible() && !form_->barVisible()) {
         Repaint();
     }
 }
 
 void QtProgressDisplay::SetBarVisible(bool visible) {
     if (form_) {
-        form_->LMDProgress1->setVisible(visible);
+        form_->SetBarVisible(visible);
     }
 }
 
@@ -55,8 +55,8 @@ void QtProgressDisplay::Paint() {
     if (!form_) {
         return;
     }
-    form_->Label2->setText(QString::fromStdString(line_));
-    form_->LMDProgress1->setValue(percent_);
+    form_->SetLine(QString::fromStdString(line_));
+    form_->SetBarPosition(percent_);
     dirty_ = false;
     ++repaints_;
     if (form_->isVisible()) {

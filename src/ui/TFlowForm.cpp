@@ -41,6 +41,26 @@ TFlowForm::TFlowForm(QWidget* parent) : QDialog(parent) {
     LMDProgress1->hide();
 }
 
+void TFlowForm::SetHeadline(const QString& text) {
+    Label1->setText(text);
+}
+
+void TFlowForm::SetLine(const QString& text) {
+    Label2->setText(text);
+}
+
+void TFlowForm::SetBarVisible(bool visible) {
+    LMDProgress1->setVisible(visible);
+}
+
+bool TFlowForm::barVisible() const {
+    return !LMDProgress1->isHidden();
+}
+
+void TFlowForm::SetBarPosition(int percent) {
+    LMDProgress1->setValue(percent);
+}
+
 void TFlowForm::closeEvent(QCloseEvent* event) {
     event->ignore();
 }

@@ -14,13 +14,21 @@ class TFlowForm : public QDialog {
 public:
     explicit TFlowForm(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QProgressBar* LMDProgress1;
+    void SetHeadline(const QString& text);
+    void SetLine(const QString& text);
+    void SetBarVisible(bool visible);
+    bool barVisible() const;
+    void SetBarPosition(int percent);
 
 protected:
     void closeEvent(QCloseEvent* event) override; // only the pass closes it
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Named as the window's layout names them (objectName too).
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QProgressBar* LMDProgress1 = nullptr;
 };
 
 } // namespace kbl::ui

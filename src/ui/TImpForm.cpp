@@ -205,17 +205,17 @@ void TImpForm::BuildMenu() {
     Datenimportieren1 =
         file->addAction(FromUtf8(kStartImportButton), this, &TImpForm::Datenimportieren1Click);
     Datenimportieren1->setObjectName(QStringLiteral("Datenimportieren1"));
-    Vorschau1 = file->addAction(FromUtf8(kPreviewMenuItem), this, &TImpForm::Vorschau1Click);
-    Vorschau1->setObjectName(QStringLiteral("Vorschau1"));
-    Undolastimport1 =
-        file->addAction(FromUtf8(kUndoMenuItem), this, &TImpForm::Undolastimport1Click);
-    Undolastimport1->setObjectName(QStringLiteral("Undolastimport1"));
-    Kobrandirectory1 =
-        file->addAction(FromUtf8(kHostDirMenuItem), this, &TImpForm::Kobrandirectory1Click);
-    Kobrandirectory1->setObjectName(QStringLiteral("Kobrandirectory1"));
-    Removebusyflag1 =
-        file->addAction(FromUtf8(kRemoveBusyFlagMenuItem), this, &TImpForm::Removebusyflag1Click);
-    Removebusyflag1->setObjectName(QStringLiteral("Removebusyflag1"));
+    previewAction =
+        file->addAction(FromUtf8(kPreviewMenuItem), this, &TImpForm::previewActionTriggered);
+    previewAction->setObjectName(QStringLiteral("previewAction"));
+    undoAction = file->addAction(FromUtf8(kUndoMenuItem), this, &TImpForm::undoActionTriggered);
+    undoAction->setObjectName(QStringLiteral("undoAction"));
+    hostDirectoryAction =
+        file->addAction(FromUtf8(kHostDirMenuItem), this, &TImpForm::hostDirectoryActionTriggered);
+    hostDirectoryAction->setObjectName(QStringLiteral("hostDirectoryAction"));
+    removeBusyFlagAction = file->addAction(FromUtf8(kRemoveBusyFlagMenuItem), this,
+                                           &TImpForm::removeBusyFlagActionTriggered);
+    removeBusyFlagAction->setObjectName(QStringLiteral("removeBusyFlagAction"));
     file->addSeparator();
     Beenden1 = file->addAction(QStringLiteral("E&xit"), this, &TImpForm::Beenden1Click);
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
@@ -249,10 +249,10 @@ void TImpForm::BuildToolbar(QWidget* central) {
     };
     ExplorerButton1 = button("ExplorerButton1", QStringLiteral("E&xit"), ExitIcon(), 6);
     ExplorerButton2 = button("ExplorerButton2", QStringLiteral("&Import"), ImportIcon(), 60);
-    ExplorerButton3 = button("ExplorerButton3", FromUtf8(kPreviewButton), PreviewIcon(), 114);
+    previewButton = button("previewButton", FromUtf8(kPreviewButton), PreviewIcon(), 114);
     connect(ExplorerButton1, &QToolButton::clicked, this, &TImpForm::ExplorerButton1Click);
     connect(ExplorerButton2, &QToolButton::clicked, this, &TImpForm::ExplorerButton2Click);
-    connect(ExplorerButton3, &QToolButton::clicked, this, &TImpForm::ExplorerButton3Click);
+    connect(previewButton, &QToolButton::clicked, this, &TImpForm::previewButtonClicked);
 }
 
 QWidget* TImpForm::BuildImportPage() {
@@ -266,11 +266,11 @@ QWidget* TImpForm::BuildImportPage() {
     connect(Button2, &QPushButton::clicked, this, &TImpForm::Button2Click);
     C_FileTyp = List(box, "C_FileTyp", Items(FileTypeItems()), 88, 56, 145);
     Label(box, QStringLiteral("Filetype"), 14, 60, C_FileTyp);
-    C_Format = List(box, "C_Format", Items(ListFormatItems()), 88, 88, 313);
-    Label(box, QStringLiteral("Format"), 14, 92, C_Format);
-    CB_CreateDirs = Place(new QCheckBox(QStringLiteral("Create directories"), box), "CB_CreateDirs",
-                          88, 123, 145, 17);
-    GrowToFit(CB_CreateDirs);
+    formatList = List(box, "formatList", Items(ListFormatItems()), 88, 88, 313);
+    Label(box, QStringLiteral("Format"), 14, 92, formatList);
+    createDirectoriesBox = Place(new QCheckBox(QStringLiteral("Create directories"), box),
+                                 "createDirectoriesBox", 88, 123, 145, 17);
+    GrowToFit(createDirectoriesBox);
     return page;
 }
 
@@ -381,8 +381,8 @@ void TImpForm::FormShow() {
     TabbedNotebook1->setCurrentIndex(0);
     E_ImportFile->clear();
     C_FileTyp->setCurrentIndex(0);
-    C_Format->setCurrentIndex(0);
-    CB_CreateDirs->setChecked(false);
+    formatList->setCurrentIndex(0);
+    createDirectoriesBox->setChecked(false);
     E_Tag->setText(QString::fromLatin1(kOutOfImportFile.data(), kOutOfImportFile.size()));
     E_Desc->setText(E_Tag->text());
     E_Dest->setText(E_Tag->text());
@@ -456,8 +456,8 @@ RunRequest TImpForm::CurrentRequest() const {
     request.pipes = false; // the window cannot wait for a pipe's writer and stay alive
     request.fileType = FromWindow(C_FileTyp->currentText());
     request.options = ReadOptions();
-    request.format = ListFormats()[static_cast<std::size_t>(C_Format->currentIndex())];
-    request.createDirectories = CB_CreateDirs->isChecked();
+    request.format = ListFormats()[static_cast<std::size_t>(formatList->currentIndex())];
+    request.createDirectories = createDirectoriesBox->isChecked();
     return request;
 }
 
@@ -540,7 +540,7 @@ void TImpForm::Ended(const Outcome& outcome) {
     CloseIfAsked();
 }
 
-void TImpForm::Undolastimport1Click() {
+void TImpForm::undoActionTriggered() {
     if (running_) {
         return;
     }
@@ -551,7 +551,7 @@ void TImpForm::Undolastimport1Click() {
 
 // The window has no --force: a flag another program wrote is refused, and the message says how
 // to remove it all the same.
-void TImpForm::Removebusyflag1Click() {
+void TImpForm::removeBusyFlagActionTriggered() {
     if (running_) {
         return;
     }
@@ -608,7 +608,7 @@ void TImpForm::Button2Click() {
     }
 }
 
-void TImpForm::Kobrandirectory1Click() {
+void TImpForm::hostDirectoryActionTriggered() {
     const QString start = ExistingFolder(hostPath_).value_or(QString());
     const auto chosen = dialogs_.PickHostDirectory(this, start);
     if (!chosen) {
@@ -636,10 +636,10 @@ void TImpForm::ExplorerButton2Click() {
     StartImport();
 }
 
-void TImpForm::Vorschau1Click() {
+void TImpForm::previewActionTriggered() {
     StartPreview();
 }
-void TImpForm::ExplorerButton3Click() {
+void TImpForm::previewButtonClicked() {
     StartPreview();
 }
 

@@ -48,57 +48,16 @@ public:
     bool running() const { return running_; }
     const std::string& hostPath() const { return hostPath_; }
 
-    QFrame* LMDPanel1;
-    QToolButton* ExplorerButton1;
-    QToolButton* ExplorerButton2;
-    QToolButton* ExplorerButton3; // Preview
-    QTabWidget* TabbedNotebook1;
-    QLabel* Panel1; // the status bar: what the host directory holds
-    QAction* Datenimportieren1;
-    QAction* Vorschau1; // Preview...
-    QAction* Undolastimport1;
-    QAction* Kobrandirectory1;
-    QAction* Removebusyflag1;
-    QAction* Beenden1;
-    QAction* Info1;
-
-    QLineEdit* E_ImportFile;
-    QPushButton* Button2;
-    QComboBox* C_FileTyp;
-    QComboBox* C_Format;      // the list's format, in the order of ListFormats()
-    QCheckBox* CB_CreateDirs; // make the new areas' directories
-
-    QLineEdit* E_Tag;
-    QLineEdit* E_Desc;
-    QLineEdit* E_Dest;
-    QLineEdit* E_Group;
-    QCheckBox* CB_OverwriteDesc;
-    QCheckBox* CB_OverwriteDest;
-    QCheckBox* CB_OverwriteGroup;
-
-    QComboBox* C_Keep;
-    QLineEdit* E_Template;
-    QLineEdit* E_Banner;
-    QLineEdit* E_MaxDays;
-    QComboBox* C_UseAKA;
-    QComboBox* C_LongDesc;
-    QLineEdit* E_MaxSize;
-    QLineEdit* E_MaxFile;
-
-    QComboBox* C_Convert;
-    // The seventeen yes/no lists in the order of YesNoOptions().
-    std::vector<QComboBox*> yesNoLists;
-
 public slots:
     void FormShow();
     void Button2Click();
     void Datenimportieren1Click();
     void ExplorerButton2Click();
-    void Vorschau1Click();
-    void ExplorerButton3Click();
-    void Undolastimport1Click();
-    void Kobrandirectory1Click();
-    void Removebusyflag1Click();
+    void previewActionTriggered();
+    void previewButtonClicked();
+    void undoActionTriggered();
+    void hostDirectoryActionTriggered();
+    void removeBusyFlagActionTriggered();
     void Beenden1Click();
     void ExplorerButton1Click();
     void Info1Click();
@@ -149,6 +108,49 @@ private:
     Dialogs& dialogs_;
     StopRequest& stop_;
     HostDirSaver saveHostDir_;
+    // The controls, each named as the window's layout names it (objectName too), so that tests
+    // and tools find them by that name. Those the layout does not name have names of their own.
+    QFrame* LMDPanel1 = nullptr;
+    QToolButton* ExplorerButton1 = nullptr;
+    QToolButton* ExplorerButton2 = nullptr;
+    QToolButton* previewButton = nullptr;
+    QTabWidget* TabbedNotebook1 = nullptr;
+    QLabel* Panel1 = nullptr; // the status bar: what the host directory holds
+    QAction* Datenimportieren1 = nullptr;
+    QAction* previewAction = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* hostDirectoryAction = nullptr;
+    QAction* removeBusyFlagAction = nullptr;
+    QAction* Beenden1 = nullptr;
+    QAction* Info1 = nullptr;
+
+    QLineEdit* E_ImportFile = nullptr;
+    QPushButton* Button2 = nullptr;
+    QComboBox* C_FileTyp = nullptr;
+    QComboBox* formatList = nullptr;           // the list's format, in the order of ListFormats()
+    QCheckBox* createDirectoriesBox = nullptr; // make the new areas' directories
+
+    QLineEdit* E_Tag = nullptr;
+    QLineEdit* E_Desc = nullptr;
+    QLineEdit* E_Dest = nullptr;
+    QLineEdit* E_Group = nullptr;
+    QCheckBox* CB_OverwriteDesc = nullptr;
+    QCheckBox* CB_OverwriteDest = nullptr;
+    QCheckBox* CB_OverwriteGroup = nullptr;
+
+    QComboBox* C_Keep = nullptr;
+    QLineEdit* E_Template = nullptr;
+    QLineEdit* E_Banner = nullptr;
+    QLineEdit* E_MaxDays = nullptr;
+    QComboBox* C_UseAKA = nullptr;
+    QComboBox* C_LongDesc = nullptr;
+    QLineEdit* E_MaxSize = nullptr;
+    QLineEdit* E_MaxFile = nullptr;
+
+    QComboBox* C_Convert = nullptr;
+    // The seventeen yes/no lists in the order of YesNoOptions().
+    std::vector<QComboBox*> yesNoLists;
+
     QString lastBrowseFolder_; // of the file last picked with Browse
     bool running_ = false;
     bool closeAfterRun_ = false;

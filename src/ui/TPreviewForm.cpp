@@ -40,7 +40,7 @@ constexpr int kColumnWidths[] = {50, 130, 130, 170, 150, 45};
 
 QTableView* Table(PreviewTableModel* model, QWidget* parent) {
     auto* table = new QTableView(parent);
-    table->setObjectName(QStringLiteral("Grid1"));
+    table->setObjectName(QStringLiteral("rowsTable"));
     table->setModel(model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -69,74 +69,74 @@ TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset,
     ApplyWindowFont(this);
     resize(920, 520);
 
-    Label3 = new QLabel(FromUtf8(ListFormatText(ListFormatName(preview.format))), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label1 = new QLabel(CountsText(preview.counts), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(RunWarningsText(preview, charset), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setVisible(!preview.runWarnings.empty());
-    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    formatLabel = new QLabel(FromUtf8(ListFormatText(ListFormatName(preview.format))), this);
+    formatLabel->setObjectName(QStringLiteral("formatLabel"));
+    countsLabel = new QLabel(CountsText(preview.counts), this);
+    countsLabel->setObjectName(QStringLiteral("countsLabel"));
+    runWarningsLabel = new QLabel(RunWarningsText(preview, charset), this);
+    runWarningsLabel->setObjectName(QStringLiteral("runWarningsLabel"));
+    runWarningsLabel->setVisible(!preview.runWarnings.empty());
+    runWarningsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The directories can be many: a few lines high, and scrolled.
-    Memo1 = new QPlainTextEdit(FromUtf8(preview.directories), this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setMaximumHeight(Memo1->fontMetrics().lineSpacing() * 5 + 12);
-    Memo1->setVisible(!preview.directories.empty());
+    directoriesText = new QPlainTextEdit(FromUtf8(preview.directories), this);
+    directoriesText->setObjectName(QStringLiteral("directoriesText"));
+    directoriesText->setReadOnly(true);
+    directoriesText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    directoriesText->setMaximumHeight(directoriesText->fontMetrics().lineSpacing() * 5 + 12);
+    directoriesText->setVisible(!preview.directories.empty());
 
-    C_Filter = new QComboBox(this);
-    C_Filter->setObjectName(QStringLiteral("C_Filter"));
+    filterList = new QComboBox(this);
+    filterList->setObjectName(QStringLiteral("filterList"));
     for (const std::string_view item : kPreviewFilterItems) {
-        C_Filter->addItem(FromUtf8(item));
+        filterList->addItem(FromUtf8(item));
     }
     auto* filterLabel = new QLabel(FromUtf8(kPreviewFilterLabel), this);
-    filterLabel->setBuddy(C_Filter);
+    filterLabel->setBuddy(filterList);
 
-    model = new PreviewTableModel(preview, charset, this);
-    Grid1 = Table(model, this);
+    model_ = new PreviewTableModel(preview, charset, this);
+    rowsTable = Table(model_, this);
 
-    Button1 = new QPushButton(FromUtf8(kStartImportButton), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(FromUtf8(kCloseButton), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setDefault(true); // Enter closes; starting an import takes its own button
+    startImportButton = new QPushButton(FromUtf8(kStartImportButton), this);
+    startImportButton->setObjectName(QStringLiteral("startImportButton"));
+    startImportButton->setAutoDefault(false);
+    closeButton = new QPushButton(FromUtf8(kCloseButton), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setDefault(true); // Enter closes; starting an import takes its own button
 
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(filterLabel);
-    filterRow->addWidget(C_Filter);
+    filterRow->addWidget(filterList);
     filterRow->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(startImportButton);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label3);
-    layout->addWidget(Label1);
-    layout->addWidget(Label2);
-    layout->addWidget(Memo1);
+    layout->addWidget(formatLabel);
+    layout->addWidget(countsLabel);
+    layout->addWidget(runWarningsLabel);
+    layout->addWidget(directoriesText);
     layout->addLayout(filterRow);
-    layout->addWidget(Grid1, 1);
+    layout->addWidget(rowsTable, 1);
     layout->addLayout(buttons);
 
-    connect(C_Filter, &QComboBox::currentIndexChanged, this, &TPreviewForm::C_FilterChange);
-    connect(Button1, &QPushButton::clicked, this, &TPreviewForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TPreviewForm::Button2Click);
-    setTabOrder(C_Filter, Grid1);
-    setTabOrder(Grid1, Button1);
-    setTabOrder(Button1, Button2);
+    connect(filterList, &QComboBox::currentIndexChanged, this, &TPreviewForm::filterChanged);
+    connect(startImportButton, &QPushButton::clicked, this, &TPreviewForm::startImportClicked);
+    connect(closeButton, &QPushButton::clicked, this, &TPreviewForm::closeClicked);
+    setTabOrder(filterList, rowsTable);
+    setTabOrder(rowsTable, startImportButton);
+    setTabOrder(startImportButton, closeButton);
 }
 
-void TPreviewForm::C_FilterChange() {
-    model->SetFilter(static_cast<PreviewFilter>(C_Filter->currentIndex()));
+void TPreviewForm::filterChanged() {
+    model_->SetFilter(static_cast<PreviewFilter>(filterList->currentIndex()));
 }
 
-void TPreviewForm::Button1Click() {
+void TPreviewForm::startImportClicked() {
     accept();
 }
 
-void TPreviewForm::Button2Click() {
+void TPreviewForm::closeClicked() {
     reject();
 }
 

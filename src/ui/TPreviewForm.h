@@ -26,20 +26,22 @@ public:
     // The preview must outlive the window.
     TPreviewForm(const PreviewResult& preview, const Charset& charset, QWidget* parent = nullptr);
 
-    QLabel* Label3;        // the list format the list was read in
-    QLabel* Label1;        // the counts
-    QLabel* Label2;        // the warnings of the option values
-    QPlainTextEdit* Memo1; // the directories an import would create, when it is to create them
-    QComboBox* C_Filter;
-    QTableView* Grid1;
-    QPushButton* Button1; // Start Import
-    QPushButton* Button2; // Close
-    PreviewTableModel* model;
-
 public slots:
-    void C_FilterChange();
-    void Button1Click();
-    void Button2Click();
+    void filterChanged();
+    void startImportClicked();
+    void closeClicked();
+
+private:
+    // Each has its name as objectName too, for tests and tools to find it by.
+    QLabel* formatLabel = nullptr;             // the list format the list was read in
+    QLabel* countsLabel = nullptr;             // the counts
+    QLabel* runWarningsLabel = nullptr;        // the warnings of the option values
+    QPlainTextEdit* directoriesText = nullptr; // the directories an import would create
+    QComboBox* filterList = nullptr;
+    QTableView* rowsTable = nullptr; // the lines, as the filter shows them
+    QPushButton* startImportButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    PreviewTableModel* model_ = nullptr;
 };
 
 } // namespace kbl::ui

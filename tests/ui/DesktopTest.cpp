@@ -11,6 +11,7 @@
 #include "support/ExpectedRecord.h"
 #include "support/Recorders.h"
 #include "support/TempDir.h"
+#include "support/Widgets.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +28,7 @@
 
 using namespace kbl;
 using namespace kbl::ui;
+using kbl::test::Child;
 
 namespace {
 
@@ -147,16 +149,16 @@ private slots:
     void cleanup() { form.reset(); }
 
     void restoreByTheDesktopKeepsWhatTheUserSet() {
-        form->E_ImportFile->setText("areas.txt");
-        form->TabbedNotebook1->setCurrentIndex(1);
-        form->E_MaxDays->setText("77");
+        Child<QLineEdit>(*form, "E_ImportFile")->setText("areas.txt");
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(1);
+        Child<QLineEdit>(*form, "E_MaxDays")->setText("77");
         QVERIFY(Tool("xdotool", {"windowminimize", Id(form.get())}));
         QTRY_VERIFY(form->isMinimized());
         QVERIFY(Tool("xdotool", {"windowactivate", Id(form.get())}));
         QTRY_VERIFY(!form->isMinimized() && form->isActiveWindow());
-        QCOMPARE(form->E_ImportFile->text(), QString("areas.txt"));
-        QCOMPARE(form->TabbedNotebook1->currentIndex(), 1);
-        QCOMPARE(form->E_MaxDays->text(), QString("77"));
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString("areas.txt"));
+        QCOMPARE(Child<QTabWidget>(*form, "TabbedNotebook1")->currentIndex(), 1);
+        QCOMPARE(Child<QLineEdit>(*form, "E_MaxDays")->text(), QString("77"));
     }
 
     void menuKeysAsTheDesktopSendsThem() {
@@ -254,7 +256,7 @@ private slots:
         const char* const pages[] = {"desktop-import.png", "desktop-options.png",
                                      "desktop-advanced.png"};
         for (int i = 0; i < 3; ++i) {
-            form->TabbedNotebook1->setCurrentIndex(i);
+            Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(i);
             QTest::qWait(200);
             Screenshot(pages[i]);
         }

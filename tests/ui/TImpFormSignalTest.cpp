@@ -9,6 +9,7 @@
 #include "support/ExpectedRecord.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 using namespace kbl;
 using namespace kbl::ui;
+using kbl::test::Child;
 
 class TImpFormSignalTest : public QObject {
     Q_OBJECT
@@ -52,21 +54,22 @@ private slots:
         test::WriteBytes(Path("FAREAS.KBN"), original);
         test::WriteText(Path("FAREAS.IDX"), "index");
         test::WriteText(Path("areas.txt"), test::AreaList(200'000));
-        form->E_ImportFile->setText(QString::fromStdString(Path("areas.txt")));
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(QString::fromStdString(Path("areas.txt")));
         // The progress window lets timers run while it repaints: the signal comes once the
         // import pass has written records.
         bool sent = false;
         QTimer during;
         connect(&during, &QTimer::timeout, [&] {
             auto* flow = form->findChild<TFlowForm*>();
-            const bool importing = flow && flow->Label1->text().startsWith("Importing");
+            const bool importing =
+                flow && Child<QLabel>(*flow, "Label1")->text().startsWith("Importing");
             if (!sent && importing && std::filesystem::file_size(Path("FAREAS.KBN")) > 2535) {
                 sent = true;
                 ::raise(SIGTERM);
             }
         });
         during.start(0);
-        form->Datenimportieren1->trigger();
+        Child<QAction>(*form, "Datenimportieren1")->trigger();
         during.stop();
         QVERIFY(sent);
         QCOMPARE(dialogs.shown, QStringList{"Question: Start import?"}); // no summary

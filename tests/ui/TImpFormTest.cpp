@@ -15,6 +15,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,9 +37,19 @@
 
 using namespace kbl;
 using namespace kbl::ui;
+using kbl::test::Child;
 using kbl::test::ScriptedDialogs;
 
 namespace {
+
+// The seventeen yes/no lists, in the order of YesNoOptions().
+std::vector<QComboBox*> YesNoLists(const TImpForm& form) {
+    std::vector<QComboBox*> lists;
+    for (const YesNoOption& option : YesNoOptions()) {
+        lists.push_back(Child<QComboBox>(form, std::string(option.control).c_str()));
+    }
+    return lists;
+}
 
 // Dialogs answered by the test, recording what the window asked.
 
@@ -120,25 +131,29 @@ private slots:
     void startValues() {
         QCOMPARE(form->windowTitle(), QString("Fileareas import"));
         QCOMPARE(form->centralWidget()->size(), QSize(632, 434));
-        QCOMPARE(form->TabbedNotebook1->currentIndex(), 0);
-        QCOMPARE(form->TabbedNotebook1->count(), 3);
-        QCOMPARE(form->E_ImportFile->text(), QString());
-        QCOMPARE(form->E_ImportFile->maxLength(), 255);
-        QCOMPARE(form->C_FileTyp->currentText(), QString("DOS ASCII"));
-        QCOMPARE(form->C_Format->count(), 4);
-        QCOMPARE(form->C_Format->currentText(), QString("Semicolon list (tag;desc;dest;group)"));
-        QCOMPARE(form->C_Format->itemText(3), QString("Detect from the file"));
-        QVERIFY(!form->CB_CreateDirs->isChecked());
-        QCOMPARE(form->E_Tag->text(), QString("<Out of importfile>"));
-        QCOMPARE(form->E_Group->text(), QString("<Ouf of importfile>"));
-        QVERIFY(form->E_Tag->isReadOnly());
-        for (QLineEdit* e : {form->E_Tag, form->E_Desc, form->E_Dest, form->E_Group}) {
+        QCOMPARE(Child<QTabWidget>(*form, "TabbedNotebook1")->currentIndex(), 0);
+        QCOMPARE(Child<QTabWidget>(*form, "TabbedNotebook1")->count(), 3);
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString());
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->maxLength(), 255);
+        QCOMPARE(Child<QComboBox>(*form, "C_FileTyp")->currentText(), QString("DOS ASCII"));
+        QCOMPARE(Child<QComboBox>(*form, "formatList")->count(), 4);
+        QCOMPARE(Child<QComboBox>(*form, "formatList")->currentText(),
+                 QString("Semicolon list (tag;desc;dest;group)"));
+        QCOMPARE(Child<QComboBox>(*form, "formatList")->itemText(3),
+                 QString("Detect from the file"));
+        QVERIFY(!Child<QCheckBox>(*form, "createDirectoriesBox")->isChecked());
+        QCOMPARE(Child<QLineEdit>(*form, "E_Tag")->text(), QString("<Out of importfile>"));
+        QCOMPARE(Child<QLineEdit>(*form, "E_Group")->text(), QString("<Ouf of importfile>"));
+        QVERIFY(Child<QLineEdit>(*form, "E_Tag")->isReadOnly());
+        for (QLineEdit* e :
+             {Child<QLineEdit>(*form, "E_Tag"), Child<QLineEdit>(*form, "E_Desc"),
+              Child<QLineEdit>(*form, "E_Dest"), Child<QLineEdit>(*form, "E_Group")}) {
             QVERIFY(!e->isEnabled());
         }
-        QCOMPARE(form->C_UseAKA->count(), 42);
-        QCOMPARE(form->C_UseAKA->itemText(41), QString("40 - AKA 40"));
-        QCOMPARE(form->C_Convert->count(), 11);
-        QCOMPARE(form->C_LongDesc->count(), 6);
+        QCOMPARE(Child<QComboBox>(*form, "C_UseAKA")->count(), 42);
+        QCOMPARE(Child<QComboBox>(*form, "C_UseAKA")->itemText(41), QString("40 - AKA 40"));
+        QCOMPARE(Child<QComboBox>(*form, "C_Convert")->count(), 11);
+        QCOMPARE(Child<QComboBox>(*form, "C_LongDesc")->count(), 6);
         QCOMPARE(form->findChild<QComboBox*>("C_DupeCheck")->currentText(), QString("Yes"));
         QCOMPARE(form->findChild<QComboBox*>("C_Security")->currentText(), QString("Yes"));
         QCOMPARE(form->findChild<QComboBox*>("C_TouchAV")->currentText(), QString("No"));
@@ -201,9 +216,9 @@ private slots:
         // The placeholder is longer than the three characters the field takes: as with a Windows
         // edit holding more than its limit, what is typed is refused, deleting is not.
         Activate();
-        form->TabbedNotebook1->setCurrentIndex(1);
-        form->CB_OverwriteGroup->click();
-        QLineEdit* group = form->E_Group;
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(1);
+        Child<QCheckBox>(*form, "CB_OverwriteGroup")->click();
+        QLineEdit* group = Child<QLineEdit>(*form, "E_Group");
         group->setFocus();
         QTRY_VERIFY(group->hasFocus());
         group->end(false);
@@ -218,8 +233,8 @@ private slots:
         // The program still sets what it likes, and typing is refused again.
         form->FormShow();
         QCOMPARE(group->text(), QString("<Ouf of importfile>"));
-        form->TabbedNotebook1->setCurrentIndex(1);
-        form->CB_OverwriteGroup->click();
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(1);
+        Child<QCheckBox>(*form, "CB_OverwriteGroup")->click();
         group->setFocus();
         QTRY_VERIFY(group->hasFocus());
         group->end(false);
@@ -229,10 +244,10 @@ private slots:
 
     void checkBoxesEnableTheirFields() {
         const std::pair<QCheckBox*, QLineEdit*> pairs[] = {
-            {form->CB_OverwriteDesc, form->E_Desc},
-            {form->CB_OverwriteDest, form->E_Dest},
-            {form->CB_OverwriteGroup, form->E_Group}};
-        form->TabbedNotebook1->setCurrentIndex(1);
+            {Child<QCheckBox>(*form, "CB_OverwriteDesc"), Child<QLineEdit>(*form, "E_Desc")},
+            {Child<QCheckBox>(*form, "CB_OverwriteDest"), Child<QLineEdit>(*form, "E_Dest")},
+            {Child<QCheckBox>(*form, "CB_OverwriteGroup"), Child<QLineEdit>(*form, "E_Group")}};
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(1);
         for (const auto& [box, edit] : pairs) {
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
             QVERIFY(edit->isEnabled());
@@ -245,48 +260,48 @@ private slots:
 
     void exits() {
         dialogs->answers = {false};
-        form->Beenden1->trigger();
+        Child<QAction>(*form, "Beenden1")->trigger();
         QVERIFY(form->isVisible());
         QCOMPARE(dialogs->shown, QStringList{"Question: Exit module?"});
         dialogs->answers = {true};
-        form->Beenden1->trigger();
+        Child<QAction>(*form, "Beenden1")->trigger();
         QVERIFY(!form->isVisible());
         form->show();
         dialogs->shown.clear();
-        QTest::mouseClick(form->ExplorerButton1, Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(*form, "ExplorerButton1"), Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QVERIFY(dialogs->shown.isEmpty());
     }
 
     void browseAndAbout() {
         dialogs->pick = QString("/some/where/areas.txt");
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
-        QCOMPARE(form->E_ImportFile->text(), QString("/some/where/areas.txt"));
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString("/some/where/areas.txt"));
         dialogs->pick.reset();
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
-        QCOMPARE(form->E_ImportFile->text(), QString("/some/where/areas.txt"));
-        form->Info1->trigger();
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString("/some/where/areas.txt"));
+        Child<QAction>(*form, "Info1")->trigger();
         QCOMPARE(dialogs->abouts, 1);
         QCOMPARE(QString::fromStdString(VersionText()), QString("Version 0.5a Build 1000"));
     }
 
     void everyControlReachesItsOption() {
-        form->E_Template->setText("tmpl");
-        form->E_Banner->setText("ban");
-        form->CB_OverwriteDesc->setChecked(true);
-        form->E_Desc->setText(QString::fromUtf8("K\xC3\xA4se"));
-        form->CB_OverwriteDest->setChecked(true);
-        form->E_Dest->setText("c:\\d");
-        form->CB_OverwriteGroup->setChecked(true);
-        form->E_Group->setText("12");
-        form->E_MaxDays->setText("10");
-        form->E_MaxSize->setText("20");
-        form->E_MaxFile->setText("30");
-        form->C_Keep->setCurrentIndex(1);
-        form->C_UseAKA->setCurrentIndex(14);
-        form->C_Convert->setCurrentIndex(3);
-        form->C_LongDesc->setCurrentIndex(4);
-        for (QComboBox* list : form->yesNoLists) {
+        Child<QLineEdit>(*form, "E_Template")->setText("tmpl");
+        Child<QLineEdit>(*form, "E_Banner")->setText("ban");
+        Child<QCheckBox>(*form, "CB_OverwriteDesc")->setChecked(true);
+        Child<QLineEdit>(*form, "E_Desc")->setText(QString::fromUtf8("K\xC3\xA4se"));
+        Child<QCheckBox>(*form, "CB_OverwriteDest")->setChecked(true);
+        Child<QLineEdit>(*form, "E_Dest")->setText("c:\\d");
+        Child<QCheckBox>(*form, "CB_OverwriteGroup")->setChecked(true);
+        Child<QLineEdit>(*form, "E_Group")->setText("12");
+        Child<QLineEdit>(*form, "E_MaxDays")->setText("10");
+        Child<QLineEdit>(*form, "E_MaxSize")->setText("20");
+        Child<QLineEdit>(*form, "E_MaxFile")->setText("30");
+        Child<QComboBox>(*form, "C_Keep")->setCurrentIndex(1);
+        Child<QComboBox>(*form, "C_UseAKA")->setCurrentIndex(14);
+        Child<QComboBox>(*form, "C_Convert")->setCurrentIndex(3);
+        Child<QComboBox>(*form, "C_LongDesc")->setCurrentIndex(4);
+        for (QComboBox* list : YesNoLists(*form)) {
             list->setCurrentIndex(1 - list->currentIndex());
         }
         ImportOptions e = ImportOptions::StartValues();
@@ -315,15 +330,15 @@ private slots:
         test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
         const QString list = QString::fromStdString(dir->str()) + "/my \xC3\xA4reas.txt";
         test::WriteText(QFile::encodeName(list).toStdString(), "new;K\xE4se;c:\\x;3\r\n");
-        form->E_ImportFile->setText(list);
-        form->C_FileTyp->setCurrentIndex(1);
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(list);
+        Child<QComboBox>(*form, "C_FileTyp")->setCurrentIndex(1);
         dialogs->answers = {true};
-        QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(*form, "ExplorerButton2"), Qt::LeftButton);
         QCOMPARE(dialogs->shown,
                  (QStringList{"Question: Start import?",
                               "Information: Import complete. New areas: 1, existing areas: 0"}));
         QCOMPARE(dialogs->details.front(), list + " → " + Q(dir->str()) + "/FAREAS.KBN (0 areas)");
-        QCOMPARE(form->Panel1->text(),
+        QCOMPARE(Child<QLabel>(*form, "Panel1")->text(),
                  "Kobranpath: " + Q(dir->hostPath()) + " — FAREAS.KBN: 1 area");
         test::ExpectedRecord e;
         e.tag = "NEW";
@@ -335,25 +350,28 @@ private slots:
     }
 
     void previewSitsBesideImport() {
-        QCOMPARE(form->ExplorerButton3->geometry(), QRect(114, 6, 50, 40));
-        QCOMPARE(form->ExplorerButton3->text(), QString("&Preview"));
-        QCOMPARE(form->ExplorerButton3->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Child<QToolButton>(*form, "previewButton")->geometry(), QRect(114, 6, 50, 40));
+        QCOMPARE(Child<QToolButton>(*form, "previewButton")->text(), QString("&Preview"));
+        QCOMPARE(Child<QToolButton>(*form, "previewButton")->focusPolicy(), Qt::NoFocus);
         const QList<QAction*> items = form->findChild<QMenu*>("Datei1")->actions();
-        QCOMPARE(items.indexOf(form->Vorschau1), items.indexOf(form->Datenimportieren1) + 1);
-        QCOMPARE(form->Vorschau1->text(), QString::fromUtf8("&Preview\xE2\x80\xA6"));
+        QCOMPARE(items.indexOf(Child<QAction>(*form, "previewAction")),
+                 items.indexOf(Child<QAction>(*form, "Datenimportieren1")) + 1);
+        QCOMPARE(Child<QAction>(*form, "previewAction")->text(),
+                 QString::fromUtf8("&Preview\xE2\x80\xA6"));
     }
 
     void previewShowsTheListWithoutWritingAndStartsTheUsualImport() {
         test::WriteBytes(dir->str() + "/FAREAS.KBN", test::Database({"OLD"}));
         test::WriteText(dir->str() + "/FAREAS.IDX", "index");
-        form->E_ImportFile->setText(Q(ListFile("old;;;\r\nnew;;;300\r\nNEW;;;\r\n\r\n")));
-        form->E_Template->setText("a template too long");
+        Child<QLineEdit>(*form, "E_ImportFile")
+            ->setText(Q(ListFile("old;;;\r\nnew;;;300\r\nNEW;;;\r\n\r\n")));
+        Child<QLineEdit>(*form, "E_Template")->setText("a template too long");
         const auto before = test::ReadBytes(dir->str() + "/FAREAS.KBN");
         const QString counts =
             "Preview: New: 1    Existing: 1    Duplicates: 1    Blank: 1    Bad: 0    "
             "Lines with warnings: 1";
         // Closed: nothing asked, nothing written, the index where it was.
-        QTest::mouseClick(form->ExplorerButton3, Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(*form, "previewButton"), Qt::LeftButton);
         QCOMPARE(dialogs->shown, QStringList{counts});
         QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), before);
         QVERIFY(test::Exists(dir->str() + "/FAREAS.IDX"));
@@ -364,11 +382,12 @@ private slots:
         dialogs->answers = {true};
         dialogs->onPreview = [this](QWidget* parent, const PreviewResult& preview) {
             TPreviewForm window(preview, *charset, parent);
-            QTimer::singleShot(0, &window,
-                               [&window] { QTest::mouseClick(window.Button1, Qt::LeftButton); });
+            QTimer::singleShot(0, &window, [&window] {
+                QTest::mouseClick(Child<QPushButton>(window, "startImportButton"), Qt::LeftButton);
+            });
             return window.exec() == QDialog::Accepted;
         };
-        form->Vorschau1->trigger();
+        Child<QAction>(*form, "previewAction")->trigger();
         QCOMPARE(dialogs->shown,
                  (QStringList{counts, "Question: Start import?",
                               "Information: Import complete. New areas: 1, existing areas: 2"}));
@@ -385,8 +404,8 @@ private slots:
 
         // A preview that fails says so and shows no window.
         dialogs->shown.clear();
-        form->E_ImportFile->setText(Q(dir->str() + "/none.txt"));
-        QTest::mouseClick(form->ExplorerButton3, Qt::LeftButton);
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(dir->str() + "/none.txt"));
+        QTest::mouseClick(Child<QToolButton>(*form, "previewButton"), Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 1);
         QVERIFY(dialogs->shown.front().startsWith("Error: Importfile: "));
     }
@@ -394,9 +413,10 @@ private slots:
     void undoAndFlagRemovalThroughTheDialogs() {
         const std::string db = dir->str() + "/FAREAS.KBN";
         test::WriteBytes(db, {});
-        form->E_ImportFile->setText(Q(ListFile("pcutil;;;\r\npcgames;;;\r\n")));
+        Child<QLineEdit>(*form, "E_ImportFile")
+            ->setText(Q(ListFile("pcutil;;;\r\npcgames;;;\r\n")));
         dialogs->answers = {true};
-        form->Datenimportieren1->trigger();
+        Child<QAction>(*form, "Datenimportieren1")->trigger();
         QCOMPARE(test::ReadBytes(db).size(), std::size_t{2 * 2535});
         const std::string journal = test::ReadText(dir->str() + "/KBLUNDO.DAT");
         const auto at = journal.find("time=") + 5;
@@ -404,34 +424,35 @@ private slots:
         const QString question =
             "Question: Remove the 2 areas added on " + when + " from areas.txt (PCUTIL, PCGAMES)?";
 
-        QCOMPARE(form->Undolastimport1->text(), QString("&Undo last import…"));
+        QCOMPARE(Child<QAction>(*form, "undoAction")->text(), QString("&Undo last import…"));
         dialogs->shown.clear();
         dialogs->details.clear();
         dialogs->answers = {false};
-        form->Undolastimport1->trigger();
+        Child<QAction>(*form, "undoAction")->trigger();
         QCOMPARE(dialogs->shown, QStringList{question});
         QCOMPARE(dialogs->details, QStringList{Q(db) + ": 2 areas → 0 areas"});
         QCOMPARE(test::ReadBytes(db).size(), std::size_t{2 * 2535});
 
         dialogs->shown.clear();
         dialogs->answers = {true};
-        form->Undolastimport1->trigger();
+        Child<QAction>(*form, "undoAction")->trigger();
         QCOMPARE(dialogs->shown,
                  (QStringList{question, "Information: Undo complete. Removed areas: 2"}));
         QVERIFY(test::ReadBytes(db).empty());
-        QCOMPARE(form->Panel1->text(),
+        QCOMPARE(Child<QLabel>(*form, "Panel1")->text(),
                  "Kobranpath: " + Q(dir->hostPath()) + " — FAREAS.KBN: 0 areas");
         dialogs->shown.clear();
-        form->Undolastimport1->trigger();
+        Child<QAction>(*form, "undoAction")->trigger();
         QCOMPARE(dialogs->shown, QStringList{"Error: Nothing to undo."});
 
         // The flag: a host program's stays, one of this system's goes after the question.
         const std::string flag = dir->str() + "/KOBRAN.BSY";
-        QCOMPARE(form->Removebusyflag1->text(), QString("&Remove busy flag…"));
+        QCOMPARE(Child<QAction>(*form, "removeBusyFlagAction")->text(),
+                 QString("&Remove busy flag…"));
         test::WriteText(flag, "Written by KOBCON\r\n");
         dialogs->shown.clear();
         dialogs->details.clear();
-        form->Removebusyflag1->trigger();
+        Child<QAction>(*form, "removeBusyFlagAction")->trigger();
         QCOMPARE(dialogs->shown,
                  QStringList{"Error: KOBRAN.BSY was not written by KOBLDR, so a host program may "
                              "be working; it was left as it is."});
@@ -440,7 +461,7 @@ private slots:
         test::WriteText(flag, "Written by KOBLDR\r\n");
         dialogs->shown.clear();
         dialogs->answers = {true};
-        form->Removebusyflag1->trigger();
+        Child<QAction>(*form, "removeBusyFlagAction")->trigger();
         QCOMPARE(dialogs->shown,
                  (QStringList{"Question: Remove KOBRAN.BSY?", "Information: KOBRAN.BSY removed."}));
         QVERIFY(!test::Exists(flag));
@@ -448,28 +469,31 @@ private slots:
 
     void publishedListThroughTheWindow() {
         test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
-        form->E_ImportFile->setText(
-            Q(ListFile("; echoes\r\nFIDONEWS_ARCHIVE FidoNews\r\nNODELIST\tNodelists\r\n")));
+        Child<QLineEdit>(*form, "E_ImportFile")
+            ->setText(
+                Q(ListFile("; echoes\r\nFIDONEWS_ARCHIVE FidoNews\r\nNODELIST\tNodelists\r\n")));
         // Without a destination it says so before it asks anything, naming what it found.
-        form->C_Format->setCurrentIndex(3);
-        QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+        Child<QComboBox>(*form, "formatList")->setCurrentIndex(3);
+        QTest::mouseClick(Child<QToolButton>(*form, "ExplorerButton2"), Qt::LeftButton);
         QCOMPARE(dialogs->shown, QStringList{"Error: " + Q(FormatNeedsDestText("echolist"))});
         QCOMPARE(dialogs->details, QStringList{"List format: echolist"});
-        form->C_Format->setCurrentIndex(2);
-        QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+        Child<QComboBox>(*form, "formatList")->setCurrentIndex(2);
+        QTest::mouseClick(Child<QToolButton>(*form, "ExplorerButton2"), Qt::LeftButton);
         QCOMPARE(dialogs->shown.back(), "Error: " + Q(FormatNeedsDestText("arealist")));
         QCOMPARE(dialogs->details.back(), QString());
         QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), std::vector<std::uint8_t>{});
 
         dialogs->shown.clear();
         dialogs->details.clear();
-        form->C_Format->setCurrentIndex(3);
-        form->TabbedNotebook1->setCurrentIndex(1);
-        QTest::mouseClick(form->CB_OverwriteDest, Qt::LeftButton, {}, QPoint(5, 8));
-        form->E_Dest->setText("c:\\files\\%dosname%");
-        QTest::mouseClick(form->CB_CreateDirs, Qt::LeftButton, {}, QPoint(5, 8));
+        Child<QComboBox>(*form, "formatList")->setCurrentIndex(3);
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(1);
+        QTest::mouseClick(Child<QCheckBox>(*form, "CB_OverwriteDest"), Qt::LeftButton, {},
+                          QPoint(5, 8));
+        Child<QLineEdit>(*form, "E_Dest")->setText("c:\\files\\%dosname%");
+        QTest::mouseClick(Child<QCheckBox>(*form, "createDirectoriesBox"), Qt::LeftButton, {},
+                          QPoint(5, 8));
         dialogs->answers = {true};
-        QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(*form, "ExplorerButton2"), Qt::LeftButton);
         QCOMPARE(dialogs->shown,
                  (QStringList{"Question: Start import?",
                               "Information: Import complete. New areas: 2, existing areas: 0"}));
@@ -489,8 +513,8 @@ private slots:
         // Shown again, the window starts with the host's own format and makes nothing.
         form->hide();
         form->show();
-        QCOMPARE(form->C_Format->currentIndex(), 0);
-        QVERIFY(!form->CB_CreateDirs->isChecked());
+        QCOMPARE(Child<QComboBox>(*form, "formatList")->currentIndex(), 0);
+        QVERIFY(!Child<QCheckBox>(*form, "createDirectoriesBox")->isChecked());
     }
 
     // The window's start-up reads the settings file the batch command reads: here its host
@@ -506,9 +530,10 @@ private slots:
         QCOMPARE(line.startup.hostPath, std::string("K:\\"));
         PathResolver fromFile(SystemFileSystem(), line.startup.drives);
         TImpForm window(*charset, fromFile, line.startup.hostPath, *dialogs, stop);
-        window.E_ImportFile->setText(QString::fromStdString(host.str() + "/areas.txt"));
+        Child<QLineEdit>(window, "E_ImportFile")
+            ->setText(QString::fromStdString(host.str() + "/areas.txt"));
         dialogs->answers = {true};
-        window.Datenimportieren1->trigger();
+        Child<QAction>(window, "Datenimportieren1")->trigger();
         QCOMPARE(dialogs->shown.back(),
                  QString("Information: Import complete. New areas: 1, existing areas: 0"));
         QCOMPARE(test::ReadBytes(host.str() + "/FAREAS.KBN").size(), std::size_t{2535});
@@ -523,9 +548,10 @@ private slots:
         };
         for (const char* list : {"a;;;\r\n", "a;;\r\n"}) {
             test::WriteText(dir->str() + "/areas.txt", list);
-            form->E_ImportFile->setText(QString::fromStdString(dir->str() + "/areas.txt"));
+            Child<QLineEdit>(*form, "E_ImportFile")
+                ->setText(QString::fromStdString(dir->str() + "/areas.txt"));
             dialogs->answers = {true};
-            form->Datenimportieren1->trigger();
+            Child<QAction>(*form, "Datenimportieren1")->trigger();
         }
         QCOMPARE(dialogs->shown,
                  (QStringList{"Question: Start import?",
@@ -537,14 +563,15 @@ private slots:
     void closeRequestDuringARunWaitsForItsEnd() {
         test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
         test::WriteText(dir->str() + "/areas.txt", "a;;;\r\n");
-        form->E_ImportFile->setText(QString::fromStdString(dir->str() + "/areas.txt"));
+        Child<QLineEdit>(*form, "E_ImportFile")
+            ->setText(QString::fromStdString(dir->str() + "/areas.txt"));
         bool visibleAfterClose = false;
         dialogs->onQuestion = [&] {
             form->close();
             visibleAfterClose = form->isVisible();
         };
         dialogs->answers = {true};
-        form->Datenimportieren1->trigger();
+        Child<QAction>(*form, "Datenimportieren1")->trigger();
         QVERIFY(visibleAfterClose);
         QVERIFY(!form->running());
         QCOMPARE(dialogs->shown.back(),
@@ -559,7 +586,7 @@ private slots:
         progress.SetBarVisible(true);
         progress.Show();
         TFlowForm* flow = progress.form();
-        PaintSpy spy(flow->Label2, flow->LMDProgress1);
+        PaintSpy spy(Child<QLabel>(*flow, "Label2"), Child<QProgressBar>(*flow, "LMDProgress1"));
         for (int line = 1; line <= 5000; ++line) {
             progress.SetBarPosition(line * 100 / 5001);
             progress.SetLine("Line: " + std::to_string(line));
@@ -578,21 +605,21 @@ private slots:
     }
 
     void restoreAfterMinimizeKeepsWhatTheUserSet() {
-        form->E_ImportFile->setText("areas.txt");
-        form->TabbedNotebook1->setCurrentIndex(1);
-        form->E_MaxDays->setText("77");
+        Child<QLineEdit>(*form, "E_ImportFile")->setText("areas.txt");
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(1);
+        Child<QLineEdit>(*form, "E_MaxDays")->setText("77");
         form->showMinimized();
         QTRY_VERIFY(form->isMinimized());
         form->showNormal(); // Qt tells the window as the desktop would: a spontaneous show
         QTRY_VERIFY(!form->isMinimized());
-        QCOMPARE(form->E_ImportFile->text(), QString("areas.txt"));
-        QCOMPARE(form->TabbedNotebook1->currentIndex(), 1);
-        QCOMPARE(form->E_MaxDays->text(), QString("77"));
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString("areas.txt"));
+        QCOMPARE(Child<QTabWidget>(*form, "TabbedNotebook1")->currentIndex(), 1);
+        QCOMPARE(Child<QLineEdit>(*form, "E_MaxDays")->text(), QString("77"));
         // Shown again by the program, the window starts afresh.
         form->hide();
         form->show();
-        QCOMPARE(form->E_MaxDays->text(), QString("0"));
-        QCOMPARE(form->TabbedNotebook1->currentIndex(), 0);
+        QCOMPARE(Child<QLineEdit>(*form, "E_MaxDays")->text(), QString("0"));
+        QCOMPARE(Child<QTabWidget>(*form, "TabbedNotebook1")->currentIndex(), 0);
     }
 
     void altXAndAltIReachTheMenu() {
@@ -605,9 +632,9 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(dialogs->abouts, 1);
         // The toolbar keeps its underlined letters but no keys.
-        QCOMPARE(form->ExplorerButton1->text(), QString("E&xit"));
-        QVERIFY(form->ExplorerButton1->shortcut().isEmpty());
-        QVERIFY(form->ExplorerButton2->shortcut().isEmpty());
+        QCOMPARE(Child<QToolButton>(*form, "ExplorerButton1")->text(), QString("E&xit"));
+        QVERIFY(Child<QToolButton>(*form, "ExplorerButton1")->shortcut().isEmpty());
+        QVERIFY(Child<QToolButton>(*form, "ExplorerButton2")->shortcut().isEmpty());
     }
 
     void everyTextFitsItsPlace() {
@@ -629,8 +656,9 @@ private slots:
             // Inside what holds it; the pages not shown are only sized when shown.
             const QWidget* holder = w->parentWidget();
             const QRect room =
-                holder->parentWidget() == form->TabbedNotebook1->currentWidget()->parentWidget()
-                    ? form->TabbedNotebook1->currentWidget()->rect()
+                holder->parentWidget() ==
+                        Child<QTabWidget>(*form, "TabbedNotebook1")->currentWidget()->parentWidget()
+                    ? Child<QTabWidget>(*form, "TabbedNotebook1")->currentWidget()->rect()
                     : holder->rect();
             QVERIFY2(room.contains(w->geometry()), qPrintable(what));
             if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) {
@@ -648,68 +676,77 @@ private slots:
             }
         }
         // What fitted keeps its place; the column of lists on the Advanced page stays straight.
-        QCOMPARE(form->E_ImportFile->geometry(), QRect(88, 24, 417, 24));
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->geometry(), QRect(88, 24, 417, 24));
         // The Importfile box grew downwards for the format and the directories; nothing moved.
         const auto* importBox = form->findChild<QWidget*>("GroupBox1");
         QCOMPARE(importBox->pos(), QPoint(8, 8));
         QCOMPARE(importBox->width(), 609);
-        QCOMPARE(form->C_FileTyp->pos(), QPoint(88, 56));
-        QCOMPARE(form->C_Format->pos(), QPoint(88, 88));
-        QVERIFY(form->CB_CreateDirs->y() > form->C_Format->geometry().bottom());
-        QCOMPARE(form->C_Keep->pos(), QPoint(80, 24));
-        QCOMPARE(form->C_UseAKA->pos(), QPoint(345, 24));
-        QCOMPARE(form->E_MaxFile->geometry(), QRect(480, 120, 121, 24));
-        QCOMPARE(form->CB_OverwriteDesc->geometry().center().y(), 59 + 17 / 2); // on its row
-        for (QComboBox* list : form->yesNoLists) {
-            QVERIFY(list->x() == form->C_Convert->x() || list->x() == 442);
+        QCOMPARE(Child<QComboBox>(*form, "C_FileTyp")->pos(), QPoint(88, 56));
+        QCOMPARE(Child<QComboBox>(*form, "formatList")->pos(), QPoint(88, 88));
+        QVERIFY(Child<QCheckBox>(*form, "createDirectoriesBox")->y() >
+                Child<QComboBox>(*form, "formatList")->geometry().bottom());
+        QCOMPARE(Child<QComboBox>(*form, "C_Keep")->pos(), QPoint(80, 24));
+        QCOMPARE(Child<QComboBox>(*form, "C_UseAKA")->pos(), QPoint(345, 24));
+        QCOMPARE(Child<QLineEdit>(*form, "E_MaxFile")->geometry(), QRect(480, 120, 121, 24));
+        QCOMPARE(Child<QCheckBox>(*form, "CB_OverwriteDesc")->geometry().center().y(),
+                 59 + 17 / 2); // on its row
+        for (QComboBox* list : YesNoLists(*form)) {
+            QVERIFY(list->x() == Child<QComboBox>(*form, "C_Convert")->x() || list->x() == 442);
         }
     }
 
     void closeRequestDuringARunSurvivesTheSummaryAndInputIsDropped() {
         test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
-        form->E_ImportFile->setText(Q(ListFile("a;;;\r\n")));
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(ListFile("a;;;\r\n")));
         Activate();
         dialogs->answers = {true};
-        const QString typed = form->E_ImportFile->text();
+        const QString typed = Child<QLineEdit>(*form, "E_ImportFile")->text();
         dialogs->onInformation = [&] {
             // While the run has control, clicks and keys change nothing, now or later; a
             // close request from the desktop waits for the run's end.
-            QTest::mouseClick(form->CB_OverwriteDesc, Qt::LeftButton, {}, QPoint(5, 8));
-            QTest::keyClicks(form->E_ImportFile, "more");
-            QTest::mouseClick(form->ExplorerButton2, Qt::LeftButton);
+            QTest::mouseClick(Child<QCheckBox>(*form, "CB_OverwriteDesc"), Qt::LeftButton, {},
+                              QPoint(5, 8));
+            QTest::keyClicks(Child<QLineEdit>(*form, "E_ImportFile"), "more");
+            QTest::mouseClick(Child<QToolButton>(*form, "ExplorerButton2"), Qt::LeftButton);
             form->windowHandle()->close(); // as the desktop asks
             QVERIFY(form->isVisible());
         };
-        form->Datenimportieren1->trigger();
+        Child<QAction>(*form, "Datenimportieren1")->trigger();
         QCOMPARE(dialogs->shown,
                  (QStringList{"Question: Start import?",
                               "Information: Import complete. New areas: 1, existing areas: 0"}));
-        QVERIFY(!form->CB_OverwriteDesc->isChecked());
-        QCOMPARE(form->E_ImportFile->text(), typed);
+        QVERIFY(!Child<QCheckBox>(*form, "CB_OverwriteDesc")->isChecked());
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), typed);
         QTRY_VERIFY(!form->isVisible()); // closed once the run had ended
         QCOMPARE(dialogs->shown.size(), 2);
     }
 
     void focusStartsInTheFileFieldAndTabFollowsTheBoxes() {
         Activate();
-        QCOMPARE(QApplication::focusWidget(), form->E_ImportFile);
+        QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(*form, "E_ImportFile"));
         QTest::keyClicks(QApplication::focusWidget(), "a b");
-        QCOMPARE(form->E_ImportFile->text(), QString("a b"));
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString("a b"));
         QVERIFY(form->isVisible()); // Space reached the field, not Exit
-        QCOMPARE(form->ExplorerButton1->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(form->ExplorerButton2->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Child<QToolButton>(*form, "ExplorerButton1")->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Child<QToolButton>(*form, "ExplorerButton2")->focusPolicy(), Qt::NoFocus);
 
-        form->TabbedNotebook1->setCurrentIndex(1);
-        for (QCheckBox* box :
-             {form->CB_OverwriteDesc, form->CB_OverwriteDest, form->CB_OverwriteGroup}) {
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(1);
+        for (QCheckBox* box : {Child<QCheckBox>(*form, "CB_OverwriteDesc"),
+                               Child<QCheckBox>(*form, "CB_OverwriteDest"),
+                               Child<QCheckBox>(*form, "CB_OverwriteGroup")}) {
             box->click();
         }
         // The tab chain as a desktop that tabs through all controls follows it (the offscreen
         // platform tabs through text fields only).
-        const QWidget* expected[] = {
-            form->CB_OverwriteDesc,  form->E_Desc,  form->CB_OverwriteDest, form->E_Dest,
-            form->CB_OverwriteGroup, form->E_Group, form->C_Keep,           form->E_Template};
-        const QWidget* w = form->E_Tag;
+        const QWidget* expected[] = {Child<QCheckBox>(*form, "CB_OverwriteDesc"),
+                                     Child<QLineEdit>(*form, "E_Desc"),
+                                     Child<QCheckBox>(*form, "CB_OverwriteDest"),
+                                     Child<QLineEdit>(*form, "E_Dest"),
+                                     Child<QCheckBox>(*form, "CB_OverwriteGroup"),
+                                     Child<QLineEdit>(*form, "E_Group"),
+                                     Child<QComboBox>(*form, "C_Keep"),
+                                     Child<QLineEdit>(*form, "E_Template")};
+        const QWidget* w = Child<QLineEdit>(*form, "E_Tag");
         for (const QWidget* next : expected) {
             do {
                 w = w->nextInFocusChain();
@@ -787,16 +824,20 @@ private slots:
     void browseOpensWhereTheNameInTheFieldIs() {
         std::filesystem::create_directories(dir->path() / "sub");
         std::filesystem::create_directories(dir->path() / "lists");
-        QTest::mouseClick(form->Button2, Qt::LeftButton); // empty field, nothing picked yet
-        form->E_ImportFile->setText(Q(dir->str()) + "/sub/areas.txt"); // need not exist
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
-        form->E_ImportFile->setText("c:\\SUB\\AREAS.TXT"); // found as the import finds it
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"),
+                          Qt::LeftButton); // empty field, nothing picked yet
+        Child<QLineEdit>(*form, "E_ImportFile")
+            ->setText(Q(dir->str()) + "/sub/areas.txt"); // need not exist
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"), Qt::LeftButton);
+        Child<QLineEdit>(*form, "E_ImportFile")
+            ->setText("c:\\SUB\\AREAS.TXT"); // found as the import finds it
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"), Qt::LeftButton);
         dialogs->pick = Q(dir->str()) + "/lists/new.txt";
-        form->E_ImportFile->setText(Q(dir->str()) + "/missing/areas.txt");
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
-        form->E_ImportFile->clear();
-        QTest::mouseClick(form->Button2, Qt::LeftButton); // the last folder of this run
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(dir->str()) + "/missing/areas.txt");
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"), Qt::LeftButton);
+        Child<QLineEdit>(*form, "E_ImportFile")->clear();
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"),
+                          Qt::LeftButton); // the last folder of this run
         QCOMPARE(dialogs->startFolders,
                  (QStringList{"", Q(dir->str()) + "/sub", Q(dir->str()) + "/sub", "",
                               Q(dir->str()) + "/lists"}));
@@ -805,9 +846,9 @@ private slots:
     void directoryIsNoImportFile() {
         test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
         std::filesystem::create_directories(dir->path() / "adir");
-        form->E_ImportFile->setText(Q(dir->str()) + "/adir");
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(dir->str()) + "/adir");
         dialogs->answers = {true};
-        form->ExplorerButton2->click();
+        Child<QToolButton>(*form, "ExplorerButton2")->click();
         QCOMPARE(dialogs->shown.back(),
                  "Error: Importfile: " + Q(dir->str()).toUpper() + "/ADIR not found!");
         QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
@@ -817,9 +858,9 @@ private slots:
         const std::string fifo = dir->str() + "/pipe";
         QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
         std::thread writer([fifo] { test::WriteText(fifo, "A;;;\r\n"); });
-        form->E_ImportFile->setText(Q(fifo));
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(fifo));
         dialogs->answers = {true};
-        form->ExplorerButton2->click();
+        Child<QToolButton>(*form, "ExplorerButton2")->click();
         const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         writer.join();
         ::close(reader);
@@ -829,30 +870,30 @@ private slots:
     }
 
     void hostDirectoryIsChosenShownAndSaved() {
-        QCOMPARE(form->Panel1->text(),
+        QCOMPARE(Child<QLabel>(*form, "Panel1")->text(),
                  "Kobranpath: " + Q(dir->hostPath()) + " — FAREAS.KBN not found");
         test::TempDir other;
         test::WriteBytes(other.str() + "/FAREAS.KBN", test::Database({"A", "B"}));
 
         dialogs->pickDir.reset(); // cancel changes nothing
-        form->Kobrandirectory1->trigger();
+        Child<QAction>(*form, "hostDirectoryAction")->trigger();
         QCOMPARE(form->hostPath(), dir->hostPath());
 
         dialogs->pickDir = Q(other.str());
-        form->Kobrandirectory1->trigger();
+        Child<QAction>(*form, "hostDirectoryAction")->trigger();
         QCOMPARE(form->hostPath(), other.hostPath());
-        QCOMPARE(form->Panel1->text(),
+        QCOMPARE(Child<QLabel>(*form, "Panel1")->text(),
                  "Kobranpath: " + Q(other.hostPath()) + " — FAREAS.KBN: 2 areas");
         QCOMPARE(saved, std::vector<std::string>{other.str()});
         QVERIFY(dialogs->shown.isEmpty());
         QCOMPARE(dialogs->startFolders, (QStringList{Q(dir->str()) + "/", Q(dir->str()) + "/"}));
 
         // An import now goes into the chosen directory, and the count follows it.
-        form->E_ImportFile->setText(Q(ListFile("new;;;\r\n")));
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(ListFile("new;;;\r\n")));
         dialogs->answers = {true};
-        form->ExplorerButton2->click();
+        Child<QToolButton>(*form, "ExplorerButton2")->click();
         QCOMPARE(test::ReadBytes(other.str() + "/FAREAS.KBN").size(), 3u * 2535);
-        QCOMPARE(form->Panel1->text(),
+        QCOMPARE(Child<QLabel>(*form, "Panel1")->text(),
                  "Kobranpath: " + Q(other.hostPath()) + " — FAREAS.KBN: 3 areas");
 
         // A value the settings file refuses is still used, and the user is told.
@@ -860,7 +901,7 @@ private slots:
         dialogs->details.clear();
         saveFails = "cannot write /home/sysop/.config/kbl/kbl.ini";
         dialogs->pickDir = Q(dir->str());
-        form->Kobrandirectory1->trigger();
+        Child<QAction>(*form, "hostDirectoryAction")->trigger();
         QCOMPARE(form->hostPath(), dir->hostPath());
         QCOMPARE(dialogs->shown, QStringList{"Error: Kobranpath not saved!"});
         QCOMPARE(dialogs->details, QStringList{Q(*saveFails)});
@@ -869,7 +910,7 @@ private slots:
         dialogs->shown.clear();
         dialogs->details.clear();
         dialogs->pickDir = "/" + QString(240, 'd');
-        form->Kobrandirectory1->trigger();
+        Child<QAction>(*form, "hostDirectoryAction")->trigger();
         QCOMPARE(form->hostPath(), dir->hostPath());
         QCOMPARE(dialogs->shown, QStringList{"Error: Kobranpath not changed!"});
         QCOMPARE(dialogs->details,
@@ -887,7 +928,7 @@ private slots:
         form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs, stop,
                                           SettingsFileSaver(location));
         dialogs->pickDir = Q(chosen.str());
-        form->Kobrandirectory1->trigger();
+        Child<QAction>(*form, "hostDirectoryAction")->trigger();
         QVERIFY(dialogs->shown.isEmpty());
         QVERIFY(test::ReadText(ini).starts_with("# mine\n"));
         const StartupCommandLine line =
@@ -901,9 +942,10 @@ private slots:
 
     void statusSaysWhenNoHostDirectoryIsSet() {
         Open("");
-        QCOMPARE(form->Panel1->text(), QString("Kobranpath: not set"));
+        QCOMPARE(Child<QLabel>(*form, "Panel1")->text(), QString("Kobranpath: not set"));
         Open(dir->str() + "/gone/");
-        QCOMPARE(form->Panel1->text(), "Kobranpath: " + Q(dir->str()) + "/gone/ not found");
+        QCOMPARE(Child<QLabel>(*form, "Panel1")->text(),
+                 "Kobranpath: " + Q(dir->str()) + "/gone/ not found");
     }
 
     void startupErrorsEndWithStatus2() {
@@ -921,7 +963,7 @@ private slots:
         QDir().mkpath(KBL_SCREENSHOT_DIR);
         const char* const pages[] = {"main-import.png", "main-options.png", "main-advanced.png"};
         for (int i = 0; i < 3; ++i) {
-            form->TabbedNotebook1->setCurrentIndex(i);
+            Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(i);
             QVERIFY(form->grab().save(QString(KBL_SCREENSHOT_DIR) + "/" + pages[i]));
         }
         QtProgressDisplay progress(form.get());

@@ -3,6 +3,7 @@
 #include "PreviewPass.h"
 #include "PreviewTableModel.h"
 #include "support/HostFixture.h"
+#include "support/Widgets.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 
 using namespace kbl;
 using namespace kbl::ui;
+using kbl::test::Child;
 
 class TPreviewFormTest : public QObject {
     Q_OBJECT
@@ -22,7 +24,10 @@ class TPreviewFormTest : public QObject {
     PreviewResult preview;
 
     QString Cell(TPreviewForm& form, int row, int column, int role = Qt::DisplayRole) {
-        return form.model->data(form.model->index(row, column), role).toString();
+        return Child<QTableView>(form, "rowsTable")
+            ->model()
+            ->data(Child<QTableView>(form, "rowsTable")->model()->index(row, column), role)
+            .toString();
     }
 
 private slots:
@@ -47,20 +52,27 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QString("Preview"));
-        QCOMPARE(form.Label3->text(), QString("List format: semicolon"));
-        QVERIFY(form.Memo1->isHidden()); // no directories asked for
-        QCOMPARE(form.Label1->text(), QString("New: 2    Existing: 1    Duplicates: 1    Blank: 1"
-                                              "    Bad: 1    Lines with warnings: 2"));
-        QVERIFY(form.Label2->isVisible());
-        QCOMPARE(form.Label2->text(),
+        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(), QString("List format: semicolon"));
+        QVERIFY(
+            Child<QPlainTextEdit>(form, "directoriesText")->isHidden()); // no directories asked for
+        QCOMPARE(Child<QLabel>(form, "countsLabel")->text(),
+                 QString("New: 2    Existing: 1    Duplicates: 1    Blank: 1"
+                         "    Bad: 1    Lines with warnings: 2"));
+        QVERIFY(Child<QLabel>(form, "runWarningsLabel")->isVisible());
+        QCOMPARE(Child<QLabel>(form, "runWarningsLabel")->text(),
                  QString("For every new area:\n    banner-cut: banner cut to 8 characters: "
                          "\"TOOLONGB\""));
-        QCOMPARE(form.model->rowCount(), 5); // the blank line has no row
-        QCOMPARE(form.model->columnCount(), 7);
+        QCOMPARE(Child<QTableView>(form, "rowsTable")->model()->rowCount(),
+                 5); // the blank line has no row
+        QCOMPARE(Child<QTableView>(form, "rowsTable")->model()->columnCount(), 7);
         const QStringList headers{"Line",        "Tag",   "Status",  "Description",
                                   "Destination", "Group", "Warnings"};
         for (int column = 0; column < 7; ++column) {
-            QCOMPARE(form.model->headerData(column, Qt::Horizontal).toString(), headers[column]);
+            QCOMPARE(Child<QTableView>(form, "rowsTable")
+                         ->model()
+                         ->headerData(column, Qt::Horizontal)
+                         .toString(),
+                     headers[column]);
         }
         const QStringList first{"1",
                                 "NEW",
@@ -90,9 +102,9 @@ private slots:
         TPreviewForm form(result.preview, f->charset);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.Label3->text(), QString("List format: echolist"));
-        QVERIFY(form.Memo1->isVisible());
-        const QString directories = form.Memo1->toPlainText();
+        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(), QString("List format: echolist"));
+        QVERIFY(Child<QPlainTextEdit>(form, "directoriesText")->isVisible());
+        const QString directories = Child<QPlainTextEdit>(form, "directoriesText")->toPlainText();
         QVERIFY2(directories.startsWith("Directories that would be created: 3, not created: 0"),
                  qPrintable(directories));
         QVERIFY(directories.contains("FILES\\PCUTIL"));
@@ -112,10 +124,10 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QStringList, lines);
         TPreviewForm form(preview, f->charset);
-        QCOMPARE(form.C_Filter->count(), 5);
-        form.C_Filter->setCurrentIndex(filter);
+        QCOMPARE(Child<QComboBox>(form, "filterList")->count(), 5);
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(filter);
         QStringList shown;
-        for (int row = 0; row < form.model->rowCount(); ++row) {
+        for (int row = 0; row < Child<QTableView>(form, "rowsTable")->model()->rowCount(); ++row) {
             shown << Cell(form, row, PreviewTableModel::Line);
         }
         QCOMPARE(shown, lines);
@@ -124,9 +136,9 @@ private slots:
     void buttonsCloseItOneWayOrTheOther() {
         TPreviewForm start(preview, f->charset);
         start.show();
-        QTest::mouseClick(start.Button1, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(start, "startImportButton"), Qt::LeftButton);
         QCOMPARE(start.result(), int(QDialog::Accepted));
-        QCOMPARE(start.Button1->text(), QString("Start &Import"));
+        QCOMPARE(Child<QPushButton>(start, "startImportButton")->text(), QString("Start &Import"));
 
         TPreviewForm close(preview, f->charset);
         close.show();
@@ -134,7 +146,7 @@ private slots:
         // Enter closes: starting an import takes its own button.
         QTest::keyClick(&close, Qt::Key_Return);
         QCOMPARE(close.result(), int(QDialog::Rejected));
-        QCOMPARE(close.Button2->text(), QString("Close"));
+        QCOMPARE(Child<QPushButton>(close, "closeButton")->text(), QString("Close"));
     }
 
     void screenshot() {
