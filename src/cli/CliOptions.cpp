@@ -185,6 +185,8 @@ void DefineOptionsPage(Definition& d) {
                     o.E_Group = IntToText(n);
                     o.CB_OverwriteGroup = true;
                 });
+    // Numbers become the window's list texts, which the record builder reads back by their
+    // first characters (see ImportOptions).
     d.AddNumber("--keep", 0, 1, 0, "0 - Keep all files, 1 - Keep all files, no sort (0)",
                 [](O& o, int n) { o.C_Keep = KeepItems()[static_cast<std::size_t>(n)]; });
     d.AddText("--template", &O::E_Template, kShortTextMax, nullptr, "template name");

@@ -2,6 +2,14 @@
 
 // The raw states of the main window's option controls, under the controls' names. Front ends
 // fill it as the controls read; the import pass alone turns it into record fields.
+//
+// The round trip, on purpose: the window fills it with its lists' texts ("0 - Keep all files",
+// "-1 - Match", "Yes"), and the batch command, which has numbers and yes/no options, writes the
+// very texts the window's lists hold (KeepItems, UseAkaItem, "Yes"/"No" from OptionLists).
+// The record builder then reads them back by their first characters, as the window's own
+// import always has: the first character of C_Keep, the first two of C_UseAKA, a first "Y"
+// for yes. So both programs fill records by one path, and a record never depends on which of
+// them made it.
 
 #include <string>
 

@@ -8,6 +8,7 @@ namespace kbl {
 
 namespace {
 
+// The lists' texts are read back by their first characters (see ImportOptions).
 bool IsYes(const std::string& answer) {
     return !answer.empty() && answer[0] == 'Y';
 }

@@ -1,0 +1,103 @@
+#include "BusyFlagRemoval.h"
+
+#include "HostDirectory.h"
+#include "support/HostFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kbl {
+namespace {
+
+using test::Exists;
+using test::WriteText;
+using Shown = std::vector<std::string>;
+
+class BusyFlagRemovalTest : public ::testing::Test {
+public:
+    Outcome Remove(bool force = false) {
+        f.boxes.shown.clear();
+        f.boxes.details.clear();
+        return RemoveBusyFlagRun(f.context, force);
+    }
+    std::string Flag() const { return f.Path("KOBRAN.BSY"); }
+
+    test::HostFixture f;
+};
+
+TEST_F(BusyFlagRemovalTest, OursGoesAfterTheQuestionAndSaysWhatWent) {
+    WriteText(Flag(), "Written by KOBLDR\r\n");
+    const std::string said = "KOBRAN.BSY was written 0 min ago and says: Written by KOBLDR";
+    f.boxes.answers = {false};
+    EXPECT_FALSE(Remove().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Question: Remove KOBRAN.BSY?"});
+    EXPECT_EQ(f.boxes.details, Shown{Flag() + "\n" + said});
+    EXPECT_TRUE(Exists(Flag()));
+    EXPECT_TRUE(Remove().Succeeded());
+    EXPECT_EQ(f.boxes.shown,
+              (Shown{"Question: Remove KOBRAN.BSY?", "Information: KOBRAN.BSY removed."}));
+    EXPECT_EQ(f.boxes.details.back(), Flag() + "\n" + said);
+    EXPECT_FALSE(Exists(Flag()));
+}
+
+TEST_F(BusyFlagRemovalTest, RefusalsLeaveTheFlagAsItIs) {
+    struct Case {
+        const char* why;
+        std::function<void(BusyFlagRemovalTest&)> make;
+        bool force;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"none there", [](BusyFlagRemovalTest&) {}, true,
+         "Error: There is no KOBRAN.BSY to remove."},
+        {"a directory", [](BusyFlagRemovalTest& t) { std::filesystem::create_directory(t.Flag()); },
+         true, "Error: KOBRAN.BSY is not a regular file; it was left as it is."},
+        {"a host program's",
+         [](BusyFlagRemovalTest& t) { WriteText(t.Flag(), "Written by KOBCON\r\n"); }, false,
+         "Error: KOBRAN.BSY was not written by KOBLDR, so a host program may be working; it "
+         "was left as it is."},
+        {"replaced while asked",
+         [](BusyFlagRemovalTest& t) {
+             WriteText(t.Flag(), "Written by KOBLDR\r\n");
+             t.f.boxes.onShow = [&t] {
+                 if (t.f.boxes.shown.empty()) { // another file in its place
+                     WriteText(t.f.Path("new"), "Written by KOBLDR\r\n");
+                     std::filesystem::rename(t.f.Path("new"), t.Flag());
+                 }
+             };
+         },
+         false, "Error: KOBRAN.BSY changed in the meantime; it was left as it is."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(Flag());
+        f.boxes.onShow = nullptr;
+        c.make(*this);
+        const bool there = std::filesystem::exists(Flag());
+        EXPECT_FALSE(Remove(c.force).Succeeded());
+        EXPECT_EQ(f.boxes.shown.back(), c.shown);
+        EXPECT_EQ(std::filesystem::exists(Flag()), there);
+    }
+    f.boxes.onShow = nullptr;
+    std::filesystem::remove_all(Flag());
+    WriteText(Flag(), "Written by KOBCON\r\n");
+    EXPECT_TRUE(Remove(true).Succeeded()); // --force
+    EXPECT_FALSE(Exists(Flag()));
+}
+
+TEST_F(BusyFlagRemovalTest, AFlagALiveRunHoldsStays) {
+    const auto files = f.host.Open();
+    ASSERT_TRUE(files);
+    test::RecordingBoxes boxes;
+    BusyFlag live(*files, boxes, f.charset);
+    ASSERT_TRUE(live.Acquire());
+    EXPECT_FALSE(Remove(true).Succeeded());
+    EXPECT_EQ(f.boxes.shown,
+              Shown{"Error: KOBRAN.BSY belongs to an import that is running now; it was left as "
+                    "it is."});
+    EXPECT_TRUE(Exists(Flag()));
+    live.Release();
+    EXPECT_FALSE(Exists(Flag()));
+}
+
+} // namespace
+} // namespace kbl
