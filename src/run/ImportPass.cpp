@@ -152,6 +152,27 @@ AreaDatabase::Mode DatabaseMode(const ImportPassRequest& request) {
     return journal ? AreaDatabase::Mode::ReadWriteHashed : AreaDatabase::Mode::ReadWrite;
 }
 
+// The records are synced: now the host may look for their directories. Those of records that
+// went out before a failure or a stop are made too, as a later run would take their areas for
+// existing ones and make nothing for them. Then the summary, with the directories' figures.
+void MakeDirectoriesAndSum(ImportContext& context, MadeDestinations& extras, PassEnd end,
+                           ImportPassResult& result) {
+    std::optional<DirectoriesReport> made;
+    if (extras.directories) {
+        made = extras.directories->Finish(result.written, false);
+        result.directoriesCreated = made->created;
+        result.directoriesNotCreated = made->notCreated;
+        result.directoriesMade = std::move(made->madeOnDisk);
+    }
+    if (end == PassEnd::Done || end == PassEnd::WriteFailed) {
+        context.boxes.Information(SummaryText(result.newCount, result.existingCount),
+                                  made ? made->Detail() : std::string());
+        result.summaryShown = true;
+    } else if (made && (made->created > 0 || made->notCreated > 0)) {
+        context.boxes.Information(made->headline, made->lines);
+    }
+}
+
 } // namespace
 
 ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& host,
@@ -219,23 +240,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         result.appendedHash = database.appendedHash();
         result.appendedTags = std::move(loop.appendedTags);
     }
-    // The records are synced: now the host may look for their directories. Those of records
-    // that went out before a failure or a stop are made too, as a later run would take their
-    // areas for existing ones and make nothing for them.
-    std::optional<DirectoriesReport> made;
-    if (extras.directories) {
-        made = extras.directories->Finish(result.written, false);
-        result.directoriesCreated = made->created;
-        result.directoriesNotCreated = made->notCreated;
-        result.directoriesMade = std::move(made->madeOnDisk);
-    }
-    if (end == PassEnd::Done || end == PassEnd::WriteFailed) {
-        context.boxes.Information(SummaryText(result.newCount, result.existingCount),
-                                  made ? made->Detail() : std::string());
-        result.summaryShown = true;
-    } else if (made && (made->created > 0 || made->notCreated > 0)) {
-        context.boxes.Information(made->headline, made->lines);
-    }
+    MakeDirectoriesAndSum(context, extras, end, result);
     return result;
 }
 

@@ -165,7 +165,7 @@ void QtDialogs::ShowAbout(QWidget* parent) {
     box.setWindowTitle(title);
     box.setText(QStringLiteral("<b>%1</b>").arg(title));
     box.setInformativeText(QString::fromStdString(VersionText()) + QStringLiteral("\n") +
-                           QString::fromLatin1(kAboutMaker));
+                           FromUtf8(kAboutMaker));
     box.setIconPixmap(parent ? parent->windowIcon().pixmap(48, 48) : QPixmap());
     box.setStandardButtons(QMessageBox::Ok);
     QFont bold = box.font();

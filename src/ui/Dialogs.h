@@ -29,8 +29,6 @@ public:
     virtual void ShowAbout(QWidget* parent) = 0;
 };
 
-inline const char* const kAboutMaker = "Made by the KBL developers";
-
 // A message box of the window's channel over `parent` (none: on its own), as every box of
 // the program is shown. The texts are UTF-8.
 enum class BoxForm { Error, Information, Question };

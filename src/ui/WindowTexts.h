@@ -12,6 +12,8 @@
 namespace kbl::ui {
 
 inline constexpr std::string_view kExitQuestion = "Exit module?";
+// The about box's third text, under the product title and the version.
+inline constexpr std::string_view kAboutMaker = "Made by the KBL developers";
 // The window's preview.
 inline constexpr std::string_view kPreviewButton = "&Preview";
 inline constexpr std::string_view kPreviewMenuItem = "&Preview…";
