@@ -23,6 +23,10 @@ public:
     }
     void Information(const std::string&, const std::string& = {}) override {}
     bool Question(const std::string&, const std::string& = {}) override { return true; }
+    void Remark(const std::string&) override {}
+    void ProgramError(const std::string& text, const std::string& = {}) override {
+        throw std::runtime_error(text);
+    }
 };
 
 class NoProgress : public ProgressDisplay {
