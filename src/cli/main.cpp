@@ -17,9 +17,8 @@ namespace {
 using namespace kbl;
 using namespace kbl::cli;
 
-int Run(const std::vector<std::string>& args, Output& output) {
-    const Environment env = Environment::OfProcess();
-    const LocaleText locale = LocaleText::ForProcess(env);
+int Run(const std::vector<std::string>& args, const Environment& env, const LocaleText& locale,
+        Output& output) {
     try {
         const CliOptions options = ParseCliOptions(args, {env, SystemFileSystem(), locale});
         if (options.help) {
@@ -50,11 +49,15 @@ int main(int argc, char** argv) {
     if (!PrepareProcess(StopSignalMode::WhileHolding)) {
         return kExitFailure;
     }
+    const Environment env = Environment::OfProcess();
+    const LocaleText locale = LocaleText::ForProcess(env);
     Output output(stdout, stderr);
-    int code = Run(std::vector<std::string>(argv + 1, argv + argc), output);
+    int code = Run(std::vector<std::string>(argv + 1, argv + argc), env, locale, output);
     if (!output.Finish()) {
         // Where stderr still works, say so; nothing more can be done if it does not.
-        std::fprintf(stderr, "kbl-import: %s\n", OutputFailedText(output.reason()).c_str());
+        Output lastWords(stderr, stderr);
+        const TerminalText text(locale);
+        TerminalBoxes(text, true, lastWords).ProgramError(OutputFailedText(output.reason()));
         code = code == kExitOk ? kExitFailure : code;
     }
     return code;

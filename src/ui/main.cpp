@@ -32,7 +32,7 @@ int RunWindow(int argc, char** argv) {
                                     Environment::OfProcess(), SystemFileSystem());
         if (line.help) {
             std::fputs(line.helpText.c_str(), stdout);
-            return 0;
+            return kExitOk;
         }
         startup = line.startup;
         charset = std::make_unique<Charset>(startup.codePages);
