@@ -13,32 +13,39 @@ namespace kbl::cli {
 // The name its messages of its own start with: "kbl-import: no import file given".
 inline constexpr std::string_view kProgramName = "kbl-import";
 
-// Said before a listing of the area database while the busy flag is present.
-inline constexpr std::string_view kListWhileBusyWarning =
-    "Warning: KOBRAN.BSY is present; the database may be changing.";
-// Said after an import's summary when its preview found warnings.
-std::string WarningsAfterImportText(std::int64_t warnings);
+// Usage errors of the options' values.
 std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given);
 std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
                                  std::string_view given);
 std::string TakesChoiceText(std::string_view name, std::string_view choices,
                             std::string_view given);
 std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length);
+// --undo and --remove-busy-flag with an import file.
+std::string TakesNoFileText(std::string_view option);
+
+// Usage errors of the command line as a whole.
 inline constexpr std::string_view kNoImportFile = "no import file given";
 inline constexpr std::string_view kSeveralImportFiles = "more than one import file given";
 inline constexpr std::string_view kOutputNeedsListing =
     "--output csv and --output json go with --list or an import's --dry-run";
 inline constexpr std::string_view kDryRunOutputNotCsv = "--dry-run writes a table or json, not csv";
 inline constexpr std::string_view kTagNeedsList = "--tag goes with --list";
-// kbl-import's last words when its output did not all go out; the reason is the system's.
-std::string OutputFailedText(std::string_view reason);
-// kbl-import's usage errors for them.
-std::string TakesNoFileText(std::string_view option);
+// A question without --yes and without a terminal to ask it on.
 inline constexpr std::string_view kNoTerminalToAskStart =
     "no terminal to ask \"Start import?\"; give --yes";
 inline constexpr std::string_view kNoTerminalToAskUndo =
     "no terminal to ask whether to undo the last import; give --yes";
 inline constexpr std::string_view kNoTerminalToAskRemoval =
     "no terminal to ask whether to remove KOBRAN.BSY; give --yes";
+
+// Remarks on standard error.
+// Before a listing of the area database while the busy flag is present.
+inline constexpr std::string_view kListWhileBusyWarning =
+    "Warning: KOBRAN.BSY is present; the database may be changing.";
+// After an import's summary when its preview found warnings.
+std::string WarningsAfterImportText(std::int64_t warnings);
+
+// kbl-import's last words when its output did not all go out; the reason is the system's.
+std::string OutputFailedText(std::string_view reason);
 
 } // namespace kbl::cli

@@ -1,7 +1,9 @@
 #pragma once
 
-// Every text the core shows, in one place. Core code reports a Failure; this turns it into the
-// user's words.
+// Every text the core shows, in one place (UTF-8, like every text inside the program). Core
+// code reports a Failure; this turns it into the user's words. Texts only one front end shows
+// live in its own table (cli/CommandTexts.h, ui/WindowTexts.h), the preview's warnings beside
+// the preview (PreviewTexts.h).
 
 #include "DirProblem.h"
 #include "MessageBoxes.h"

@@ -11,6 +11,7 @@
 
 namespace kbl::ui {
 
+// The menu's Exit asks first.
 inline constexpr std::string_view kExitQuestion = "Exit module?";
 // The about box's third text, under the product title and the version.
 inline constexpr std::string_view kAboutMaker = "Made by the KBL developers";
@@ -28,11 +29,13 @@ inline constexpr std::string_view kPreviewFilterItems[] = {"All lines", "New", "
 inline constexpr std::string_view kPreviewColumns[] = {
     "Line", "Tag", "Status", "Description", "Destination", "Group", "Warnings"};
 inline constexpr std::string_view kRunWarningsCaption = "For every new area:";
+// The preview window's counts.
 std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
                               std::int64_t blank, std::int64_t bad, std::int64_t withWarnings);
+
 // The window's status line, e.g. "Kobranpath: /srv/kobran/ — FAREAS.KBN: 1,234 areas". UTF-8.
 std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas);
-// The window's File menu items for them.
+// The File menu's items for undo and for a busy flag left behind.
 inline constexpr std::string_view kUndoMenuItem = "&Undo last import…";
 inline constexpr std::string_view kRemoveBusyFlagMenuItem = "&Remove busy flag…";
 // Choosing the host directory in the window.
