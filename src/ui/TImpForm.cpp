@@ -200,6 +200,7 @@ TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::st
 TImpForm::~TImpForm() = default;
 
 void TImpForm::BuildMenu() {
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("Datei1"));
     Datenimportieren1 =
