@@ -49,6 +49,7 @@ bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKBL_BUILD_BENCH=ON \
 		-DKBL_BUILD_TESTS=OFF -DKBL_BUILD_UI=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
+	build-bench/bench/kbl_bench_process
 	build-bench/bench/kbl_bench --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_preview --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_listing --benchmark_counters_tabular=true
