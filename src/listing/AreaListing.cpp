@@ -5,18 +5,38 @@
 #include "OptionLists.h"
 #include "ShortText.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 namespace kbl {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The table's columns: index, tag, group, destination, then the description unpadded.
+constexpr std::size_t kIndexColumns = 6;
+constexpr std::size_t kTagColumns = 40;
+constexpr std::size_t kGroupColumns = 5;
+constexpr std::size_t kDestColumns = 30;
+constexpr std::string_view kGap = "  ";
 
-std::string TableRow(const std::string& index, const std::string& tag, const std::string& group,
-                     const std::string& dest, const std::string& desc) {
-    return PadToWidth(index, 6, Align::Right) + "  " + PadToWidth(tag, 40) + "  " +
-           PadToWidth(group, 5, Align::Right) + "  " + PadToWidth(dest, 30) + "  " + desc + "\n";
+std::string HeadRow() {
+    return PadToWidth("Index", kIndexColumns, Align::Right) + std::string(kGap) +
+           PadToWidth("Tag", kTagColumns) + std::string(kGap) +
+           PadToWidth("Group", kGroupColumns, Align::Right) + std::string(kGap) +
+           PadToWidth("Destination", kDestColumns) + std::string(kGap) + "Description\n";
+}
+
+void AppendNumber(std::string& out, std::int64_t value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void AppendRightAligned(std::string& out, std::int64_t value, std::size_t columns) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    out.append(length < columns ? columns - length : 0, ' ').append(digits, length);
 }
 
 // "convert-all" as a JSON key: "convert_all".
@@ -34,44 +54,43 @@ bool YesNoOf(const AreaRecord& r, const YesNoOption& option) {
     return (word & option.bit) != 0;
 }
 
-// The fields in the order the document shows them. The keys are distinct by construction, so
-// they are appended as they are, without the search for an existing key that operator[] makes
-// for each.
-Json AreaObject(std::int64_t index, const AreaRecord& r, const Charset& charset) {
-    auto text = [&](record::StringField field) { return charset.TextFromOem(r.GetString(field)); };
-    Json area = Json::object();
-    auto& fields = static_cast<std::vector<std::pair<const std::string, Json>>&>(
-        area.get_ref<Json::object_t&>());
-    fields.reserve(14 + YesNoOptions().size());
-    auto add = [&fields](std::string key, Json value) {
-        fields.emplace_back(std::move(key), std::move(value));
-    };
-    add("index", index);
-    add("tag", text(record::kTag));
-    add("group", r.GetU8(record::kGroup));
-    add("destination", text(record::kDest));
-    add("description", text(record::kDesc));
-    add("keep", r.GetU8(record::kKeep));
-    add("convert", r.GetU8(record::kConvert));
-    add("use_aka", static_cast<std::int8_t>(r.GetU8(record::kUseAka)));
-    add("long_desc", r.GetU8(record::kLongDesc));
-    add("banner", text(record::kBanner));
-    add("template", text(record::kTemplate));
-    add("max_days", r.GetU16(record::kMaxDays));
-    add("max_size", r.GetU16(record::kMaxSize));
-    add("max_file", r.GetU16(record::kMaxFile));
-    for (const YesNoOption& option : YesNoOptions()) {
-        add(KeyOf(option.cliName), YesNoOf(r, option));
-    }
-    return area;
+// ,"convert_all": for each yes/no option, in the order the document shows them.
+const std::vector<std::string>& YesNoKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (const YesNoOption& option : YesNoOptions()) {
+            all.push_back(",\"" + KeyOf(option.cliName) + "\":");
+        }
+        return all;
+    }();
+    return keys;
+}
+
+// The JSON library's own escape of a character's UTF-8, without the quotes around it.
+std::string JsonEscaped(const std::string& utf8) {
+    const std::string quoted =
+        nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return quoted.substr(1, quoted.size() - 2);
 }
 
 } // namespace
 
+AreaListing::AreaListing(OutputForm form, const Charset& charset) : form_(form), charset_(charset) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string oem(1, static_cast<char>(byte));
+        if (form_ == OutputForm::Table) {
+            shown_[byte] = charset_.DisplayFromOem(oem);
+            shownWidth_[byte] = static_cast<std::uint8_t>(DisplayWidth(shown_[byte]));
+        } else if (form_ == OutputForm::Json) {
+            json_[byte] = JsonEscaped(charset_.TextFromOem(oem));
+        }
+    }
+}
+
 std::string AreaListing::Head() const {
     switch (form_) {
     case OutputForm::Table:
-        return TableRow("Index", "Tag", "Group", "Destination", "Description");
+        return HeadRow();
     case OutputForm::Csv:
         return CsvRecord({"index", "tag", "group", "destination", "description"});
     case OutputForm::Json:
@@ -80,22 +99,88 @@ std::string AreaListing::Head() const {
     return {};
 }
 
+void AreaListing::AppendShown(std::string& out, std::string_view oem, std::size_t columns) const {
+    std::size_t width = 0;
+    for (const char c : oem) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        out += shown_[byte];
+        width += shownWidth_[byte];
+    }
+    out.append(width < columns ? columns - width : 0, ' ');
+}
+
+void AreaListing::AppendJsonText(std::string& out, std::string_view oem) const {
+    out += '"';
+    for (const char c : oem) {
+        out += json_[static_cast<std::uint8_t>(c)];
+    }
+    out += '"';
+}
+
+std::string AreaListing::TableRow(std::int64_t index, const AreaRecord& r) const {
+    std::string row;
+    row.reserve(160);
+    AppendRightAligned(row, index, kIndexColumns);
+    row += kGap;
+    AppendShown(row, r.Tag(), kTagColumns);
+    row += kGap;
+    AppendRightAligned(row, r.GetU8(record::kGroup), kGroupColumns);
+    row += kGap;
+    AppendShown(row, r.GetString(record::kDest), kDestColumns);
+    row += kGap;
+    AppendShown(row, r.GetString(record::kDesc), 0);
+    row += '\n';
+    return row;
+}
+
+// The fields in the order the document shows them, one area a line: the document stays
+// readable and grep finds an area whole.
+std::string AreaListing::JsonRow(std::int64_t index, const AreaRecord& r) const {
+    std::string row;
+    row.reserve(640);
+    const auto number = [&](std::string_view key, std::int64_t value) {
+        row.append(key);
+        AppendNumber(row, value);
+    };
+    const auto text = [&](std::string_view key, record::StringField field) {
+        row.append(key);
+        AppendJsonText(row, r.GetString(field));
+    };
+    number("{\"index\":", index);
+    text(",\"tag\":", record::kTag);
+    number(",\"group\":", r.GetU8(record::kGroup));
+    text(",\"destination\":", record::kDest);
+    text(",\"description\":", record::kDesc);
+    number(",\"keep\":", r.GetU8(record::kKeep));
+    number(",\"convert\":", r.GetU8(record::kConvert));
+    number(",\"use_aka\":", static_cast<std::int8_t>(r.GetU8(record::kUseAka)));
+    number(",\"long_desc\":", r.GetU8(record::kLongDesc));
+    text(",\"banner\":", record::kBanner);
+    text(",\"template\":", record::kTemplate);
+    number(",\"max_days\":", r.GetU16(record::kMaxDays));
+    number(",\"max_size\":", r.GetU16(record::kMaxSize));
+    number(",\"max_file\":", r.GetU16(record::kMaxFile));
+    const std::vector<std::string>& keys = YesNoKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        row += keys[i];
+        row += YesNoOf(r, YesNoOptions()[i]) ? "true" : "false";
+    }
+    row += '}';
+    return row;
+}
+
 std::string AreaListing::Row(std::int64_t index, const AreaRecord& r) {
     const bool first = std::exchange(first_, false);
-    const std::string group = IntToText(r.GetU8(record::kGroup));
     switch (form_) {
     case OutputForm::Table:
-        return TableRow(IntToText(index), charset_.DisplayFromOem(r.Tag()), group,
-                        charset_.DisplayFromOem(r.GetString(record::kDest)),
-                        charset_.DisplayFromOem(r.GetString(record::kDesc)));
+        return TableRow(index, r);
     case OutputForm::Csv:
-        return CsvRecord({IntToText(index), charset_.TextFromOem(r.Tag()), group,
+        return CsvRecord({IntToText(index), charset_.TextFromOem(r.Tag()),
+                          IntToText(r.GetU8(record::kGroup)),
                           charset_.TextFromOem(r.GetString(record::kDest)),
                           charset_.TextFromOem(r.GetString(record::kDesc))});
     case OutputForm::Json:
-        // One area a line: the document stays readable and grep finds an area whole.
-        return (first ? "\n" : ",\n") +
-               AreaObject(index, r, charset_).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return (first ? "\n" : ",\n") + JsonRow(index, r);
     }
     return {};
 }

@@ -2,9 +2,13 @@
 
 #include "OptionLists.h"
 #include "support/ExpectedRecord.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unicode/utf8.h>
 
 namespace kbl {
 namespace {
@@ -112,6 +116,63 @@ TEST(AreaListing, EachFormWholeWithNoRecordsAndWithSome) {
                                             "      3  C:\\FILES\\" + std::string(21, ' ') +
                                             "  Tools, \"free\"\n");
     EXPECT_EQ(table.Tail(), "");
+}
+
+// The code points of a UTF-8 text, as hexadecimal numbers each followed by a space.
+std::string CodePoints(const std::string& utf8) {
+    std::string out;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 ch = 0;
+        U8_NEXT(bytes, i, length, ch);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x ", static_cast<unsigned>(ch));
+        out += hex;
+    }
+    return out;
+}
+
+// A reader that is not ours: every byte value in every text field, control bytes and bytes
+// the code page leaves undefined included, comes out of Python's json module as the very
+// characters the DOS code page gives them.
+TEST(AreaListing, JsonOfEveryByteInEveryTextIsReadBackByAnotherParser) {
+    const Charset charset({1252, 437});
+    const record::StringField fields[] = {record::kTag, record::kDesc, record::kDest,
+                                          record::kBanner, record::kTemplate};
+    std::vector<AreaRecord> records;
+    for (int k = 0; k < 32; ++k) { // 32 records of 8 bytes cover the shortest field too
+        std::vector<std::uint8_t> bytes(record::kSize, 0);
+        for (const record::StringField& field : fields) {
+            bytes[field.offset] = static_cast<std::uint8_t>(field.capacity);
+            for (std::size_t i = 0; i < field.capacity; ++i) {
+                bytes[field.offset + 1 + i] = static_cast<std::uint8_t>(k * field.capacity + i);
+            }
+        }
+        records.push_back(AreaRecord::FromBytes(bytes.data()));
+    }
+    AreaListing listing(OutputForm::Json, charset);
+    std::string document = listing.Head();
+    std::string expected;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        document += listing.Row(static_cast<std::int64_t>(i), records[i]);
+        for (const record::StringField& field : fields) {
+            expected += CodePoints(charset.TextFromOem(records[i].GetString(field))) + "\n";
+        }
+    }
+    document += listing.Tail();
+    const test::TempDir dir;
+    const std::string file = dir.str() + "/listing.json";
+    std::ofstream(file, std::ios::binary) << document;
+    const char* script =
+        "import json, sys\n"
+        "for area in json.load(open(sys.argv[1], encoding='utf-8'))['areas']:\n"
+        "    for key in ('tag', 'description', 'destination', 'banner', 'template'):\n"
+        "        print(''.join('%x ' % ord(c) for c in area[key]))\n";
+    const test::ProcessResult python =
+        test::RunProgram("/usr/bin/env", {"python3", "-c", script, file});
+    ASSERT_EQ(python.exitCode, 0) << python.err;
+    EXPECT_EQ(python.out, expected);
 }
 
 } // namespace
