@@ -56,7 +56,7 @@ std::size_t TagIndex::Probe(std::string_view tag, std::uint32_t hash) const {
             return i;
         }
         if (slot.hash == hash) {
-            const char* stored = arena_.data() + slot.offset;
+            const char* stored = Stored(slot.offset);
             const auto length = static_cast<std::uint8_t>(stored[0]);
             if (length == tag.size() && std::memcmp(stored + 1, tag.data(), length) == 0) {
                 return i;
@@ -87,16 +87,23 @@ TagIndex::Slot& TagIndex::SlotFor(std::string_view tag, std::uint32_t hash) {
 }
 
 void TagIndex::Place(Slot& slot, std::string_view tag, std::uint32_t hash, std::uint64_t value) {
-    if (arena_.size() + 1 + tag.size() + sizeof value >= kEmpty) {
-        throw std::length_error("tag index full");
+    const std::size_t bytes = 1 + tag.size() + (numbered_ ? sizeof value : 0);
+    if (used_ + bytes > kBlock) {
+        if (blocks_.size() >= kEmpty / kBlock) {
+            throw std::length_error("tag index full");
+        }
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    at[0] = static_cast<char>(tag.size());
+    std::memcpy(at + 1, tag.data(), tag.size());
+    if (numbered_) {
+        std::memcpy(at + 1 + tag.size(), &value, sizeof value);
     }
     slot.hash = hash;
-    slot.offset = static_cast<std::uint32_t>(arena_.size());
-    arena_.push_back(static_cast<char>(tag.size()));
-    arena_.insert(arena_.end(), tag.begin(), tag.end());
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    arena_.insert(arena_.end(), bytes, bytes + sizeof value);
+    slot.offset = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlock + used_);
+    used_ += static_cast<std::uint32_t>(bytes);
     ++size_;
 }
 
@@ -110,10 +117,16 @@ bool TagIndex::Insert(std::string_view tag, std::uint32_t hash) {
 }
 
 std::uint64_t TagIndex::FindOrInsert(std::string_view tag, std::uint64_t value) {
+    if (!numbered_) {
+        if (size_ != 0) {
+            throw std::logic_error("a set of tags keeps no numbers");
+        }
+        numbered_ = true;
+    }
     const std::uint32_t hash = Hash(tag);
     Slot& slot = SlotFor(tag, hash);
     if (slot.offset != kEmpty) {
-        const char* stored = arena_.data() + slot.offset;
+        const char* stored = Stored(slot.offset);
         std::uint64_t held = 0;
         std::memcpy(&held, stored + 1 + static_cast<std::uint8_t>(stored[0]), sizeof held);
         return held;
@@ -131,8 +144,10 @@ bool TagIndex::Contains(std::string_view tag) const {
 
 void TagIndex::Clear() {
     slots_.clear();
-    arena_.clear();
+    blocks_.clear();
+    used_ = kBlock;
     size_ = 0;
+    numbered_ = false;
 }
 
 } // namespace kbl

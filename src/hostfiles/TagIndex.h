@@ -1,11 +1,14 @@
 #pragma once
 
 // The set of tags a database holds, kept compact and flat: the tag bytes live one after another
-// in one arena, and an open-addressing table of (hash, offset) pairs finds them. Costs a few
-// bytes per tag beyond the tag itself and no allocation per tag. Each tag keeps a number its
-// owner gives it (where it was first seen, say).
+// in blocks of 1 MiB, and an open-addressing table of (hash, offset) pairs finds them. Costs a
+// length byte and a slot per tag beyond the tag itself, no allocation per tag, and no copy of
+// what is stored when it grows. An index filled through FindOrInsert keeps, with each tag, the
+// number its owner gives it (where it was first seen, say); one filled through Insert is a
+// plain set and keeps none.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -30,9 +33,15 @@ public:
 private:
     struct Slot {
         std::uint32_t hash = 0;
-        std::uint32_t offset = kEmpty; // into arena_: a length byte, the bytes, the value
+        std::uint32_t offset =
+            kEmpty; // block * kBlock + where: a length byte, the bytes, the value
     };
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    static constexpr std::uint32_t kBlock = 1u << 20;
+
+    const char* Stored(std::uint32_t offset) const {
+        return blocks_[offset / kBlock].get() + offset % kBlock;
+    }
 
     std::size_t Probe(std::string_view tag, std::uint32_t hash) const;
     // The tag's slot, or the empty one it goes into, with room made for one more tag.
@@ -41,8 +50,10 @@ private:
     void Grow();
 
     std::vector<Slot> slots_;
-    std::vector<char> arena_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::uint32_t used_ = kBlock; // of the last block: a first tag starts one
     std::size_t size_ = 0;
+    bool numbered_ = false; // each tag is followed by its number
 };
 
 } // namespace kbl

@@ -44,6 +44,31 @@ TEST(TagIndex, KeepsTheNumberATagWasFirstGiven) {
     EXPECT_EQ(index.size(), 5001u);
 }
 
+// Tags are stored in blocks: a tag that no longer fits the last one starts the next, and both
+// kinds of index find every tag across the seams.
+TEST(TagIndex, LongTagsAcrossManyBlocksStayWholeInBothKinds) {
+    const auto tagOf = [](int i) {
+        std::string tag(255, static_cast<char>('A' + i % 26));
+        tag.replace(0, std::to_string(i).size(), std::to_string(i));
+        return tag;
+    };
+    TagIndex set;
+    TagIndex numbered;
+    for (int i = 0; i < 12000; ++i) { // about 3 MiB of tags
+        ASSERT_TRUE(set.Insert(tagOf(i)));
+        ASSERT_EQ(numbered.FindOrInsert(tagOf(i), 7u * i), 7u * i);
+    }
+    for (int i = 0; i < 12000; ++i) {
+        ASSERT_TRUE(set.Contains(tagOf(i))) << i;
+        ASSERT_EQ(numbered.FindOrInsert(tagOf(i), 1), 7u * i) << i;
+    }
+    EXPECT_FALSE(set.Contains(tagOf(12000)));
+    // A set has no numbers to give back.
+    EXPECT_THROW((void)set.FindOrInsert("X", 1), std::logic_error);
+    set.Clear();
+    EXPECT_EQ(set.FindOrInsert("X", 5), 5u);
+}
+
 TEST(TagIndex, PrefetchedBatchInsertMatchesPlainInsert) {
     TagIndex index;
     index.Reserve(3);
