@@ -40,8 +40,9 @@ public:
         ReadWriteHashed, // ... hashing what it reads and appends, for the undo journal
         ReadOnly,
     };
-    // Appended records are written this many at a time.
-    static constexpr std::size_t kRecordsPerWrite = 64;
+    // Appended records are written this many at a time: about 1 MiB a write, where the page
+    // cache's cost per byte is lowest; smaller writes cost several times the folios.
+    static constexpr std::size_t kRecordsPerWrite = (std::size_t{1} << 20) / record::kSize;
     // Counts of records and lines are signed 32-bit in the host's world.
     static constexpr std::uint64_t kMaxRecords = 0x7FFFFFFF;
 

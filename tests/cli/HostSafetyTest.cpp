@@ -112,13 +112,14 @@ TEST_F(HostSafetyTest, TerminationSignalsStopAtALineBoundaryAndCleanUp) {
         bool indexRemains;
         bool secondSignalAtSync = false; // another signal while the clean-up syncs
     };
-    // The first write to the database is the first 64 records; the run stops at the line after.
-    const std::string at64 = "Import interrupted at line 64: 64 new areas written.\n";
+    // The first write to the database is the first 413 records (about 1 MiB); the run stops at
+    // the line after.
+    const std::string at413 = "Import interrupted at line 413: 413 new areas written.\n";
     const Case cases[] = {
         {Moment::CheckPass, 0, "Import interrupted: nothing was written.\n", true},
-        {Moment::Appends, 64, at64, false},
+        {Moment::Appends, 413, at413, false},
         {Moment::Sync, kAreas, "Import interrupted at line 1000: 1000 new areas written.\n", false},
-        {Moment::Appends, 64, at64, false, true},
+        {Moment::Appends, 413, at413, false, true},
     };
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         for (const auto& c : cases) {
@@ -427,14 +428,14 @@ TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes)
     if (!held) {
         GTEST_SKIP() << kNoTracing;
     }
-    // Killed as it is about to write its second batch: the first 64 records are in the file,
+    // Killed as it is about to write its second batch: the first 413 records are in the file,
     // the journal has its first step only, and the flag is left behind.
     int writes = 0;
     ASSERT_TRUE(
         held->RunUntil([&](const Syscall& call) { return WritesDb(call) && ++writes == 2; }));
     held->Signal(SIGKILL);
     EXPECT_EQ(held->Finish(), -1);
-    ASSERT_EQ(ReadBytes(Db()).size(), original.size() + 64 * 2535);
+    ASSERT_EQ(ReadBytes(Db()).size(), original.size() + 413 * 2535);
     ASSERT_TRUE(Exists(Flag()));
     EXPECT_EQ(ReadText(host() + "/KBLUNDO.DAT").find("size-after="), std::string::npos);
 
@@ -445,7 +446,7 @@ TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes)
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
     const auto undone = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
     EXPECT_EQ(undone.exitCode, 0) << undone.err;
-    EXPECT_EQ(undone.out, "Undo complete. Removed areas: 64\n");
+    EXPECT_EQ(undone.out, "Undo complete. Removed areas: 413\n");
     EXPECT_EQ(ReadBytes(Db()), original);
     EXPECT_FALSE(Exists(Flag()));
     EXPECT_FALSE(Exists(host() + "/KBLUNDO.DAT"));
