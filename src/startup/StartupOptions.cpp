@@ -112,9 +112,12 @@ StartupCommandLine ParseStartupCommandLine(const std::string& program,
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     StartupArgs given;
     AddStartupOptions(app, given);
-    app.set_help_flag("-h,--help", "this text")->group("Actions");
-    SetHelpLayout(app, "Usage: " + program + " [START-UP SETTINGS]\n", "");
     StartupCommandLine line;
+    app.add_option("FILE", line.importFile, "the list to start with, put into Filename")
+        ->group("List");
+    app.set_help_flag("-h,--help", "this text")->group("Actions");
+    SetHelpLayout(app, "Usage: " + program + " [START-UP SETTINGS] [FILE]\n",
+                  "Write -- before a FILE whose name starts with '-'.\n");
     if (!ParseCommandLine(app, args)) {
         line.help = true;
         line.helpText = app.help();

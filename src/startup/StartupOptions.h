@@ -47,11 +47,13 @@ void AddStartupOptions(CLI::App& app, StartupArgs& args);
 StartupOptions ResolveStartupOptions(const StartupArgs& args, const Environment& env,
                                      FileSystem& fs);
 
-// The command line of a program that takes nothing but the start-up options (the window).
+// The command line of a program that takes the start-up options and at most one list to start
+// with (the window).
 struct StartupCommandLine {
     bool help = false;
     std::string helpText;
     StartupOptions startup; // when not help
+    std::string importFile; // the list named on the line, as given; empty when none
 };
 
 // Throws UsageError or StartupError.

@@ -21,11 +21,16 @@ bool DesktopCanAnswer() {
 
 void StartupBoxes::ProgramError(const std::string& text, const std::string& hint) {
     PrintProgramError(text, hint);
-    if (showBoxes_ && DesktopCanAnswer()) {
-        QApplication app(argc_, argv_);
-        QApplication::setApplicationName(QStringLiteral("KBL"));
-        ShowMessageBox(nullptr, BoxForm::Error, text);
+    if (!showBoxes_ || !DesktopCanAnswer()) {
+        return;
     }
+    if (QApplication::instance() != nullptr) { // Qt has already taken its own options
+        ShowMessageBox(nullptr, BoxForm::Error, text);
+        return;
+    }
+    QApplication app(argc_, argv_);
+    QApplication::setApplicationName(QStringLiteral("KBL"));
+    ShowMessageBox(nullptr, BoxForm::Error, text);
 }
 
 void StartupBoxes::Information(const std::string& text, const std::string& detail) {

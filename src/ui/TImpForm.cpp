@@ -380,7 +380,7 @@ void TImpForm::showEvent(QShowEvent* event) {
 
 void TImpForm::FormShow() {
     TabbedNotebook1->setCurrentIndex(0);
-    E_ImportFile->clear();
+    E_ImportFile->setText(startFile_);
     C_FileTyp->setCurrentIndex(0);
     formatList->setCurrentIndex(0);
     createDirectoriesBox->setChecked(false);

@@ -46,6 +46,8 @@ public:
     // The controls' states as the import takes them.
     ImportOptions ReadOptions() const;
     bool running() const { return running_; }
+    // The list Filename holds when the window is shown (the one named on the command line).
+    void SetStartFile(const QString& file) { startFile_ = file; }
     const std::string& hostPath() const { return hostPath_; }
 
 public slots:
@@ -151,6 +153,7 @@ private:
     // The seventeen yes/no lists in the order of YesNoOptions().
     std::vector<QComboBox*> yesNoLists;
 
+    QString startFile_;
     QString lastBrowseFolder_; // of the file last picked with Browse
     bool running_ = false;
     bool closeAfterRun_ = false;

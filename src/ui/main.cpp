@@ -7,12 +7,16 @@
 #include "Messages.h"
 #include "ProcessSetup.h"
 #include "ProgramFailure.h"
+#include "QtArguments.h"
+#include "QtSettingsPlace.h"
 #include "StartupBoxes.h"
 #include "StartupOptions.h"
 #include "TImpForm.h"
 #include "WindowStyle.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
 
@@ -22,34 +26,63 @@ using namespace kbl;
 
 constexpr std::string_view kProgramName = "kbl";
 
+void PrintHelp(const StartupCommandLine& line) {
+    std::fputs(line.helpText.c_str(), stdout);
+}
+
+// A start-up error, before any window: it shows in a box too, since nobody may see stderr.
+int StartupFailed(int argc, char** argv) {
+    const ProgramFailure failure = CurrentProgramFailure(kProgramName);
+    const bool startupError = failure.exitStatus == kExitUsage;
+    ui::StartupBoxes(argc, argv, startupError).ProgramError(failure.text, failure.hint);
+    return failure.exitStatus;
+}
+
+StartupCommandLine Parse(const std::vector<std::string>& args) {
+    return ParseStartupCommandLine(std::string(kProgramName), args, Environment::OfProcess(),
+                                   SystemFileSystem());
+}
+
 int RunWindow(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
-    StartupOptions startup;
-    std::unique_ptr<Charset> charset;
+    // --help needs no display, so the line is read once before Qt starts. Qt's own options make
+    // that first reading fail as unknown ones; then the line Qt leaves is what counts.
     try {
-        const StartupCommandLine line =
-            ParseStartupCommandLine("kbl", std::vector<std::string>(argv + 1, argv + argc),
-                                    Environment::OfProcess(), SystemFileSystem());
-        if (line.help) {
-            std::fputs(line.helpText.c_str(), stdout);
+        if (const StartupCommandLine line = Parse({argv + 1, argv + argc}); line.help) {
+            PrintHelp(line);
             return kExitOk;
         }
-        startup = line.startup;
-        charset = std::make_unique<Charset>(startup.codePages);
+    } catch (const UsageError&) {
+        if (!ui::MayHoldQtOptions(argc, argv) || !ui::QtPlatformAvailable(argc, argv)) {
+            return StartupFailed(argc, argv);
+        }
     } catch (...) {
-        // Before any window: a start-up error shows in a box too, since nobody may see stderr.
-        const ProgramFailure failure = CurrentProgramFailure(kProgramName);
-        const bool startupError = failure.exitStatus == kExitUsage;
-        ui::StartupBoxes(argc, argv, startupError).ProgramError(failure.text, failure.hint);
-        return failure.exitStatus;
+        return StartupFailed(argc, argv);
     }
-    QApplication app(argc, argv);
+    ui::QtArguments qtArgs(argc, argv);
+    QApplication app(qtArgs.argc(), qtArgs.argv());
     QApplication::setApplicationName(QStringLiteral("KBL"));
+    QTemporaryDir qtSettings;
+    ui::KeepQtSettingsIn(qtSettings.isValid() ? qtSettings.path() : QStringLiteral("/dev/null"));
+    StartupCommandLine line;
+    std::unique_ptr<Charset> charset;
+    try {
+        line = Parse(qtArgs.Remaining());
+        if (line.help) {
+            PrintHelp(line);
+            return kExitOk;
+        }
+        charset = std::make_unique<Charset>(line.startup.codePages);
+    } catch (...) {
+        return StartupFailed(argc, argv);
+    }
+    const StartupOptions& startup = line.startup;
     StopRequest& stop = ProcessStopRequest();
     PathResolver resolver(SystemFileSystem(), startup.drives);
     ui::QtDialogs dialogs(*charset, stop);
     ui::TImpForm window(*charset, resolver, startup.hostPath, dialogs, stop,
                         ui::SettingsFileSaver(startup.settings), true);
+    window.SetStartFile(QFile::decodeName(QByteArray::fromStdString(line.importFile)));
     dialogs.SetParent(&window);
     window.show();
     ui::CentreOnScreen(&window);

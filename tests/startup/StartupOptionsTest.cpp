@@ -124,7 +124,7 @@ TEST_F(StartupOptionsTest, BadCommandLinesAreUsageErrorsInTheSystemsWords) {
         {{"--config", "a.ini", "--no-config"}, "--config excludes --no-config"},
         {{"--no-config=yes"}, "--no-config takes no value, not 'yes'"},
         {{"--bogus"}, "unknown option '--bogus'"},
-        {{"areas.txt"}, "unexpected argument 'areas.txt'"},
+        {{"a.txt", "b.txt"}, "unexpected argument 'b.txt'"}, // the window has one Filename
     };
     for (const auto& [args, text] : cases) {
         SCOPED_TRACE(args.front());
@@ -156,10 +156,31 @@ TEST_F(StartupOptionsTest, ACodePageThatCannotServeIsAStartupError) {
 TEST_F(StartupOptionsTest, HelpListsTheStartupSettings) {
     const auto line = ParseStartupCommandLine("kbl", {"--help"}, Environment(), SystemFileSystem());
     EXPECT_TRUE(line.help);
-    EXPECT_EQ(line.helpText.rfind("Usage: kbl [START-UP SETTINGS]\n", 0), 0u);
+    EXPECT_EQ(line.helpText.rfind("Usage: kbl [START-UP SETTINGS] [FILE]\n", 0), 0u);
     for (const char* option : {"--host-dir DIR", "--drive X=DIR", "--ansi-codepage N",
                                "--oem-codepage N", "--config FILE", "--no-config"}) {
         EXPECT_NE(line.helpText.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(StartupOptionsTest, OneListToStartWith) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string importFile;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"areas.txt"}, "areas.txt"},
+        {{"/lists/areas.txt", "--oem-codepage", "850"}, "/lists/areas.txt"},
+        {{"--", "-areas.txt"}, "-areas.txt"},
+        {{"C:\\LISTS\\AREAS.TXT"}, "C:\\LISTS\\AREAS.TXT"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--no-config"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto line = ParseStartupCommandLine("kbl", args, Environment(), SystemFileSystem());
+        EXPECT_FALSE(line.help);
+        EXPECT_EQ(line.importFile, c.importFile) << testing::PrintToString(c.args);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "OptionLists.h"
 #include "QtProgressDisplay.h"
+#include "QtSettingsPlace.h"
 #include "StartupOptions.h"
 #include "TFlowForm.h"
 #include "TPreviewForm.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -957,6 +959,69 @@ private slots:
         const auto unknown = test::RunProgram(KBL_PROGRAM, {"--bogus"});
         QCOMPARE(unknown.exitCode, 2);
         QCOMPARE(Q(unknown.err), QString("kbl: unknown option '--bogus'\nTry 'kbl --help'.\n"));
+    }
+
+    void listNamedAtStartIsInFilename() {
+        form->SetStartFile("/lists/areas.txt");
+        form->hide();
+        form->show(); // shown again, as at start
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString("/lists/areas.txt"));
+        QCOMPARE(Child<QTabWidget>(*form, "TabbedNotebook1")->currentIndex(), 0);
+    }
+
+    void qtTakesItsOwnOptionsFirst() {
+        test::WriteText(dir->str() + "/look.qss", "QWidget { color: black; }\n");
+        const std::string qss = dir->str() + "/look.qss";
+        // Qt's options go to Qt, wherever they stand; what is left is kbl's own line, so an
+        // unknown option of kbl's is still refused by name, and only that one. (Qt may say a
+        // word of its own about the machine first.)
+        const std::vector<std::string> lines[] = {
+            {"-stylesheet", qss, "--bogus"},
+            {"--bogus", "-reverse"},
+            {"-style", "fusion", "--no-config", "--bogus"},
+        };
+        for (const auto& args : lines) {
+            const auto r = test::RunProgram(KBL_PROGRAM, args);
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(Q(r.err).endsWith("kbl: unknown option '--bogus'\nTry 'kbl --help'.\n"),
+                     r.err.c_str());
+            QCOMPARE(Q(r.err).count("kbl: "), 1);
+        }
+        const auto help = test::RunProgram(KBL_PROGRAM, {"-stylesheet", qss, "--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(Q(help.out).startsWith("Usage: kbl [START-UP SETTINGS] [FILE]\n"));
+        // After "--" nothing is Qt's: -reverse there is a second list, one too many.
+        const auto two = test::RunProgram(KBL_PROGRAM, {"--no-config", "a.txt", "--", "-reverse"});
+        QCOMPARE(two.exitCode, 2);
+        QVERIFY2(Q(two.err).endsWith("\nTry 'kbl --help'.\n"), two.err.c_str());
+    }
+
+    void fileDialogKeepsItsStateOutOfTheSettingsFolder() {
+        const QString user = Q(dir->str()) + "/config";
+        const QString ours = Q(dir->str()) + "/qt";
+        QDir().mkpath(user);
+        // Qt's dialog on its own writes its history into the folder it takes for the user's
+        // settings; once the program has moved Qt's settings, that folder stays as it was.
+        const auto browse = [this] {
+            QtDialogs real(*charset, stop);
+            QTimer::singleShot(0, [] {
+                if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    open->reject();
+                }
+            });
+            return real.PickImportFile(nullptr, {});
+        };
+        const auto entries = [](const QString& folder) {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        };
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, user);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, user);
+        QVERIFY(!browse());
+        QCOMPARE(entries(user), QStringList{"QtProject.conf"});
+        QFile::remove(user + "/QtProject.conf");
+        KeepQtSettingsIn(ours);
+        QVERIFY(!browse());
+        QCOMPARE(entries(user), QStringList());
     }
 
     void screenshots() {
