@@ -24,12 +24,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTimer>
@@ -46,6 +48,8 @@ namespace {
 constexpr int kLabelGap = 4;
 // What a group box's frame takes at its right edge, and a little air.
 constexpr int kFrameRoom = 4;
+// How long the host directory is to be quiet before the status bar reads it again.
+constexpr int kStatusSettleMs = 150;
 
 QStringList Items(const std::vector<std::string>& items) {
     QStringList list;
@@ -189,6 +193,20 @@ TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::st
     Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Panel1->setIndent(4);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    AddPageKeys();
+    hostWatcher_ = new QFileSystemWatcher(this);
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setSingleShot(true);
+    statusTimer_->setInterval(kStatusSettleMs);
+    connect(statusTimer_, &QTimer::timeout, this, [this] {
+        if (!running_) { // a run shows the status once it has ended
+            RefreshStatus();
+        }
+    });
+    connect(hostWatcher_, &QFileSystemWatcher::directoryChanged, statusTimer_,
+            qOverload<>(&QTimer::start));
+    connect(hostWatcher_, &QFileSystemWatcher::fileChanged, statusTimer_,
+            qOverload<>(&QTimer::start));
     RefreshStatus();
 
     if (watchStopSignals && StopSignalDescriptor() >= 0) {
@@ -226,6 +244,36 @@ void TImpForm::BuildMenu() {
     Info1 = help->addAction(QStringLiteral("&Info"), this, &TImpForm::Info1Click);
     Info1->setObjectName(QStringLiteral("Info1"));
     Info1->setShortcut(QKeySequence(QStringLiteral("Alt+I")));
+}
+
+void TImpForm::AddPageKeys() {
+    const auto add = [this](QKeySequence keys, int step) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { TurnPage(step); });
+    };
+    // Shift+Tab arrives as Backtab, with or without the Shift.
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_PageDown}) {
+        add(QKeySequence(keys), 1);
+    }
+    for (const QKeyCombination keys :
+         {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::Key_Backtab,
+          Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, Qt::CTRL | Qt::Key_PageUp}) {
+        add(QKeySequence(keys), -1);
+    }
+}
+
+void TImpForm::TurnPage(int step) {
+    const int count = TabbedNotebook1->count();
+    TabbedNotebook1->setCurrentIndex((TabbedNotebook1->currentIndex() + step + count) % count);
+    // The focus goes to the page's first control, as a click on its tab and Tab would put it.
+    QWidget* page = TabbedNotebook1->currentWidget();
+    for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(page)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TImpForm::BuildToolbar(QWidget* central) {
@@ -418,6 +466,34 @@ void TImpForm::RefreshStatus() {
     const int room = Panel1->contentsRect().width() - 2 * Panel1->indent();
     Panel1->setText(Panel1->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     Panel1->setToolTip(text);
+    WatchHostFiles();
+}
+
+void TImpForm::WatchHostFiles() {
+    if (hostWatcher_ == nullptr) {
+        return;
+    }
+    const QStringList watched = hostWatcher_->files() + hostWatcher_->directories();
+    if (!watched.isEmpty()) {
+        hostWatcher_->removePaths(watched);
+    }
+    const auto files =
+        hostPath_.empty() ? std::nullopt : HostDirectory(resolver_, hostPath_).Open();
+    if (!files) {
+        return;
+    }
+    QStringList paths{QFile::decodeName(QByteArray::fromStdString(files->path()))};
+    if (const auto found = files->Find(kAreaFileName)) {
+        paths << QFile::decodeName(QByteArray::fromStdString(files->PathOf(*found)));
+    }
+    hostWatcher_->addPaths(paths);
+}
+
+void TImpForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !running_) {
+        RefreshStatus();
+    }
 }
 
 std::string TImpForm::FromWindow(const QString& text) const {

@@ -26,6 +26,8 @@ class QTabWidget;
 class QToolButton;
 class QFrame;
 class QAction;
+class QFileSystemWatcher;
+class QTimer;
 
 namespace kbl::ui {
 
@@ -76,10 +78,19 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Coming back to the window shows what the host directory holds now.
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildToolbar(QWidget* central);
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDown and Ctrl+PgUp turn the notebook's pages from any
+    // control, a drop-down with the focus too.
+    void AddPageKeys();
+    void TurnPage(int step);
+    // Watches the host directory and its database, so the status bar follows another program's
+    // changes; armed anew on every refresh, as a replaced file is a new one to watch.
+    void WatchHostFiles();
     void BuildMenu();
     QWidget* BuildImportPage();
     QWidget* BuildOptionsPage();
@@ -153,6 +164,8 @@ private:
     // The seventeen yes/no lists in the order of YesNoOptions().
     std::vector<QComboBox*> yesNoLists;
 
+    QFileSystemWatcher* hostWatcher_ = nullptr;
+    QTimer* statusTimer_ = nullptr; // one refresh for a burst of changes
     QString startFile_;
     QString lastBrowseFolder_; // of the file last picked with Browse
     bool running_ = false;

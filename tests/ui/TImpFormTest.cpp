@@ -21,12 +21,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -959,6 +959,77 @@ private slots:
         const auto unknown = test::RunProgram(KBL_PROGRAM, {"--bogus"});
         QCOMPARE(unknown.exitCode, 2);
         QCOMPARE(Q(unknown.err), QString("kbl: unknown option '--bogus'\nTry 'kbl --help'.\n"));
+    }
+
+    void pageKeysWorkFromEveryControl_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("expected");
+        const int ctrl = Qt::ControlModifier;
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab in a drop-down")
+            << 2 << "C_Convert" << int(Qt::Key_Tab) << ctrl << 0;
+        QTest::newRow("Ctrl+Shift+Tab in a drop-down")
+            << 2 << "C_Convert" << int(Qt::Key_Backtab) << ctrlShift << 1;
+        QTest::newRow("Ctrl+PgDown in a drop-down")
+            << 1 << "C_Keep" << int(Qt::Key_PageDown) << ctrl << 2;
+        QTest::newRow("Ctrl+PgUp in a field")
+            << 1 << "E_Template" << int(Qt::Key_PageUp) << ctrl << 0;
+        QTest::newRow("Ctrl+Tab in the file field")
+            << 0 << "E_ImportFile" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+PgUp on the first page wraps")
+            << 0 << "C_FileTyp" << int(Qt::Key_PageUp) << ctrl << 2;
+    }
+    void pageKeysWorkFromEveryControl() {
+        QFETCH(int, page);
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, expected);
+        Activate();
+        auto* notebook = Child<QTabWidget>(*form, "TabbedNotebook1");
+        notebook->setCurrentIndex(page);
+        auto* focused = Child<QWidget>(*form, control.toLatin1().constData());
+        focused->setFocus();
+        QVERIFY(focused->hasFocus());
+        QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(notebook->currentIndex(), expected);
+        // The keyboard is on the new page, not left behind on a hidden one.
+        QVERIFY(notebook->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void statusFollowsTheDatabase() {
+        const std::string database = dir->str() + "/FAREAS.KBN";
+        auto* status = Child<QLabel>(*form, "Panel1");
+        const auto shows = [status](const char* text) {
+            return status->text().contains(QString::fromUtf8(text));
+        };
+        test::WriteBytes(database, test::Database({"ONE"}));
+        QTRY_VERIFY(shows("FAREAS.KBN: 1 area"));
+        test::WriteBytes(database, test::Database({"ONE", "TWO"})); // written in place
+        QTRY_VERIFY(shows("FAREAS.KBN: 2 areas"));
+        // Replaced, as a program writing a new file and renaming it over the old one does: the
+        // new file is watched as well.
+        test::WriteBytes(database + ".new", test::Database({"A", "B", "C"}));
+        std::filesystem::rename(database + ".new", database);
+        QTRY_VERIFY(shows("FAREAS.KBN: 3 areas"));
+        test::WriteBytes(database, test::Database({"A", "B", "C", "D"}));
+        QTRY_VERIFY(shows("FAREAS.KBN: 4 areas"));
+        std::filesystem::remove(database);
+        QTRY_VERIFY(shows("FAREAS.KBN not found"));
+    }
+
+    void statusIsReadAgainWhenTheWindowIsActivated() {
+        auto* status = Child<QLabel>(*form, "Panel1");
+        status->setText("stale");
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        Activate();
+        QVERIFY(status->text().startsWith("Kobranpath: "));
     }
 
     void listNamedAtStartIsInFilename() {
