@@ -19,6 +19,7 @@
 #include "WindowTexts.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSocketNotifier>
 #include <QTabWidget>
@@ -244,6 +246,39 @@ void TImpForm::BuildMenu() {
     Info1 = help->addAction(QStringLiteral("&Info"), this, &TImpForm::Info1Click);
     Info1->setObjectName(QStringLiteral("Info1"));
     Info1->setShortcut(QKeySequence(QStringLiteral("Alt+I")));
+}
+
+void TImpForm::FitClientInto(const QSize& room) {
+    auto* pages = findChild<QScrollArea*>(QStringLiteral("pageScroll"));
+    if (pages == nullptr) {
+        if (size().width() <= room.width() && size().height() <= room.height()) {
+            return;
+        }
+        const QSize natural = size();
+        QWidget* central = centralWidget();
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        central->setMinimumSize(0, 0);
+        central->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        TabbedNotebook1->setFixedSize(TabbedNotebook1->size());
+        pages = new QScrollArea(central);
+        pages->setObjectName(QStringLiteral("pageScroll"));
+        pages->setFrameShape(QFrame::NoFrame);
+        pages->setWidget(TabbedNotebook1);
+        LMDPanel1->setFixedHeight(LMDPanel1->height());
+        LMDPanel1->setMinimumWidth(0);
+        Panel1->setFixedHeight(Panel1->height());
+        Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        auto* column = new QVBoxLayout(central);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(LMDPanel1);
+        column->addWidget(pages, 1);
+        column->addWidget(Panel1);
+        setMinimumSize(0, 0);
+        setMaximumSize(natural);
+    }
+    resize(maximumSize().boundedTo(room));
+    RefreshStatus(); // elided anew for the narrower bar
 }
 
 void TImpForm::AddPageKeys() {

@@ -10,6 +10,7 @@
 #include "ImportRun.h"
 #include "PathResolver.h"
 #include "StopRequest.h"
+#include "WindowStyle.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -33,7 +34,7 @@ namespace kbl::ui {
 
 class QtProgressDisplay;
 
-class TImpForm : public QMainWindow {
+class TImpForm : public QMainWindow, public ScreenFittable {
     Q_OBJECT
 public:
     // hostPath: the host directory to start with, ending in a separator when not empty.
@@ -44,6 +45,10 @@ public:
              Dialogs& dialogs, StopRequest& stop, HostDirSaver saveHostDir = {},
              bool watchStopSignals = false, QWidget* parent = nullptr);
     ~TImpForm() override;
+
+    // On a screen too small for the window's fixed layout, the pages scroll between the toolbar
+    // and the status bar, and the window takes the room there is.
+    void FitClientInto(const QSize& room) override;
 
     // The controls' states as the import takes them.
     ImportOptions ReadOptions() const;

@@ -62,6 +62,8 @@ int RunWindow(int argc, char** argv) {
     ui::QtArguments qtArgs(argc, argv);
     QApplication app(qtArgs.argc(), qtArgs.argv());
     QApplication::setApplicationName(QStringLiteral("KBL"));
+    ui::ScreenFitter fitter;
+    app.installEventFilter(&fitter);
     QTemporaryDir qtSettings;
     ui::KeepQtSettingsIn(qtSettings.isValid() ? qtSettings.path() : QStringLiteral("/dev/null"));
     StartupCommandLine line;

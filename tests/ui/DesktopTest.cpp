@@ -238,6 +238,59 @@ private slots:
         QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN").size(), 20001u * 2535);
     }
 
+    void wholeWindowIsOnTheScreen() {
+        // The program as a user starts it; run once more on a 1280x800 screen at scale factor 2,
+        // where the window is larger than the screen.
+        form->hide();
+        QProcess kbl;
+        kbl.start(KBL_PROGRAM, {"--no-config", "--host-dir", QString::fromStdString(dir->str())});
+        const QString window = WaitForWindow("^Fileareas import$");
+        QVERIFY2(!window.isEmpty(), "no main window came up");
+        const QString root = Tool("xwininfo", {"-root"}).value_or(QString());
+        const auto value = [](const QString& info, const char* label) {
+            const qsizetype at = info.indexOf(QString::fromLatin1(label));
+            return info.mid(at + qsizetype(std::strlen(label)))
+                .section('\n', 0, 0)
+                .trimmed()
+                .toInt();
+        };
+        const QRect screen(0, 0, value(root, "Width:"), value(root, "Height:"));
+        // Where the window manager has the frame: the client area and the frame's extents, once
+        // it has put them there and the program has seen them.
+        QRect frame;
+        for (int i = 0; i < 100; ++i) {
+            QTest::qWait(100);
+            const QString info = Tool("xwininfo", {"-id", window}).value_or(QString());
+            const QStringList extents = Tool("xprop", {"-id", window, "_NET_FRAME_EXTENTS"})
+                                            .value_or(QString())
+                                            .section('=', 1)
+                                            .split(',', Qt::SkipEmptyParts);
+            if (extents.size() != 4) {
+                continue;
+            }
+            const int left = extents[0].trimmed().toInt(), right = extents[1].trimmed().toInt();
+            const int top = extents[2].trimmed().toInt(), bottom = extents[3].trimmed().toInt();
+            frame =
+                QRect(value(info, "Absolute upper-left X:") - left,
+                      value(info, "Absolute upper-left Y:") - top,
+                      value(info, "Width:") + left + right, value(info, "Height:") + top + bottom);
+            if (top > 0 && screen.contains(frame)) {
+                break;
+            }
+        }
+        Screenshot(qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? "desktop-scaled-screen.png"
+                                                                : "desktop-whole-window.png");
+        kbl.terminate();
+        QVERIFY(kbl.waitForFinished(10000));
+        QVERIFY2(screen.contains(frame), qPrintable(QString("frame %1,%2 %3x%4 on a %5x%6 screen")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())
+                                                        .arg(screen.width())
+                                                        .arg(screen.height())));
+    }
+
     void startupErrorIsShownInAnErrorBox() {
         QProcess kbl;
         kbl.start(KBL_PROGRAM, {"--oem-codepage", "9999"});
