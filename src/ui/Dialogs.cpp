@@ -6,11 +6,17 @@
 #include "TPreviewForm.h"
 #include "WindowTexts.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -60,7 +66,48 @@ QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const 
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// How long man may take to render a page.
+constexpr int kManWaitMs = 10000;
+
 } // namespace
+
+std::optional<QString> RenderedManualPage(const QStringList& manArgs, QString& problem) {
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    env.insert(QStringLiteral("MANPAGER"), QStringLiteral("cat"));
+    env.insert(QStringLiteral("PAGER"), QStringLiteral("cat"));
+    env.remove(QStringLiteral("MAN_KEEP_FORMATTING"));
+    man.setProcessEnvironment(env);
+    man.start(QStringLiteral("man"), manArgs);
+    if (!man.waitForStarted(kManWaitMs)) {
+        problem = QStringLiteral("man: ") + man.errorString();
+        return std::nullopt;
+    }
+    man.closeWriteChannel();
+    if (!man.waitForFinished(kManWaitMs)) {
+        man.kill();
+        man.waitForFinished();
+        problem = QStringLiteral("man did not finish");
+        return std::nullopt;
+    }
+    const QString text = QString::fromLocal8Bit(man.readAllStandardOutput());
+    if (man.exitStatus() != QProcess::NormalExit || man.exitCode() != 0 || text.isEmpty()) {
+        problem = QString::fromLocal8Bit(man.readAllStandardError()).trimmed();
+        return std::nullopt;
+    }
+    // Bold and underline as a terminal would overstrike them ("k\bk"), where man left them.
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\b') {
+            plain.chop(1);
+        } else {
+            plain += c;
+        }
+    }
+    return plain;
+}
 
 bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
                     const std::string& detail) {
@@ -172,6 +219,49 @@ void QtDialogs::ShowAbout(QWidget* parent) {
     bold.setBold(true);
     MakeRoom(box, QFontMetrics(bold).horizontalAdvance(title) + kTitleButtons);
     box.exec();
+}
+
+void QtDialogs::ShowHelp(QWidget* parent) {
+    const QString here = QCoreApplication::applicationDirPath();
+    QList<QStringList> tries;
+    for (const QString& page : {here + QStringLiteral("/../share/man/man1/kbl.1.gz"),
+                                here + QStringLiteral("/../../doc/kbl.1")}) {
+        if (QFileInfo::exists(page)) {
+            tries << QStringList{QStringLiteral("-l"), page};
+        }
+    }
+    tries << QStringList{QStringLiteral("1"), QStringLiteral("kbl")};
+    QString problem;
+    std::optional<QString> page;
+    for (const QStringList& args : tries) {
+        if ((page = RenderedManualPage(args, problem))) {
+            break;
+        }
+    }
+    if (!page) {
+        Information(std::string(kHelpUnavailable),
+                    (problem.isEmpty() ? std::string() : problem.toStdString() + "\n") +
+                        std::string(kHelpElsewhere));
+        return;
+    }
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("helpDialog"));
+    dialog.setWindowTitle(FromUtf8(kHelpTitle));
+    auto* text = new QPlainTextEdit(*page, &dialog);
+    text->setObjectName(QStringLiteral("helpText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed(QStringLiteral("Monospace"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    text->setFont(fixed);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* column = new QVBoxLayout(&dialog);
+    column->addWidget(text);
+    column->addWidget(buttons);
+    const QFontMetrics metrics(fixed);
+    dialog.resize(metrics.horizontalAdvance(QString(84, u'M')), metrics.lineSpacing() * 40);
+    dialog.exec();
 }
 
 } // namespace kbl::ui

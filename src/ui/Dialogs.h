@@ -27,6 +27,8 @@ public:
     // Shows the preview; true when the user asks to start the import.
     virtual bool ShowPreview(QWidget* parent, const PreviewResult& preview) = 0;
     virtual void ShowAbout(QWidget* parent) = 0;
+    // F1: the manual page kbl(1).
+    virtual void ShowHelp(QWidget* parent) = 0;
 };
 
 // A message box of the window's channel over `parent` (none: on its own), as every box of
@@ -34,6 +36,10 @@ public:
 enum class BoxForm { Error, Information, Question };
 bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
                     const std::string& detail = {});
+
+// A manual page as man renders it as plain text (`man ARGS`), or nothing when man cannot; the
+// reason in `problem`.
+std::optional<QString> RenderedManualPage(const QStringList& manArgs, QString& problem);
 
 // "kbl: TEXT" and the hint below it on standard error, where a desktop's log keeps them.
 void PrintProgramError(const std::string& text, const std::string& hint);
@@ -56,6 +62,9 @@ public:
     std::optional<QString> PickHostDirectory(QWidget* parent, const QString& startFolder) override;
     bool ShowPreview(QWidget* parent, const PreviewResult& preview) override;
     void ShowAbout(QWidget* parent) override;
+    // The page as man renders it for a terminal, in a read-only window: this program's own page
+    // (beside it when installed, or in the build tree), else whichever kbl(1) man finds.
+    void ShowHelp(QWidget* parent) override;
 
 private:
     bool PrintedInstead(const char* prefix, const std::string& text,

@@ -196,6 +196,7 @@ TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::st
     Panel1->setIndent(4);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     AddPageKeys();
+    AddTips();
     hostWatcher_ = new QFileSystemWatcher(this);
     statusTimer_ = new QTimer(this);
     statusTimer_->setSingleShot(true);
@@ -279,6 +280,17 @@ void TImpForm::FitClientInto(const QSize& room) {
     }
     resize(maximumSize().boundedTo(room));
     RefreshStatus(); // elided anew for the narrower bar
+}
+
+void TImpForm::AddTips() {
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const std::string tip = ControlTip(control->objectName().toStdString());
+        if (!tip.empty()) {
+            control->setToolTip(FromUtf8(tip));
+        }
+    }
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] { dialogs_.ShowHelp(this); });
 }
 
 void TImpForm::AddPageKeys() {

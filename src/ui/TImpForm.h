@@ -92,6 +92,8 @@ private:
     // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDown and Ctrl+PgUp turn the notebook's pages from any
     // control, a drop-down with the focus too.
     void AddPageKeys();
+    // A tooltip on every field, list and check box, and F1 for the manual page.
+    void AddTips();
     void TurnPage(int step);
     // Watches the host directory and its database, so the status bar follows another program's
     // changes; armed anew on every refresh, as a replaced file is a new one to watch.

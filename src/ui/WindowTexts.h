@@ -4,6 +4,7 @@
 // UTF-8, like every text of the core; Qt takes them as they are.
 
 #include "HostStatus.h"
+#include "OptionLists.h"
 
 #include <cstdint>
 #include <string>
@@ -44,5 +45,14 @@ inline constexpr std::string_view kHostDirDialogTitle = "Kobran directory";
 inline constexpr std::string_view kHostPathNotSaved = "Kobranpath not saved!";
 // A chosen directory the host path cannot take (the detail says why); the old one stays.
 inline constexpr std::string_view kHostPathNotChanged = "Kobranpath not changed!";
+
+// The tooltip of a control of the main window, by its object name; empty for one without.
+std::string ControlTip(std::string_view control);
+
+// F1: the manual page, in a window of its own.
+inline constexpr std::string_view kHelpTitle = "kbl(1)";
+inline constexpr std::string_view kHelpUnavailable = "The manual page kbl(1) cannot be shown.";
+inline constexpr std::string_view kHelpElsewhere =
+    "Install the package, or read the README; kbl-import --help lists every option.";
 
 } // namespace kbl::ui

@@ -28,6 +28,7 @@ public:
     std::optional<QString> pickDir; // what the directory chooser picks
     QStringList startFolders;       // where each of the two dialogs was opened
     int abouts = 0;
+    int helps = 0;
     std::function<void()> onQuestion;    // runs while a question is open, inside a run
     std::function<void()> onInformation; // runs while the summary is open, inside a run
     // Answers the preview window; it is not shown when unset, and the answer is Close.
@@ -87,6 +88,7 @@ public:
         return onPreview && onPreview(parent, preview);
     }
     void ShowAbout(QWidget*) override { ++abouts; }
+    void ShowHelp(QWidget*) override { ++helps; }
 
 private:
     void Record(const char* kind, const std::string& text, const std::string& detail) {

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -1030,6 +1031,93 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         Activate();
         QVERIFY(status->text().startsWith("Kobranpath: "));
+    }
+
+    void everyControlExplainsItself() {
+        // Every field, list and check box has a tooltip.
+        QList<QWidget*> controls;
+        for (QLineEdit* w : form->findChildren<QLineEdit*>()) {
+            controls << w;
+        }
+        for (QComboBox* w : form->findChildren<QComboBox*>()) {
+            controls << w;
+        }
+        for (QCheckBox* w : form->findChildren<QCheckBox*>()) {
+            controls << w;
+        }
+        for (const QWidget* control : controls) {
+            QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
+        }
+        // What the tips say agrees with what the controls take.
+        const std::pair<const char*, QStringList> says[] = {
+            {"E_Dest", {"%TAG%", "%DOSNAME%", "at most 8", "At most 60 characters"}},
+            {"E_Desc", {"At most 55 characters"}},
+            {"E_Group", {"0 to 255"}},
+            {"E_MaxDays", {"0 to 1825"}},
+            {"E_MaxSize", {"0 to 65535"}},
+            {"E_MaxFile", {"0 to 16383"}},
+            {"C_UseAKA", {"-1", "1 to 40"}},
+            {"C_Convert", {"packer 1 to 10"}},
+            {"E_Template", {"12 characters"}},
+            {"E_Banner", {"8 characters"}},
+            {"C_Security", {"Yes at start", "--security"}},
+            {"C_Announce", {"No at start", "--announce"}},
+        };
+        for (const auto& [name, texts] : says) {
+            const QString tip = Child<QWidget>(*form, name)->toolTip();
+            for (const QString& text : texts) {
+                QVERIFY2(tip.contains(text), qPrintable(QString(name) + ": " + tip));
+            }
+        }
+        // A yes/no list's tip names the value it starts with.
+        for (QComboBox* list : YesNoLists(*form)) {
+            QVERIFY2(list->toolTip().contains(list->currentText() + " at start"),
+                     qPrintable(list->objectName()));
+        }
+        auto* field = Child<QLineEdit>(*form, "E_ImportFile");
+        QCOMPARE(field->maxLength(), 255);
+        QVERIFY(field->toolTip().contains("At most 255 characters"));
+    }
+
+    void f1OpensTheManualPage() {
+        Activate();
+        QTest::keyClick(Child<QWidget>(*form, "E_ImportFile"), Qt::Key_F1);
+        QCOMPARE(dialogs->helps, 1);
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(2);
+        Child<QWidget>(*form, "C_Convert")->setFocus();
+        QTest::keyClick(Child<QWidget>(*form, "C_Convert"), Qt::Key_F1);
+        QCOMPARE(dialogs->helps, 2);
+    }
+
+    void manualPageIsRenderedAsPlainText() {
+        if (QStandardPaths::findExecutable("man").isEmpty()) {
+            QSKIP("man is not installed (scripts/install-deps installs it)");
+        }
+        QString problem;
+        const auto page = RenderedManualPage({"-l", KBL_MAN_PAGE}, problem);
+        QVERIFY2(page.has_value(), qPrintable(problem));
+        QVERIFY(page->contains("kbl - add file areas to a KOBRAN area database"));
+        QVERIFY(page->contains("Ctrl+Tab"));
+        QVERIFY(!page->contains('\b'));
+        QVERIFY(!RenderedManualPage({"-l", Q(dir->str()) + "/none.1"}, problem));
+        QVERIFY(!problem.isEmpty());
+        // The window F1 opens: the page of the build beside the test, read-only.
+        QtDialogs real(*charset, stop);
+        QString shown;
+        bool readOnly = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* help = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                auto* text = help->findChild<QPlainTextEdit*>("helpText");
+                shown = text ? text->toPlainText() : QString();
+                readOnly = text && text->isReadOnly();
+                QDir().mkpath(KBL_SCREENSHOT_DIR);
+                help->grab().save(QString(KBL_SCREENSHOT_DIR) + "/help.png");
+                help->reject();
+            }
+        });
+        real.ShowHelp(form.get());
+        QVERIFY(shown.contains("kbl - add file areas"));
+        QVERIFY(readOnly);
     }
 
     void listNamedAtStartIsInFilename() {
