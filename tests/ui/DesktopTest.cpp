@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -289,6 +290,49 @@ private slots:
                                                         .arg(frame.height())
                                                         .arg(screen.width())
                                                         .arg(screen.height())));
+    }
+
+    void browseLeavesOnlyOurOwnSettingsFile_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("left"); // what the settings folder holds afterwards
+        QTest::newRow("settings file") << QStringList{} << QStringList{"kbl", "kbl/kbl.ini"};
+        QTest::newRow("--no-config") << QStringList{"--no-config"} << QStringList{};
+    }
+    void browseLeavesOnlyOurOwnSettingsFile() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, left);
+        form->hide();
+        const QString config = QString::fromStdString(dir->str()) + "/config";
+        QDir().mkpath(config);
+        if (!args.contains("--no-config")) {
+            QDir().mkpath(config + "/kbl");
+            test::WriteText(config.toStdString() + "/kbl/kbl.ini",
+                            "host-dir = " + dir->str() + "\n");
+        }
+        QProcess kbl;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config);
+        kbl.setProcessEnvironment(env);
+        kbl.start(KBL_PROGRAM, args);
+        const QString window = WaitForWindow("^Fileareas import$");
+        QVERIFY2(!window.isEmpty(), "no main window came up");
+        QVERIFY(Activate(window));
+        QVERIFY(Tool("xdotool", {"key", "alt+b"})); // Browse
+        const QString dialog = WaitForWindow("^Open$");
+        QVERIFY2(!dialog.isEmpty(), "no file dialog came up");
+        QVERIFY(Activate(dialog));
+        QVERIFY(Tool("xdotool", {"key", "Escape"}));
+        QVERIFY(Activate(window));
+        QVERIFY(Tool("xdotool", {"key", "alt+F4"}));
+        QVERIFY2(kbl.waitForFinished(10000), "still running after Alt+F4");
+        QStringList found;
+        QDirIterator it(config, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            found << QDir(config).relativeFilePath(it.next());
+        }
+        found.sort();
+        QCOMPARE(found, left);
     }
 
     void startupErrorIsShownInAnErrorBox() {
