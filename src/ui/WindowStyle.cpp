@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 namespace kbl::ui {
@@ -13,6 +14,11 @@ namespace {
 
 // Set on a window from its show until the frame it was fitted with is the real one.
 constexpr char kFramePending[] = "kblFramePending";
+// How often, and how far apart, a window without its frame yet is fitted again: a window
+// manager may take a while, and need not move the window when it frames it.
+constexpr char kFrameTries[] = "kblFrameTries";
+constexpr int kFrameTriesMax = 30;
+constexpr int kFrameTryMs = 100;
 
 const QScreen* ScreenOf(const QWidget* widget) {
     return widget->screen() != nullptr ? widget->screen() : QApplication::primaryScreen();
@@ -85,6 +91,17 @@ void FitOnScreen(QWidget* window) {
         window->move(fitted.topLeft()); // a window's position is its frame's
     }
     window->setProperty(kFramePending, !known);
+    const int tries = window->property(kFrameTries).toInt();
+    if (known || tries >= kFrameTriesMax || !window->isVisible()) {
+        window->setProperty(kFrameTries, known ? kFrameTriesMax : tries);
+        return;
+    }
+    window->setProperty(kFrameTries, tries + 1);
+    QTimer::singleShot(kFrameTryMs, window, [window] {
+        if (window->property(kFramePending).toBool()) {
+            FitOnScreen(window);
+        }
+    });
 }
 
 bool ScreenFitter::eventFilter(QObject* watched, QEvent* event) {
@@ -93,6 +110,7 @@ bool ScreenFitter::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     if (event->type() == QEvent::Show) {
+        widget->setProperty(kFrameTries, 0);
         FitOnScreen(widget);
     } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                widget->property(kFramePending).toBool() &&

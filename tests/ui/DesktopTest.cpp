@@ -170,6 +170,22 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
+    void pageKeysAsTheDesktopSendsThem() {
+        // On X, Ctrl+Shift+Tab is Tab and Backtab at once: one turn back, not none.
+        auto* notebook = Child<QTabWidget>(*form, "TabbedNotebook1");
+        notebook->setCurrentIndex(2);
+        Child<QWidget>(*form, "C_Convert")->setFocus();
+        const std::pair<const char*, int> presses[] = {
+            {"ctrl+shift+Tab", 1}, {"ctrl+Tab", 2},       {"ctrl+Tab", 0},
+            {"ctrl+Page_Up", 2},   {"ctrl+Page_Down", 0}, {"ctrl+shift+Tab", 2},
+        };
+        for (const auto& [keys, page] : presses) {
+            QVERIFY(Tool("xdotool", {"key", "--clearmodifiers", keys}));
+            QTRY_COMPARE(notebook->currentIndex(), page);
+            QVERIFY(notebook->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+        }
+    }
+
     void titleBarsOfferOnlyWhatTheWindowsDo() {
         // Fixed size: no maximize among the main window's functions (Motif hints, flags 1 + 2,
         // functions in the second word, MWM_FUNC_MAXIMIZE = 0x10).
