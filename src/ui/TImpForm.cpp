@@ -285,8 +285,8 @@ void TImpForm::FitClientInto(const QSize& room) {
 void TImpForm::AddTips() {
     for (QWidget* control : findChildren<QWidget*>()) {
         const std::string tip = ControlTip(control->objectName().toStdString());
-        if (!tip.empty()) {
-            control->setToolTip(FromUtf8(tip));
+        if (!tip.empty()) { // as rich text, which Qt wraps at a tooltip's width
+            control->setToolTip(QStringLiteral("<p>%1</p>").arg(FromUtf8(tip).toHtmlEscaped()));
         }
     }
     auto* help = new QShortcut(QKeySequence::HelpContents, this);

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 #include <optional>
 
@@ -373,6 +374,13 @@ private slots:
             QTest::qWait(200);
             Screenshot(pages[i]);
         }
+        // A tooltip, as hovering shows it.
+        Child<QTabWidget>(*form, "TabbedNotebook1")->setCurrentIndex(1);
+        auto* dest = Child<QWidget>(*form, "E_Dest");
+        QToolTip::showText(dest->mapToGlobal(QPoint(20, dest->height())), dest->toolTip(), dest);
+        QTest::qWait(300);
+        Screenshot("desktop-tooltip.png");
+        QToolTip::hideText();
     }
 };
 
