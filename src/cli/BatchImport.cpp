@@ -197,7 +197,7 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
     request.standardInput = fromStandardInput;
     request.fileType = options.fileType;
-    request.options = InWindowCodePage(options.options, charset);
+    request.options = options.options;
     request.kind = options.dryRun   ? RunKind::Preview
                    : options.strict ? RunKind::StrictImport
                                     : RunKind::CountedImport;

@@ -338,14 +338,6 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
     return c;
 }
 
-ImportOptions InWindowCodePage(ImportOptions options, const Charset& charset) {
-    for (auto member : {&ImportOptions::E_Template, &ImportOptions::E_Banner,
-                        &ImportOptions::E_Desc, &ImportOptions::E_Dest}) {
-        options.*member = charset.AnsiFromUtf8(options.*member);
-    }
-    return options;
-}
-
 std::string UsageText() {
     CLI::App app(kDescription, "kbl-import");
     CliOptions c;

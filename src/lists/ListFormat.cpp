@@ -76,7 +76,7 @@ bool IsFlagCharacter(char c) {
 void SetTagAndDesc(std::string_view tag, std::string_view desc, const Charset& charset, TextSet set,
                    AreaLine& area) {
     area.cut.tag = NormalisedInto(tag, charset, set, kLineTagMax, area.tag);
-    area.cut.desc = TrimmedInto(TrimWhite(desc), kLineDescMax, area.desc);
+    area.cut.desc = TrimmedInto(TrimWhite(desc), set, kLineDescMax, area.desc);
     area.dest.clear();
     area.group.clear();
     area.cut.dest = false;
@@ -94,8 +94,9 @@ LineKind ClassifyEcho(std::string_view line) {
     return IsComment(SkipWhite(line)) ? LineKind::Skip : LineKind::Area;
 }
 
+// Every format's line is trimmed as a whole first, as a semicolon line is.
 void CutEcho(std::string_view line, const Charset& charset, TextSet set, AreaLine& area) {
-    std::string_view rest = SkipWhite(line);
+    std::string_view rest = SkipWhite(TrimInSet(line, set));
     const std::string_view tag = TakeWord(rest);
     SetTagAndDesc(tag, rest, charset, set, area);
 }
@@ -109,7 +110,7 @@ LineKind ClassifyArea(std::string_view line) {
 }
 
 void CutArea(std::string_view line, const Charset& charset, TextSet set, AreaLine& area) {
-    std::string_view rest = SkipWhite(line);
+    std::string_view rest = SkipWhite(TrimInSet(line, set));
     (void)TakeWord(rest); // the keyword
     const std::string_view tag = TakeWord(rest);
     std::string_view afterLevel = rest;

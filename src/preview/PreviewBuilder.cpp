@@ -166,21 +166,13 @@ void PreviewBuilder::AddFillWarnings(const TextFill& fill, WarningField field) {
     if (fill.cut) {
         Push({CutCode(field), field});
     }
-    AddReplaced(fill.fromWindows, field);
+    AddReplaced(fill.replaced, field);
 }
 
-void PreviewBuilder::AddReplaced(std::string_view fromWindows, WarningField field) {
-    std::int32_t replaced = 0;
-    char first = 0;
-    for (const char c : fromWindows) {
-        if (charset_.ReplacedInOem(c)) {
-            first = replaced == 0 ? c : first;
-            ++replaced;
-        }
-    }
-    if (replaced > 0) {
-        Push({WarningCode::CharReplaced, field, static_cast<std::uint8_t>(first),
-              static_cast<std::uint8_t>(charset_.OemByte(first)), replaced});
+void PreviewBuilder::AddReplaced(const Replacement& replaced, WarningField field) {
+    if (replaced.count > 0) {
+        Push({WarningCode::CharReplaced, field, Byte(static_cast<std::size_t>(replaced.count)),
+              replaced.storedAs, static_cast<std::int32_t>(replaced.first)});
     }
 }
 

@@ -55,7 +55,7 @@ private:
     void AddFillWarnings(const TextFill& fill, WarningField field);
     void AddDestWarnings(std::string_view dest, WarningField field);
     void AddGroupWarnings(std::string_view groupText, std::optional<std::int32_t> number);
-    void AddReplaced(std::string_view fromWindows, WarningField field);
+    void AddReplaced(const Replacement& replaced, WarningField field);
     LineStatus Look(std::string_view tag, std::int64_t& duplicateOf);
     void Push(const Warning& warning) { pending_.push_back(warning); }
     void EndLine(LineStatus status, std::int64_t duplicateOf, std::string_view tag,

@@ -31,12 +31,13 @@ enum class LineStatus : std::uint8_t {
 struct Warning {
     WarningCode code{};
     WarningField field = WarningField::None;
-    // char-replaced: the Windows byte and the DOS byte stored for it. dest-not-dos: where the
-    // name starts in the stored destination, and its length.
+    // char-replaced: how many characters of the field got a stand-in, and the DOS byte stored
+    // for the first. dest-not-dos: where the name starts in the stored destination, and its
+    // length.
     std::uint8_t from = 0;
     std::uint8_t to = 0;
-    // group-wrapped, limit-wrapped: the number given. char-replaced: how many characters of
-    // the field were replaced.
+    // group-wrapped, limit-wrapped: the number given. char-replaced: the first character that
+    // got a stand-in (as a Replacement names it).
     std::int32_t number = 0;
 
     bool operator==(const Warning&) const = default;

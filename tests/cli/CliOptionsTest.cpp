@@ -71,8 +71,6 @@ TEST_F(CliOptionsTest, EachOptionSetsItsControl) {
     EXPECT_TRUE(c.yes);
     EXPECT_TRUE(c.dryRun);
     EXPECT_EQ(c.importFile, "my areas.txt");
-    // As the window holds its texts: in the ANSI code page.
-    EXPECT_EQ(InWindowCodePage(c.options, Charset({1252, 437})).E_Desc, "K\xE4se");
 }
 
 TEST_F(CliOptionsTest, FormatAndDirectories) {

@@ -308,7 +308,7 @@ private slots:
         e.E_Template = "tmpl";
         e.E_Banner = "ban";
         e.CB_OverwriteDesc = true;
-        e.E_Desc = "K\xE4se";
+        e.E_Desc = "K\xC3\xA4se";
         e.CB_OverwriteDest = true;
         e.E_Dest = "c:\\d";
         e.CB_OverwriteGroup = true;
