@@ -207,6 +207,9 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     request.formatDetected = [&boxes](ListFormat format) {
         boxes.Remark(ListFormatText(ListFormatName(format)));
     };
+    request.fileTypeDetected = [&boxes](FileType type) {
+        boxes.Remark(FileTypeText(FileTypeName(type)));
+    };
     RunOutcome outcome = ImportRun(context, request);
     if (outcome.stopSignal() != 0) {
         if (!outcome.pass.summaryShown) {

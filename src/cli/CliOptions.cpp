@@ -6,6 +6,7 @@
 #include "ParseDecimal.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
+#include "FileType.h"
 
 #include <CLI/CLI.hpp>
 #include <span>
@@ -146,17 +147,12 @@ public:
     }
 
     void AddFileType() {
-        app_.add_option_function<std::string>(
-                "--filetype",
-                [&c = c_](const std::string& v) {
-                    if (v != "dos" && v != "windows") {
-                        throw UsageError(TakesChoiceText("--filetype", "dos or windows", v));
-                    }
-                    c.fileType = std::string(v == "dos" ? kFileTypeDos : kFileTypeWindows);
-                },
-                "character set of FILE: DOS ASCII or WINDOWS ANSI (dos)")
-            ->type_name("dos|windows")
-            ->group(kImportFileGroup);
+        AddNamedChoice<FileType>(
+            app_, "--filetype", FileTypes(), FileTypeName,
+            [&c = c_](FileType type) { c.fileType = std::string(FileTypeItem(type)); },
+            "character set of FILE: DOS ASCII, WINDOWS ANSI, UTF-8, or auto to detect UTF-8 "
+            "(dos)",
+            kImportFileGroup);
     }
 
     void AddFormat() {

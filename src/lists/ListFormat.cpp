@@ -2,6 +2,7 @@
 
 #include "ImportFileReader.h"
 #include "ShortText.h"
+#include "ListLines.h"
 
 #include <algorithm>
 #include <array>
@@ -83,15 +84,16 @@ void SetTagAndDesc(std::string_view tag, std::string_view desc, const Charset& c
     area.cut.group = false;
 }
 
-LineKind ClassifySemicolon(std::string_view line) {
+// As the host checks its own lists: by the line as read.
+LineKind ClassifySemicolon(std::string_view line, TextSet /*set*/) {
     if (IsBlank(line)) {
         return LineKind::Skip;
     }
     return CountSemicolons(line) == kAreaLineSeparators ? LineKind::Area : LineKind::Bad;
 }
 
-LineKind ClassifyEcho(std::string_view line) {
-    return IsComment(SkipWhite(line)) ? LineKind::Skip : LineKind::Area;
+LineKind ClassifyEcho(std::string_view line, TextSet set) {
+    return IsComment(SkipWhite(TrimInSet(line, set))) ? LineKind::Skip : LineKind::Area;
 }
 
 // Every format's line is trimmed as a whole first, as a semicolon line is.
@@ -101,8 +103,8 @@ void CutEcho(std::string_view line, const Charset& charset, TextSet set, AreaLin
     SetTagAndDesc(tag, rest, charset, set, area);
 }
 
-LineKind ClassifyArea(std::string_view line) {
-    std::string_view rest = SkipWhite(line);
+LineKind ClassifyArea(std::string_view line, TextSet set) {
+    std::string_view rest = SkipWhite(TrimInSet(line, set));
     if (!IsAreaKeyword(TakeWord(rest))) {
         return LineKind::Skip;
     }
@@ -202,18 +204,18 @@ ListFormat ListFormatDetector::Result() const {
     return majority(startingWithArea_) ? ListFormat::AreaList : ListFormat::EchoList;
 }
 
-std::optional<ListFormat> DetectListFormat(File& file) {
-    ImportFileReader reader(file);
+std::optional<ListFormat> DetectListFormat(File& file, TextSet set) {
+    ListLines reader(file, set);
     ListFormatDetector detector;
     std::string line;
     for (;;) {
         switch (reader.Read(line)) {
-        case ImportFileReader::Next::Line:
+        case ListLines::Next::Line:
             detector.Add(line);
             break;
-        case ImportFileReader::Next::End:
+        case ListLines::Next::End:
             return detector.Result();
-        case ImportFileReader::Next::Failed:
+        case ListLines::Next::Failed:
             return std::nullopt;
         }
     }

@@ -38,7 +38,8 @@ enum class LineKind {
 // How one format reads its lines. Both functions allocate nothing beyond the buffers of the
 // AreaLine they fill, so the per-line loops stay allocation-free.
 struct ListSyntax {
-    LineKind (*classify)(std::string_view line);
+    // The line as read, in the list's set (whose trim an echo or area line gets first).
+    LineKind (*classify)(std::string_view line, TextSet set);
     // For a line classified Area: the fields, normalised as every format's are. Formats
     // without a destination or group leave those empty.
     void (*cut)(std::string_view line, const Charset& charset, TextSet set, AreaLine& area);
@@ -63,7 +64,7 @@ private:
     std::int64_t startingWithArea_ = 0;
 };
 
-// Reads the whole file with the import's line rules; nothing when it cannot be read.
-std::optional<ListFormat> DetectListFormat(File& file);
+// Reads the whole file with the import's line rules for the set; nothing when it cannot be read.
+std::optional<ListFormat> DetectListFormat(File& file, TextSet set = TextSet::Dos);
 
 } // namespace kbl

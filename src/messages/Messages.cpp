@@ -86,7 +86,11 @@ std::string SummaryText(std::int64_t newCount, std::int64_t existingCount) {
 }
 
 std::string ListFormatText(std::string_view name) {
-    return "List format: " + std::string(name);
+    return "List format: " + std::string(name) + (name == "none" ? " (no area lines)" : "");
+}
+
+std::string FileTypeText(std::string_view name) {
+    return "File type: " + std::string(name);
 }
 
 std::string FormatNeedsDestText(std::string_view name) {
@@ -168,6 +172,7 @@ std::string InQuotes(std::string_view text) {
 std::string CountText(std::size_t n) {
     return IntToText(static_cast<std::int64_t>(n));
 }
+
 
 std::string TakesDriveText(std::string_view name, std::string_view given) {
     return std::string(name) + " takes X=DIR, a drive letter and a directory, not " + Quoted(given);

@@ -211,27 +211,50 @@ LineStatus PreviewBuilder::Look(std::string_view tag, std::int64_t& duplicateOf)
     return LineStatus::Duplicate;
 }
 
-void PreviewBuilder::StartLine(bool lineCut) {
+void PreviewBuilder::StartLine(LineMarks marks) {
     ++result_.counts.lines;
-    if (lineCut) {
+    if (marks.cut) {
         Push({WarningCode::LineCut});
+    }
+    if (marks.invalidUtf8) {
+        Push({WarningCode::Utf8Invalid});
     }
 }
 
-void PreviewBuilder::AddBlank(bool lineCut) {
-    StartLine(lineCut);
+void PreviewBuilder::AddBlank(LineMarks marks, bool comment) {
+    comments_ = comments_ || comment;
+    StartLine(marks);
     EndLine(LineStatus::Blank, 0, {}, {}, {}, {}, 0);
 }
 
-void PreviewBuilder::AddBad(bool lineCut) {
-    StartLine(lineCut);
+void PreviewBuilder::AddBad(LineMarks marks) {
+    StartLine(marks);
     EndLine(LineStatus::Bad, 0, {}, {}, {}, {}, 0);
+}
+
+// A list read as DOS or Windows text that looks like UTF-8 was most likely saved as UTF-8;
+// one without a single area or comment most likely came to nothing on its way here.
+void PreviewBuilder::EndOfList(const std::optional<ListLooks>& looks) {
+    std::vector<Warning> list;
+    if (looks && fileSet_ != TextSet::Utf8) {
+        if (looks->byteOrderMark) {
+            list.push_back({WarningCode::ListBom});
+        } else if (looks->utf8) {
+            list.push_back({WarningCode::ListUtf8});
+        }
+    }
+    const PreviewCounts& c = result_.counts;
+    if (c.lines == c.blank && !comments_) {
+        list.push_back({WarningCode::ListEmpty});
+    }
+    result_.counts.warnings += static_cast<std::int64_t>(list.size());
+    result_.runWarnings.insert(result_.runWarnings.begin(), list.begin(), list.end());
 }
 
 // A line the import would look up: the tag decides for any status, the other fields only
 // where the import stores them.
-void PreviewBuilder::AddArea(const AreaLine& area, bool lineCut) {
-    StartLine(lineCut);
+void PreviewBuilder::AddArea(const AreaLine& area, LineMarks marks) {
+    StartLine(marks);
     FillTag(area, fileSet_, charset_, tag_);
     std::int64_t duplicateOf = 0;
     const LineStatus status = Look(tag_.stored, duplicateOf);

@@ -6,6 +6,8 @@
 #include "RecordBuilder.h"
 #include "RecordFormat.h"
 #include "ShortText.h"
+#include "AreaLine.h"
+#include "ListLines.h"
 
 #include <algorithm>
 #include <new>
@@ -188,8 +190,8 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     }
 
     const TextSet set = FileTypeSet(request.fileType);
-    LineLoop lines(importFile, SyntaxOf(request.format));
-    lines.Cutting(context.charset, set)
+    LineLoop lines(importFile, SyntaxOf(request.format), set);
+    lines.Cutting(context.charset)
         .ShowingBar(context.progress, request.lineCount)
         .StoppingOn(context.stop);
     Loop loop{context,

@@ -149,7 +149,7 @@ TEST_F(CliOptionsTest, BoundsAndLengthsOfEachValue) {
          "--group takes a number from 0 to 255 of at most 3 characters, not '+5'"},
         {{"--group", "$10"},
          "--group takes a number from 0 to 255 of at most 3 characters, not '$10'"},
-        {{"--filetype", "mac"}, "--filetype takes dos or windows, not 'mac'"},
+        {{"--filetype", "mac"}, "--filetype takes dos|windows|utf-8|auto, not 'mac'"},
         {{"--visible", "maybe"}, "--visible takes yes or no, not 'maybe'"},
         {{"--desc", std::string(55, 'd')}, "accepted"},
         {{"--desc", ae55}, "accepted"}, // characters, not bytes
@@ -244,7 +244,7 @@ TEST_F(CliOptionsTest, HelpIsGroupedAndListsEveryOption) {
                                      "--config FILE",
                                      "--no-config",
                                      "FILE",
-                                     "--filetype dos|windows",
+                                     "--filetype dos|windows|utf-8|auto",
                                      "--desc TEXT",
                                      "--dest TEXT",
                                      "--group 0..255",
@@ -268,7 +268,10 @@ TEST_F(CliOptionsTest, HelpIsGroupedAndListsEveryOption) {
         options.push_back("--" + std::string(option.cliName) + " yes|no");
     }
     for (const auto& option : options) {
-        EXPECT_NE(help.find("  " + option + " "), std::string::npos) << option;
+        // A long one has its description on the next line.
+        EXPECT_TRUE(help.find("  " + option + " ") != std::string::npos ||
+                    help.find("  " + option + "\n") != std::string::npos)
+            << option;
     }
 }
 

@@ -51,10 +51,10 @@ void CheckPublishedFormats(std::string_view line, const kbl::Charset& charset) {
     kbl::AreaLine area;
     for (kbl::ListFormat format : {kbl::ListFormat::EchoList, kbl::ListFormat::AreaList}) {
         const kbl::ListSyntax& syntax = kbl::SyntaxOf(format);
-        if (syntax.classify(line) != kbl::LineKind::Area) {
-            continue;
-        }
-        for (kbl::TextSet set : {kbl::TextSet::Dos, kbl::TextSet::Windows}) {
+        for (kbl::TextSet set : {kbl::TextSet::Dos, kbl::TextSet::Windows, kbl::TextSet::Utf8}) {
+            if (syntax.classify(line, set) != kbl::LineKind::Area) {
+                continue;
+            }
             syntax.cut(line, charset, set, area);
             if (area.tag.empty() || area.tag.size() > 40 || area.desc.size() > 55 ||
                 !area.dest.empty() || !area.group.empty()) {
@@ -106,14 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kbl::IsBlank(line) || kbl::CountSemicolons(line) != 3) {
             continue;
         }
-        for (kbl::TextSet set : {kbl::TextSet::Dos, kbl::TextSet::Windows}) {
+        for (kbl::TextSet set : {kbl::TextSet::Dos, kbl::TextSet::Windows, kbl::TextSet::Utf8}) {
             const kbl::AreaLine area = kbl::CutAreaLine(line, charset, set);
             const kbl::AreaRecord record = kbl::BuildAreaRecord(area, options, set, charset);
             if (record.bytes()[0] > 40 || record.GetU8(116) > 60 || record.GetU8(116) == 0) {
                 throw std::logic_error("text field over its capacity");
             }
             kbl::PreviewBuilder preview(options, set, charset, none, true);
-            preview.AddArea(area, reader.lineCut());
+            preview.AddArea(area, {reader.lineCut()});
             CheckPreviewRow(std::move(preview).Finish(), record);
         }
     }

@@ -113,7 +113,7 @@ TEST(ListFormat, EachFormatTellsAreasFromCommentsAndCutsTheFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const ListSyntax& syntax = SyntaxOf(c.format);
-        ASSERT_EQ(syntax.classify(c.line), c.kind);
+        ASSERT_EQ(syntax.classify(c.line, TextSet::Dos), c.kind);
         if (c.kind != LineKind::Area) {
             continue;
         }
