@@ -1,12 +1,12 @@
 #include "CliOptions.h"
 
 #include "CommandTexts.h"
+#include "FileType.h"
 #include "Messages.h"
 #include "OptionLists.h"
 #include "ParseDecimal.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
-#include "FileType.h"
 
 #include <CLI/CLI.hpp>
 #include <span>

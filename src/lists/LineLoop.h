@@ -30,8 +30,8 @@ namespace kbl {
 struct ListLine {
     std::int64_t number = 0; // from 1
     LineKind kind = LineKind::Skip;
-    std::string_view text; // as read: at most ImportFileReader::kMaxLine characters
-    bool cut = false;      // the line was longer; its rest was skipped
+    std::string_view text;    // as read: at most ImportFileReader::kMaxLine characters
+    bool cut = false;         // the line was longer; its rest was skipped
     bool invalidUtf8 = false; // a UTF-8 list's line held bytes that are no UTF-8
     // The fields of an Area line, when the loop cuts them (see Cutting).
     const AreaLine* area = nullptr;

@@ -1,8 +1,8 @@
 #include "ListFormat.h"
 
 #include "ImportFileReader.h"
-#include "ShortText.h"
 #include "ListLines.h"
+#include "ShortText.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 // the first 255 characters of a line (never a part of one), and reads each byte that is no
 // part of a UTF-8 character as '?', so that what follows sees valid UTF-8 only.
 
-#include "ImportFileReader.h"
 #include "CodePage.h"
+#include "ImportFileReader.h"
 
 #include <string>
 

@@ -173,7 +173,6 @@ std::string CountText(std::size_t n) {
     return IntToText(static_cast<std::int64_t>(n));
 }
 
-
 std::string TakesDriveText(std::string_view name, std::string_view given) {
     return std::string(name) + " takes X=DIR, a drive letter and a directory, not " + Quoted(given);
 }

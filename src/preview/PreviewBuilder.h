@@ -7,10 +7,10 @@
 #include "AreaLine.h"
 #include "CodePage.h"
 #include "ImportOptions.h"
+#include "ListSniffer.h"
 #include "PreviewResult.h"
 #include "PreviewTexts.h"
 #include "RecordBuilder.h"
-#include "ListSniffer.h"
 
 #include <cstdint>
 #include <optional>

@@ -60,5 +60,4 @@ bool GivesDestination(const ImportOptions& options);
 // DOS set.
 std::string DestFromWindow(const ImportOptions& options, const Charset& charset);
 
-
 } // namespace kbl

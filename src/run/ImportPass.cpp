@@ -1,13 +1,13 @@
 #include "ImportPass.h"
 
+#include "AreaLine.h"
 #include "LineLoop.h"
+#include "ListLines.h"
 #include "MadeDestinations.h"
 #include "Messages.h"
 #include "RecordBuilder.h"
 #include "RecordFormat.h"
 #include "ShortText.h"
-#include "AreaLine.h"
-#include "ListLines.h"
 
 #include <algorithm>
 #include <new>

@@ -5,11 +5,11 @@
 #include "HostStatus.h"
 #include "ImportJournal.h"
 #include "ImportSource.h"
+#include "ListSniffer.h"
 #include "Messages.h"
 #include "PreviewPass.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
-#include "ListSniffer.h"
 
 #include <filesystem>
 

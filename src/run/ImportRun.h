@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FileType.h"
 #include "ImportContext.h"
 #include "ImportOptions.h"
 #include "ImportPass.h"
 #include "Outcome.h"
 #include "PreviewResult.h"
 #include "ShortText.h"
-#include "FileType.h"
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,13 @@
 #include "UndoCheck.h"
 
+#include "AreaLine.h"
 #include "AreaRecord.h"
 #include "ContentHash.h"
 #include "LineLoop.h"
-#include "RecordBuilder.h"
-#include "ShortText.h"
-#include "AreaLine.h"
 #include "ListFormat.h"
 #include "ListLines.h"
+#include "RecordBuilder.h"
+#include "ShortText.h"
 
 #include <algorithm>
 #include <memory>
