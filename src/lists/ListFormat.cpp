@@ -126,18 +126,24 @@ void CutArea(std::string_view line, const Charset& charset, TextSet set, AreaLin
     SetTagAndDesc(tag, rest, charset, set, area);
 }
 
+LineKind ClassifyNone(std::string_view line, TextSet /*set*/) {
+    return IsComment(SkipWhite(line)) ? LineKind::Skip : LineKind::Bad;
+}
+
 constexpr ListSyntax kSemicolon{ClassifySemicolon, CutAreaLineInto};
 constexpr ListSyntax kEcho{ClassifyEcho, CutEcho};
 constexpr ListSyntax kArea{ClassifyArea, CutArea};
+constexpr ListSyntax kNone{ClassifyNone, CutEcho}; // cuts nothing: no line is an area
 
 struct Named {
     ListFormat format;
     std::string_view name;
 };
-constexpr std::array<Named, 4> kNames{{{ListFormat::Semicolon, "semicolon"},
+constexpr std::array<Named, 5> kNames{{{ListFormat::Semicolon, "semicolon"},
                                        {ListFormat::EchoList, "echolist"},
                                        {ListFormat::AreaList, "arealist"},
-                                       {ListFormat::Auto, "auto"}}};
+                                       {ListFormat::Auto, "auto"},
+                                       {ListFormat::None, "none"}}};
 
 } // namespace
 
@@ -175,6 +181,8 @@ const ListSyntax& SyntaxOf(ListFormat format) {
         return kEcho;
     case ListFormat::AreaList:
         return kArea;
+    case ListFormat::None:
+        return kNone;
     case ListFormat::Semicolon:
     case ListFormat::Auto:
         break;
@@ -198,7 +206,10 @@ void ListFormatDetector::Add(std::string_view line) {
 
 ListFormat ListFormatDetector::Result() const {
     auto majority = [this](std::int64_t count) { return count * 100 >= lines_ * kMajorityPercent; };
-    if (lines_ == 0 || majority(withSemicolon_)) {
+    if (lines_ == 0) {
+        return ListFormat::None;
+    }
+    if (majority(withSemicolon_)) {
         return ListFormat::Semicolon;
     }
     return majority(startingWithArea_) ? ListFormat::AreaList : ListFormat::EchoList;

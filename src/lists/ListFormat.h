@@ -18,9 +18,11 @@ namespace kbl {
 
 class File;
 
-enum class ListFormat { Semicolon, EchoList, AreaList, Auto };
+// None is what Auto finds in a list without area lines: blank, empty, or comments alone.
+enum class ListFormat { Semicolon, EchoList, AreaList, Auto, None };
 
-// "semicolon", "echolist", "arealist", "auto": the names of the batch command's --format.
+// "semicolon", "echolist", "arealist", "auto": the names of the batch command's --format;
+// "none" for None.
 std::string_view ListFormatName(ListFormat format);
 std::optional<ListFormat> ListFormatFromName(std::string_view name);
 // Every format in the order of the window's list; Semicolon, the host's own, first.
@@ -52,7 +54,9 @@ const ListSyntax& SyntaxOf(ListFormat format);
 // spaces and tabs is ';', '%' or '#'; of the other non-blank lines, at least 60 % holding a ';'
 // make a semicolon list (its check then rejects a bad line as usual, so a mistyped semicolon
 // list is never read as an echo list), else at least 60 % starting with the word Area an area
-// list, else it is an echo list. A list with no such line is a semicolon list.
+// list, else it is an echo list. A list with no such line has no format: None, whose lines
+// are all comments (a line that is none, should the list change before it is read again, is
+// not correct).
 class ListFormatDetector {
 public:
     void Add(std::string_view line);

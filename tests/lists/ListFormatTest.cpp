@@ -133,8 +133,8 @@ TEST(ListFormat, AutoDetectsByTheShareOfLines) {
         ListFormat expected;
     };
     const Case cases[] = {
-        {"empty", {}, ListFormat::Semicolon},
-        {"comments only", {"; a", "% b", "# c", "  "}, ListFormat::Semicolon},
+        {"empty", {}, ListFormat::None},
+        {"comments only", {"; a", "% b", "# c", "  "}, ListFormat::None},
         {"semicolon list", {"A;a;C:\\A;1", "B;b;C:\\B;1"}, ListFormat::Semicolon},
         // 3 of 5 hold a ';': a mistyped semicolon list stays one, for its check to reject.
         {"60 % semicolons",
