@@ -260,8 +260,9 @@ void PreviewBuilder::AddArea(const AreaLine& area, LineMarks marks) {
     const LineStatus status = Look(tag_.stored, duplicateOf);
     AddFillWarnings(tag_, WarningField::Tag);
     const bool stored = status == LineStatus::New;
-    if (!stored && !keepRows_) {
-        EndLine(status, duplicateOf, {}, {}, {}, {}, 0);
+    if (!stored) {
+        // Nothing of it is stored: the tag alone decided.
+        EndLine(status, duplicateOf, keepRows_ ? tag_.stored : std::string_view{}, {}, {}, {}, 0);
         return;
     }
     if (stored && tag_.stored.empty()) {

@@ -76,8 +76,10 @@ struct PreviewRow {
     std::uint8_t group = 0; // the group byte stored
     LineStatus status = LineStatus::Blank;
 
-    // A line that makes an area (new, existing or duplicate): it has a tag and fields to show.
+    // A line that makes an area (new, existing or duplicate): it has a tag to show.
     bool IsArea() const { return status != LineStatus::Blank && status != LineStatus::Bad; }
+    // A line whose area the import appends: only it has stored fields besides the tag.
+    bool Stores() const { return status == LineStatus::New; }
 };
 
 // Which rows a view of the preview shows.
@@ -112,6 +114,8 @@ public:
                         const Charset& charset) const;
     // The row's status as the output shows it: "new", ..., "duplicate of line 3".
     static std::string StatusText(const PreviewRow& row);
+    // The set the list was read in.
+    TextSet fileSet() const { return fileSet_; }
 
 private:
     friend class PreviewBuilder;

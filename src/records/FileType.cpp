@@ -76,6 +76,18 @@ TextSet SetOf(FileType type) {
     return TextSet::Dos;
 }
 
+FileType FileTypeFor(TextSet set) {
+    switch (set) {
+    case TextSet::Windows:
+        return FileType::Windows;
+    case TextSet::Utf8:
+        return FileType::Utf8;
+    case TextSet::Dos:
+        break;
+    }
+    return FileType::Dos;
+}
+
 TextSet FileTypeSet(std::string_view fileTypeText) {
     return SetOf(FileTypeOf(fileTypeText));
 }

@@ -27,6 +27,7 @@ FileType FileTypeOf(std::string_view fileTypeText);
 
 // The set a list of that type is read in; Auto, not yet resolved, reads as DOS text.
 TextSet SetOf(FileType type);
+FileType FileTypeFor(TextSet set);
 TextSet FileTypeSet(std::string_view fileTypeText);
 
 } // namespace kbl

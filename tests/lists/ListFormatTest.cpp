@@ -68,6 +68,22 @@ TEST(ListFormat, EachFormatTellsAreasFromCommentsAndCutsTheFields) {
          {"\x8E"
           "PFEL",
           "\x84pfel", "", ""}},
+        // The whole line is trimmed first, as a semicolon line is.
+        {"echo: a leading NUL goes with the trim",
+         ListFormat::EchoList,
+         std::string("\0TAG desc \xFF", 11),
+         LineKind::Area,
+         {"TAG", "desc", "", ""}},
+        {"echo: NULs alone are a blank line",
+         ListFormat::EchoList,
+         std::string("\0\0", 2),
+         LineKind::Skip,
+         {}},
+        {"area: a leading NUL goes with the trim",
+         ListFormat::AreaList,
+         std::string("\0Area X Desc", 12),
+         LineKind::Area,
+         {"X", "Desc", "", ""}},
         // Area lists.
         {"area: level and flags",
          ListFormat::AreaList,

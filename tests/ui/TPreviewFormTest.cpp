@@ -84,6 +84,14 @@ private slots:
         for (int column = 0; column < 7; ++column) {
             QCOMPARE(Cell(form, 0, column), first[column]);
         }
+        // An existing or duplicate line stores nothing: only its tag shows.
+        for (const int row : {1, 2}) {
+            QCOMPARE(Cell(form, row, PreviewTableModel::Tag), row == 1 ? QString("OLD") : "NEW");
+            for (const int column :
+                 {PreviewTableModel::Desc, PreviewTableModel::Dest, PreviewTableModel::Group}) {
+                QCOMPARE(Cell(form, row, column), QString());
+            }
+        }
         QCOMPARE(Cell(form, 2, PreviewTableModel::Status), QString("duplicate of line 1"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Status), QString("bad"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Group), QString());
