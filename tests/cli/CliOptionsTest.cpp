@@ -139,6 +139,11 @@ TEST_F(CliOptionsTest, BoundsAndLengthsOfEachValue) {
         {{"--max-file", "16384"},
          "--max-file takes a number from 0 to 16383 of at most 5 characters, not '16384'"},
         {{"--group", "010"}, "accepted"},
+        // -0 is 0 for every number option, as for --use-aka.
+        {{"--group=-0"}, "accepted"},
+        {{"--use-aka=-0"}, "accepted"},
+        {{"--max-days=-0"}, "accepted"},
+        {{"--keep=-0"}, "accepted"},
         {{"--group", "0010"},
          "--group takes a number from 0 to 255 of at most 3 characters, not '0010'"},
         {{"--group", "256"},
