@@ -224,7 +224,8 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
         return ShowPreview(outcome, options, charset, text, boxes, output);
     }
-    const std::int64_t warnings = outcome.preview.counts.warnings;
+    // Of the lines whose records reached the file: after a failed write, not those behind it.
+    const std::int64_t warnings = outcome.preview.WarningsUpTo(outcome.pass.linesCounted);
     if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
         boxes.Remark(WarningsAfterImportText(warnings));
     }

@@ -327,6 +327,10 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
     if (!pending_.empty()) {
         ++c.linesWithWarnings;
         c.warnings += static_cast<std::int64_t>(pending_.size());
+        const std::int64_t before =
+            result_.warnedLines_.empty() ? 0 : result_.warnedLines_.back().warningsSoFar;
+        result_.warnedLines_.push_back(
+            {c.lines, before + static_cast<std::int64_t>(pending_.size())});
     }
     if (keepRows_ && (status != LineStatus::Blank || !pending_.empty())) {
         groupText = groupText.substr(0, std::min<std::size_t>(groupText.size(), kShortTextMax));

@@ -1,8 +1,7 @@
 #include "PreviewJson.h"
 
+#include "FileType.h"
 #include "PreviewTexts.h"
-
-#include "import/FileType.h"
 
 #include <nlohmann/json.hpp>
 

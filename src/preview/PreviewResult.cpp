@@ -7,6 +7,9 @@
 #include "RecordBuilder.h"
 #include "ShortText.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kbl {
 
 namespace {
@@ -136,6 +139,15 @@ std::string PreviewResult::Explain(const Warning& w, const PreviewRow* row,
         facts.text = std::string(kGroupOutOfImportFile);
     }
     return WarningText(w.code, facts);
+}
+
+std::int64_t PreviewResult::WarningsUpTo(std::int64_t line) const {
+    const auto after =
+        std::upper_bound(warnedLines_.begin(), warnedLines_.end(), line,
+                         [](std::int64_t l, const WarnedLine& warned) { return l < warned.line; });
+    const std::int64_t ofLines =
+        after == warnedLines_.begin() ? 0 : std::prev(after)->warningsSoFar;
+    return static_cast<std::int64_t>(runWarnings.size()) + ofLines;
 }
 
 std::string_view PreviewResult::RunText(WarningField field) const {

@@ -116,6 +116,8 @@ public:
     static std::string StatusText(const PreviewRow& row);
     // The set the list was read in.
     TextSet fileSet() const { return fileSet_; }
+    // The warnings of the run and of the lines up to that one; kept with rows or without.
+    std::int64_t WarningsUpTo(std::int64_t line) const;
 
 private:
     friend class PreviewBuilder;
@@ -123,6 +125,12 @@ private:
     void SetRunText(WarningField field, std::string_view text);
 
     TextSet fileSet_ = TextSet::Dos;
+    // Each line with warnings, and the lines' warnings up to it and with it.
+    struct WarnedLine {
+        std::int64_t line;
+        std::int64_t warningsSoFar;
+    };
+    std::vector<WarnedLine> warnedLines_;
     std::string text_;
     std::vector<Warning> warnings_;
     // Texts of the fields the options fill, by WarningField, for the run warnings' texts.
