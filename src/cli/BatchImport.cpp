@@ -93,7 +93,7 @@ int List(const HostDirectory& host, const CliOptions& options, const Charset& ch
 }
 
 void PrintPreview(const PreviewResult& preview, const CliOptions& options, const Charset& charset,
-                  const TerminalText& text, Output& output) {
+                  const TerminalText& text, Output& output, std::size_t columns) {
     if (options.output == OutputForm::Json) {
         WritePreviewJson(preview, charset,
                          [&output](std::string_view piece) { output.Out(piece); });
@@ -104,7 +104,7 @@ void PrintPreview(const PreviewResult& preview, const CliOptions& options, const
         output.Out(text.FromUtf8(RunWarningLine(preview, warning, charset)));
     }
     for (const PreviewRow& row : preview.rows) {
-        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset)));
+        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset, columns)));
     }
     output.FlushOut(); // before anything is said on the other stream
 }
@@ -115,8 +115,9 @@ void PrintPreview(const PreviewResult& preview, const CliOptions& options, const
 // holds up nobody.
 // What it says of the list is recorded on the run's outcome like the run's own failures.
 int ShowPreview(RunOutcome& outcome, const CliOptions& options, const Charset& charset,
-                const TerminalText& text, MessageBoxes& shown, Output& output) {
-    PrintPreview(outcome.preview, options, charset, text, output);
+                const TerminalText& text, MessageBoxes& shown, Output& output,
+                std::size_t columns) {
+    PrintPreview(outcome.preview, options, charset, text, output, columns);
     OutcomeBoxes boxes(shown, outcome);
     const PreviewCounts& counts = outcome.preview.counts;
     if (options.strict && counts.Problems() > 0) {
@@ -222,7 +223,7 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
         throw UsageError(FormatNeedsDestText(ListFormatName(outcome.format)));
     }
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
-        return ShowPreview(outcome, options, charset, text, boxes, output);
+        return ShowPreview(outcome, options, charset, text, boxes, output, streams.outColumns);
     }
     // Of the lines whose records reached the file: after a failed write, not those behind it.
     const std::int64_t warnings = outcome.preview.WarningsUpTo(outcome.pass.linesCounted);
