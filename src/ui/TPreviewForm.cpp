@@ -1,5 +1,6 @@
 #include "TPreviewForm.h"
 
+#include "FileType.h"
 #include "FromUtf8.h"
 #include "ListFormat.h"
 #include "Messages.h"
@@ -69,7 +70,10 @@ TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset,
     ApplyWindowFont(this);
     resize(920, 520);
 
-    formatLabel = new QLabel(FromUtf8(ListFormatText(ListFormatName(preview.format))), this);
+    // How the list was read, what "Detect from the file" found included.
+    formatLabel = new QLabel(FromUtf8(ListFormatText(ListFormatName(preview.format)) + "    " +
+                                      FileTypeText(FileTypeName(FileTypeFor(preview.fileSet())))),
+                             this);
     formatLabel->setObjectName(QStringLiteral("formatLabel"));
     countsLabel = new QLabel(CountsText(preview.counts), this);
     countsLabel->setObjectName(QStringLiteral("countsLabel"));

@@ -52,7 +52,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QString("Preview"));
-        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(), QString("List format: semicolon"));
+        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(),
+                 QString("List format: semicolon    File type: dos"));
         QVERIFY(
             Child<QPlainTextEdit>(form, "directoriesText")->isHidden()); // no directories asked for
         QCOMPARE(Child<QLabel>(form, "countsLabel")->text(),
@@ -110,7 +111,8 @@ private slots:
         TPreviewForm form(result.preview, f->charset);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(), QString("List format: echolist"));
+        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(),
+                 QString("List format: echolist    File type: dos"));
         QVERIFY(Child<QPlainTextEdit>(form, "directoriesText")->isVisible());
         const QString directories = Child<QPlainTextEdit>(form, "directoriesText")->toPlainText();
         QVERIFY2(directories.startsWith("Directories that would be created: 3, not created: 0"),
