@@ -42,26 +42,17 @@ std::optional<ListLooks> SniffList(File& file);
 
 // Sniffs what is read through it, from the start of the file on (a seek to the start begins
 // again; any other spoils the result).
-class SniffingReader final : public File {
+class SniffingReader final : public ReadingThrough {
 public:
-    explicit SniffingReader(File& file) : file_(file) {}
+    explicit SniffingReader(File& file) : ReadingThrough(file) {}
 
     // Nothing when the reads were not one run from the start.
     std::optional<ListLooks> Result() const;
 
     std::ptrdiff_t Read(void* buffer, std::size_t size) override;
-    std::ptrdiff_t Write(const void*, std::size_t) override { return -1; }
     bool Seek(std::uint64_t offset) override;
-    std::optional<std::uint64_t> Size() override { return file_.Size(); }
-    std::optional<FileInfo> Info() override { return file_.Info(); }
-    bool Truncate(std::uint64_t) override { return false; }
-    bool Sync() override { return false; }
-    LockStatus LockExclusive() override { return LockStatus::Unsupported; }
-    bool LockedElsewhere() override { return file_.LockedElsewhere(); }
-    bool Close() override { return true; } // the file is its owner's to close
 
 private:
-    File& file_;
     ListSniffer sniffer_;
     bool spoilt_ = false;
 };

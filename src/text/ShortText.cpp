@@ -8,16 +8,22 @@ std::string CutTo(std::string_view s, std::size_t n) {
     return std::string(s.substr(0, std::min(n, s.size())));
 }
 
+namespace {
+
+// s without its trailing bytes of `blanks`.
+std::string_view RTrimOf(std::string_view s, std::string_view blanks) {
+    const std::size_t end = s.find_last_not_of(blanks);
+    return s.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+using namespace std::string_view_literals;
+constexpr std::string_view kDosBlanks = " \xFF\0"sv;
+constexpr std::string_view kWindowsBlanks = " \xA0\0"sv;
+
+} // namespace
+
 std::string_view RTrimView(std::string_view s) {
-    std::size_t end = s.size();
-    while (end > 0) {
-        const auto c = static_cast<unsigned char>(s[end - 1]);
-        if (c != 0x20 && c != 0xFF && c != 0x00) {
-            break;
-        }
-        --end;
-    }
-    return s.substr(0, end);
+    return RTrimOf(s, kDosBlanks);
 }
 
 std::string_view LTrimView(std::string_view s) {
@@ -34,15 +40,7 @@ std::string_view TrimView(std::string_view s) {
 }
 
 std::string_view RTrimWindowsView(std::string_view s) {
-    std::size_t end = s.size();
-    while (end > 0) {
-        const auto c = static_cast<unsigned char>(s[end - 1]);
-        if (c != 0x20 && c != 0xA0 && c != 0x00) {
-            break;
-        }
-        --end;
-    }
-    return s.substr(0, end);
+    return RTrimOf(s, kWindowsBlanks);
 }
 
 std::string_view TrimWindowsView(std::string_view s) {
