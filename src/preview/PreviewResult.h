@@ -43,6 +43,13 @@ struct Warning {
     bool operator==(const Warning&) const = default;
 };
 
+// A warning of the list as a whole (what its bytes look like, or that it is empty), rather than
+// of the values every new area gets.
+inline bool OfTheWholeList(const Warning& warning) {
+    return warning.code == WarningCode::ListBom || warning.code == WarningCode::ListUtf8 ||
+           warning.code == WarningCode::ListEmpty;
+}
+
 struct PreviewCounts {
     std::int64_t lines = 0; // physical lines read, blank ones included
     std::int64_t newAreas = 0;

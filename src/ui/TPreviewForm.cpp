@@ -28,10 +28,21 @@ QString CountsText(const PreviewCounts& c) {
                                       c.linesWithWarnings));
 }
 
+// Those of the list as a whole, then those of the options, each under its caption.
 QString RunWarningsText(const PreviewResult& preview, const Charset& charset) {
-    QString text = FromUtf8(kRunWarningsCaption);
-    for (const Warning& warning : preview.runWarnings) {
-        text += QStringLiteral("\n    ") + FromUtf8(preview.Describe(warning, nullptr, charset));
+    QString text;
+    for (const bool wholeList : {true, false}) {
+        QString part;
+        for (const Warning& warning : preview.runWarnings) {
+            if (OfTheWholeList(warning) == wholeList) {
+                part += QStringLiteral("\n    ") +
+                        FromUtf8(preview.Describe(warning, nullptr, charset));
+            }
+        }
+        if (!part.isEmpty()) {
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
+                    FromUtf8(wholeList ? kListWarningsCaption : kRunWarningsCaption) + part;
+        }
     }
     return text;
 }

@@ -121,6 +121,20 @@ private slots:
         QVERIFY(directories.contains("FILES\\GAMES"));
     }
 
+    // What the list looks like is no value every new area gets: it has a caption of its own.
+    void warningsOfTheWholeListStandApart() {
+        test::WriteText(f->Path("utf8.txt"), "m\xC3\xBCsik;;;\r\n");
+        ImportOptions options = ImportOptions::StartValues();
+        options.E_Banner = "TOOLONGBANNER";
+        const auto result = f->PreviewList("utf8.txt", "DOS ASCII", options);
+        QVERIFY(!result.failure);
+        TPreviewForm form(result.preview, f->charset);
+        QCOMPARE(Child<QLabel>(form, "runWarningsLabel")->text(),
+                 QString("Of the list as a whole:\n    list-utf8: the list looks like UTF-8; is it "
+                         "--filetype utf-8?\nFor every new area:\n    banner-cut: banner cut to 8 "
+                         "characters: \"TOOLONGB\""));
+    }
+
     void filterNarrowsTheTable_data() {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QStringList>("lines");
