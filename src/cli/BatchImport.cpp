@@ -93,7 +93,7 @@ int List(const HostDirectory& host, const CliOptions& options, const Charset& ch
 }
 
 void PrintPreview(const PreviewResult& preview, const CliOptions& options, const Charset& charset,
-                  const TerminalText& text, Output& output) {
+                  const TerminalText& text, Output& output, std::size_t columns) {
     if (options.output == OutputForm::Json) {
         WritePreviewJson(preview, charset,
                          [&output](std::string_view piece) { output.Out(piece); });
@@ -104,7 +104,7 @@ void PrintPreview(const PreviewResult& preview, const CliOptions& options, const
         output.Out(text.FromUtf8(RunWarningLine(preview, warning, charset)));
     }
     for (const PreviewRow& row : preview.rows) {
-        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset)));
+        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset, columns)));
     }
     output.FlushOut(); // before anything is said on the other stream
 }
@@ -115,8 +115,9 @@ void PrintPreview(const PreviewResult& preview, const CliOptions& options, const
 // holds up nobody.
 // What it says of the list is recorded on the run's outcome like the run's own failures.
 int ShowPreview(RunOutcome& outcome, const CliOptions& options, const Charset& charset,
-                const TerminalText& text, MessageBoxes& shown, Output& output) {
-    PrintPreview(outcome.preview, options, charset, text, output);
+                const TerminalText& text, MessageBoxes& shown, Output& output,
+                std::size_t columns) {
+    PrintPreview(outcome.preview, options, charset, text, output, columns);
     OutcomeBoxes boxes(shown, outcome);
     const PreviewCounts& counts = outcome.preview.counts;
     if (options.strict && counts.Problems() > 0) {
@@ -197,7 +198,7 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
     request.standardInput = fromStandardInput;
     request.fileType = options.fileType;
-    request.options = InWindowCodePage(options.options, charset);
+    request.options = options.options;
     request.kind = options.dryRun   ? RunKind::Preview
                    : options.strict ? RunKind::StrictImport
                                     : RunKind::CountedImport;
@@ -206,6 +207,9 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     request.createDirectories = options.createDirs;
     request.formatDetected = [&boxes](ListFormat format) {
         boxes.Remark(ListFormatText(ListFormatName(format)));
+    };
+    request.fileTypeDetected = [&boxes](FileType type) {
+        boxes.Remark(FileTypeText(FileTypeName(type)));
     };
     RunOutcome outcome = ImportRun(context, request);
     if (outcome.stopSignal() != 0) {
@@ -219,9 +223,10 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
         throw UsageError(FormatNeedsDestText(ListFormatName(outcome.format)));
     }
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
-        return ShowPreview(outcome, options, charset, text, boxes, output);
+        return ShowPreview(outcome, options, charset, text, boxes, output, streams.outColumns);
     }
-    const std::int64_t warnings = outcome.preview.counts.warnings;
+    // Of the lines whose records reached the file: after a failed write, not those behind it.
+    const std::int64_t warnings = outcome.preview.WarningsUpTo(outcome.pass.linesCounted);
     if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
         boxes.Remark(WarningsAfterImportText(warnings));
     }

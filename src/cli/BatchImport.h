@@ -14,6 +14,8 @@ struct Streams {
     std::FILE* in = stdin;
     bool inIsTerminal = false;
     bool errIsTerminal = false;
+    // The terminal's width when standard output is one (tables are cut to it), else 0.
+    std::size_t outColumns = 0;
 };
 
 // Runs the import (or the dry run, or the listing) and answers the exit status. Output is in

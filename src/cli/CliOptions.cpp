@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "CommandTexts.h"
+#include "FileType.h"
 #include "Messages.h"
 #include "OptionLists.h"
 #include "ParseDecimal.h"
@@ -146,17 +147,12 @@ public:
     }
 
     void AddFileType() {
-        app_.add_option_function<std::string>(
-                "--filetype",
-                [&c = c_](const std::string& v) {
-                    if (v != "dos" && v != "windows") {
-                        throw UsageError(TakesChoiceText("--filetype", "dos or windows", v));
-                    }
-                    c.fileType = std::string(v == "dos" ? kFileTypeDos : kFileTypeWindows);
-                },
-                "character set of FILE: DOS ASCII or WINDOWS ANSI (dos)")
-            ->type_name("dos|windows")
-            ->group(kImportFileGroup);
+        AddNamedChoice<FileType>(
+            app_, "--filetype", FileTypes(), FileTypeName,
+            [&c = c_](FileType type) { c.fileType = std::string(FileTypeItem(type)); },
+            "character set of FILE: DOS ASCII, WINDOWS ANSI, UTF-8, or auto to detect UTF-8 "
+            "(dos)",
+            kImportFileGroup);
     }
 
     void AddFormat() {
@@ -336,14 +332,6 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
     }
     c.startup = ResolveStartupOptions(startup, context.env, context.fs);
     return c;
-}
-
-ImportOptions InWindowCodePage(ImportOptions options, const Charset& charset) {
-    for (auto member : {&ImportOptions::E_Template, &ImportOptions::E_Banner,
-                        &ImportOptions::E_Desc, &ImportOptions::E_Dest}) {
-        options.*member = charset.AnsiFromUtf8(options.*member);
-    }
-    return options;
 }
 
 std::string UsageText() {

@@ -37,8 +37,7 @@ struct CliOptions {
     std::string fileType;                  // text of the file type list
     ListFormat format = ListFormat::Semicolon;
     bool createDirs = false;
-    // The window's controls. Its four texts (template, banner, desc, dest) are UTF-8 here;
-    // InWindowCodePage gives them as the window holds them.
+    // The window's controls; the texts are UTF-8, as the window gives them too.
     ImportOptions options;
     std::string importFile; // as given: a file name, not converted
 };
@@ -53,9 +52,6 @@ struct CliContext {
 // args without the program name. Throws UsageError, or StartupError for a settings file or a
 // code page the command cannot start with.
 CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContext& context);
-
-// The options with their texts in the ANSI code page, like the window's texts.
-ImportOptions InWindowCodePage(ImportOptions options, const Charset& charset);
 
 std::string UsageText();
 

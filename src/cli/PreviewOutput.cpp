@@ -8,8 +8,10 @@
 namespace kbl::cli {
 
 namespace {
-// Wide enough for "existing", so the warnings of most lines start in one column.
+// Wide enough for "existing", so the stored fields start in one column.
 constexpr std::size_t kStatusColumns = 8;
+// A row's warnings stand under its tag.
+constexpr std::size_t kWarningIndent = 8;
 } // namespace
 
 std::string RunWarningLine(const PreviewResult& preview, const Warning& warning,
@@ -18,23 +20,26 @@ std::string RunWarningLine(const PreviewResult& preview, const Warning& warning,
 }
 
 std::string PreviewRowLine(const PreviewResult& preview, const PreviewRow& row,
-                           const Charset& charset) {
+                           const Charset& charset, std::size_t columns) {
     char number[32];
     std::snprintf(number, sizeof number, "%6" PRId64, row.line);
     std::string line = std::string(number) + "  " +
                        PadToWidth(charset.DisplayFromOem(preview.Tag(row)), 40) + "  ";
     const std::string status = PreviewResult::StatusText(row);
-    const auto warnings = preview.Warnings(row);
-    if (warnings.empty()) {
-        return line + status + "\n";
+    if (row.Stores()) {
+        line += PadToWidth(status, kStatusColumns) + "  " +
+                PadToWidth(std::to_string(row.group), 5, Align::Right) + "  " +
+                PadToWidth(charset.DisplayFromOem(preview.Dest(row)), 30) + "  " +
+                charset.DisplayFromOem(preview.Desc(row));
+    } else {
+        line += status;
     }
-    line += PadToWidth(status, kStatusColumns);
-    const char* separator = "  ";
-    for (const Warning& warning : warnings) {
-        line += separator + preview.Describe(warning, &row, charset);
-        separator = "; ";
+    line.erase(line.find_last_not_of(' ') + 1); // an empty last column leaves no padding
+    std::string out = (columns != 0 ? CutToWidth(line, columns) : line) + "\n";
+    for (const Warning& warning : preview.Warnings(row)) {
+        out += std::string(kWarningIndent, ' ') + preview.Describe(warning, &row, charset) + "\n";
     }
-    return line + "\n";
+    return out;
 }
 
 } // namespace kbl::cli

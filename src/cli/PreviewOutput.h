@@ -1,7 +1,9 @@
 #pragma once
 
 // The preview as kbl-import prints it: the run's warnings, each on a line of its own, then one
-// line per list line that is not blank (or that a warning is about), its number first.
+// row per list line that is not blank (or that a warning is about): its number, the tag, the
+// status and, for a new area, the group, destination and description it stores, in the
+// columns of the listing; each of its warnings on a line of its own below it.
 
 #include "CodePage.h"
 #include "PreviewResult.h"
@@ -14,8 +16,9 @@ namespace kbl::cli {
 std::string RunWarningLine(const PreviewResult& preview, const Warning& warning,
                            const Charset& charset);
 
-// "LINE  TAG  STATUS  code: text; code: text", in UTF-8.
+// The row and its warning lines, in UTF-8; the row cut to `columns` when that is not 0 (a
+// terminal's width).
 std::string PreviewRowLine(const PreviewResult& preview, const PreviewRow& row,
-                           const Charset& charset);
+                           const Charset& charset, std::size_t columns = 0);
 
 } // namespace kbl::cli

@@ -3,8 +3,21 @@
 #include "CommandTexts.h"
 
 #include <algorithm>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace kbl::cli {
+
+std::size_t TerminalColumns(int fd) {
+    if (::isatty(fd) != 1) {
+        return 0;
+    }
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return 80; // a terminal that does not say
+}
 
 void TerminalBoxes::Say(bool toOut, std::string_view prefix, const std::string& text,
                         const std::string& detail) {

@@ -15,6 +15,9 @@
 
 namespace kbl::cli {
 
+// The width of the terminal at the descriptor, or 0 when it is none.
+std::size_t TerminalColumns(int fd);
+
 // What the terminal is shown, in the locale's character set.
 class TerminalText {
 public:

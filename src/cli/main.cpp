@@ -32,7 +32,7 @@ int Run(const std::vector<std::string>& args, const Environment& env, const Loca
         }
         const Charset charset(options.startup.codePages);
         const Streams streams{output, stdin, ::isatty(STDIN_FILENO) == 1,
-                              ::isatty(STDERR_FILENO) == 1};
+                              ::isatty(STDERR_FILENO) == 1, TerminalColumns(STDOUT_FILENO)};
         return RunBatch(options, charset, locale, streams, ProcessStopRequest());
     } catch (...) {
         // A command line's text comes in the locale's set; the channel takes UTF-8.

@@ -85,8 +85,27 @@ void Line(std::string& out, std::string_view key, std::uint64_t value) {
     Line(out, key, std::to_string(value));
 }
 
+// The file type the list was read in (what --filetype auto chose, for such a run), named as
+// --filetype names it.
 std::string_view SetName(TextSet set) {
-    return set == TextSet::Windows ? "windows" : "dos";
+    switch (set) {
+    case TextSet::Windows:
+        return "windows";
+    case TextSet::Utf8:
+        return "utf-8";
+    case TextSet::Dos:
+        break;
+    }
+    return "dos";
+}
+
+std::optional<TextSet> SetFromName(std::string_view name) {
+    for (const TextSet set : {TextSet::Dos, TextSet::Windows, TextSet::Utf8}) {
+        if (SetName(set) == name) {
+            return set;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::uint64_t> Number(std::string_view text) {
@@ -212,8 +231,7 @@ std::optional<JournalStart> TakeStart(Taker& take) {
                       (*list == kStandardInputList || (!list->empty() && list->front() == '/')) &&
                       std::find(std::begin(kJournalFormats), std::end(kJournalFormats), *format) !=
                           std::end(kJournalFormats) &&
-                      (*set == "dos" || *set == "windows") && *ansi > 0 && *ansi < 100000 &&
-                      *oem > 0 && *oem < 100000;
+                      SetFromName(*set) && *ansi > 0 && *ansi < 100000 && *oem > 0 && *oem < 100000;
     if (!fits) {
         return std::nullopt;
     }
@@ -225,7 +243,7 @@ std::optional<JournalStart> TakeStart(Taker& take) {
     s.listSize = *listSize;
     s.listHash = *listHash;
     s.format = *format;
-    s.listSet = *set == "windows" ? TextSet::Windows : TextSet::Dos;
+    s.listSet = *SetFromName(*set);
     s.codePages = {static_cast<int>(*ansi), static_cast<int>(*oem)};
     return s;
 }

@@ -12,8 +12,8 @@ bool EndsLine(char c) {
 }
 } // namespace
 
-ImportFileReader::ImportFileReader(File& file, std::size_t bufferSize)
-    : file_(file), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+ImportFileReader::ImportFileReader(File& file, std::size_t bufferSize, std::size_t maxLine)
+    : file_(file), buffer_(std::max<std::size_t>(bufferSize, 1)), maxLine_(maxLine) {}
 
 ImportFileReader::Fill ImportFileReader::Refill() {
     if (failed_) {
@@ -67,7 +67,7 @@ ImportFileReader::Next ImportFileReader::ReadRest(std::string& line) {
         const char* begin = buffer_.data() + pos_;
         const char* end = buffer_.data() + len_;
         const char* stop = std::find_if(begin, end, EndsLine);
-        const std::size_t room = kMaxLine - std::min(kMaxLine, line.size());
+        const std::size_t room = maxLine_ - std::min(maxLine_, line.size());
         const auto length = static_cast<std::size_t>(stop - begin);
         lineCut_ = lineCut_ || length > room;
         line.append(begin, std::min(room, length));

@@ -19,13 +19,14 @@ public:
 
     enum class Next { Line, End, Failed };
 
-    explicit ImportFileReader(File& file, std::size_t bufferSize = 64 * 1024);
+    explicit ImportFileReader(File& file, std::size_t bufferSize = 64 * 1024,
+                              std::size_t maxLine = kMaxLine);
 
     // Line: `line` holds the next line. End: the file has no more lines. Failed: a read failed;
     // every later call answers Failed too, so a failure is never mistaken for the end or
     // skipped over by reading again.
     [[nodiscard]] Next Read(std::string& line);
-    // The line last read was longer than kMaxLine; its rest was skipped.
+    // The line last read was longer than the most a line keeps; its rest was skipped.
     bool lineCut() const { return lineCut_; }
 
 private:
@@ -35,6 +36,7 @@ private:
 
     File& file_;
     std::vector<char> buffer_;
+    std::size_t maxLine_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;

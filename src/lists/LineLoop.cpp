@@ -25,7 +25,9 @@ void LineLoop::Show() {
 }
 
 ListLine LineLoop::Classify(std::string_view text) {
-    ListLine line{lines_, syntax_.classify(text), text, reader_.lineCut(), nullptr};
+    ListLine line{
+        lines_, syntax_.classify(text, set_), text, reader_.lineCut(), reader_.invalidUtf8(),
+        nullptr};
     if (line.kind == LineKind::Area && charset_ != nullptr) {
         syntax_.cut(text, *charset_, set_, area_);
         line.area = &area_;

@@ -5,8 +5,8 @@
 // format's classification and cut of its fields. What a pass does with a line is its own
 // step; everything around it is the same for all of them.
 //
-//     LineLoop loop(file, SyntaxOf(format));
-//     loop.Cutting(charset, set).Showing(progress).StoppingOn(stop);
+//     LineLoop loop(file, SyntaxOf(format), set);
+//     loop.Cutting(charset).Showing(progress).StoppingOn(stop);
 //     const LoopEnd end = loop.Run([&](const ListLine& line) {
 //         return line.kind != LineKind::Bad; // false ends the loop
 //     });
@@ -16,6 +16,7 @@
 #include "AreaLine.h"
 #include "ImportFileReader.h"
 #include "ListFormat.h"
+#include "ListLines.h"
 #include "ProgressDisplay.h"
 #include "StopRequest.h"
 
@@ -29,8 +30,9 @@ namespace kbl {
 struct ListLine {
     std::int64_t number = 0; // from 1
     LineKind kind = LineKind::Skip;
-    std::string_view text; // as read: at most ImportFileReader::kMaxLine bytes
-    bool cut = false;      // the line was longer; its rest was skipped
+    std::string_view text;    // as read: at most ImportFileReader::kMaxLine characters
+    bool cut = false;         // the line was longer; its rest was skipped
+    bool invalidUtf8 = false; // a UTF-8 list's line held bytes that are no UTF-8
     // The fields of an Area line, when the loop cuts them (see Cutting).
     const AreaLine* area = nullptr;
 };
@@ -44,13 +46,14 @@ enum class LoopEnd {
 
 class LineLoop {
 public:
-    // Reads from where the file stands; the pass positions it.
-    LineLoop(File& file, const ListSyntax& syntax) : reader_(file), syntax_(syntax) {}
+    // Reads from where the file stands (the pass positions it), with the line rules of the
+    // list's character set.
+    LineLoop(File& file, const ListSyntax& syntax, TextSet set = TextSet::Dos)
+        : reader_(file, set), syntax_(syntax), set_(set) {}
 
     // Cuts the fields of each Area line for the step, in the list's character set.
-    LineLoop& Cutting(const Charset& charset, TextSet set) {
+    LineLoop& Cutting(const Charset& charset) {
         charset_ = &charset;
-        set_ = set;
         return *this;
     }
     // Shows "Line: N" before each line's step.
@@ -78,9 +81,9 @@ public:
             if (stop_ != nullptr && stop_->Signal() != 0) {
                 return LoopEnd::Stopped;
             }
-            const ImportFileReader::Next next = reader_.Read(text);
-            if (next != ImportFileReader::Next::Line) {
-                return next == ImportFileReader::Next::End ? LoopEnd::Done : LoopEnd::ReadFailed;
+            const ListLines::Next next = reader_.Read(text);
+            if (next != ListLines::Next::Line) {
+                return next == ListLines::Next::End ? LoopEnd::Done : LoopEnd::ReadFailed;
             }
             ++lines_;
             Show();
@@ -98,10 +101,10 @@ private:
     void Show();
     ListLine Classify(std::string_view text);
 
-    ImportFileReader reader_;
+    ListLines reader_;
     const ListSyntax& syntax_;
     const Charset* charset_ = nullptr;
-    TextSet set_ = TextSet::Dos;
+    TextSet set_;
     ProgressDisplay* display_ = nullptr;
     bool bar_ = false;
     std::int64_t lineCount_ = 0;

@@ -1,6 +1,7 @@
 #include "ListFormat.h"
 
 #include "ImportFileReader.h"
+#include "ListLines.h"
 #include "ShortText.h"
 
 #include <algorithm>
@@ -76,32 +77,34 @@ bool IsFlagCharacter(char c) {
 void SetTagAndDesc(std::string_view tag, std::string_view desc, const Charset& charset, TextSet set,
                    AreaLine& area) {
     area.cut.tag = NormalisedInto(tag, charset, set, kLineTagMax, area.tag);
-    area.cut.desc = TrimmedInto(TrimWhite(desc), kLineDescMax, area.desc);
+    area.cut.desc = TrimmedInto(TrimWhite(desc), set, kLineDescMax, area.desc);
     area.dest.clear();
     area.group.clear();
     area.cut.dest = false;
     area.cut.group = false;
 }
 
-LineKind ClassifySemicolon(std::string_view line) {
+// As the host checks its own lists: by the line as read.
+LineKind ClassifySemicolon(std::string_view line, TextSet /*set*/) {
     if (IsBlank(line)) {
         return LineKind::Skip;
     }
     return CountSemicolons(line) == kAreaLineSeparators ? LineKind::Area : LineKind::Bad;
 }
 
-LineKind ClassifyEcho(std::string_view line) {
-    return IsComment(SkipWhite(line)) ? LineKind::Skip : LineKind::Area;
+LineKind ClassifyEcho(std::string_view line, TextSet set) {
+    return IsComment(SkipWhite(TrimInSet(line, set))) ? LineKind::Skip : LineKind::Area;
 }
 
+// Every format's line is trimmed as a whole first, as a semicolon line is.
 void CutEcho(std::string_view line, const Charset& charset, TextSet set, AreaLine& area) {
-    std::string_view rest = SkipWhite(line);
+    std::string_view rest = SkipWhite(TrimInSet(line, set));
     const std::string_view tag = TakeWord(rest);
     SetTagAndDesc(tag, rest, charset, set, area);
 }
 
-LineKind ClassifyArea(std::string_view line) {
-    std::string_view rest = SkipWhite(line);
+LineKind ClassifyArea(std::string_view line, TextSet set) {
+    std::string_view rest = SkipWhite(TrimInSet(line, set));
     if (!IsAreaKeyword(TakeWord(rest))) {
         return LineKind::Skip;
     }
@@ -109,7 +112,7 @@ LineKind ClassifyArea(std::string_view line) {
 }
 
 void CutArea(std::string_view line, const Charset& charset, TextSet set, AreaLine& area) {
-    std::string_view rest = SkipWhite(line);
+    std::string_view rest = SkipWhite(TrimInSet(line, set));
     (void)TakeWord(rest); // the keyword
     const std::string_view tag = TakeWord(rest);
     std::string_view afterLevel = rest;
@@ -123,18 +126,24 @@ void CutArea(std::string_view line, const Charset& charset, TextSet set, AreaLin
     SetTagAndDesc(tag, rest, charset, set, area);
 }
 
+LineKind ClassifyNone(std::string_view line, TextSet /*set*/) {
+    return IsComment(SkipWhite(line)) ? LineKind::Skip : LineKind::Bad;
+}
+
 constexpr ListSyntax kSemicolon{ClassifySemicolon, CutAreaLineInto};
 constexpr ListSyntax kEcho{ClassifyEcho, CutEcho};
 constexpr ListSyntax kArea{ClassifyArea, CutArea};
+constexpr ListSyntax kNone{ClassifyNone, CutEcho}; // cuts nothing: no line is an area
 
 struct Named {
     ListFormat format;
     std::string_view name;
 };
-constexpr std::array<Named, 4> kNames{{{ListFormat::Semicolon, "semicolon"},
+constexpr std::array<Named, 5> kNames{{{ListFormat::Semicolon, "semicolon"},
                                        {ListFormat::EchoList, "echolist"},
                                        {ListFormat::AreaList, "arealist"},
-                                       {ListFormat::Auto, "auto"}}};
+                                       {ListFormat::Auto, "auto"},
+                                       {ListFormat::None, "none"}}};
 
 } // namespace
 
@@ -172,6 +181,8 @@ const ListSyntax& SyntaxOf(ListFormat format) {
         return kEcho;
     case ListFormat::AreaList:
         return kArea;
+    case ListFormat::None:
+        return kNone;
     case ListFormat::Semicolon:
     case ListFormat::Auto:
         break;
@@ -195,24 +206,27 @@ void ListFormatDetector::Add(std::string_view line) {
 
 ListFormat ListFormatDetector::Result() const {
     auto majority = [this](std::int64_t count) { return count * 100 >= lines_ * kMajorityPercent; };
-    if (lines_ == 0 || majority(withSemicolon_)) {
+    if (lines_ == 0) {
+        return ListFormat::None;
+    }
+    if (majority(withSemicolon_)) {
         return ListFormat::Semicolon;
     }
     return majority(startingWithArea_) ? ListFormat::AreaList : ListFormat::EchoList;
 }
 
-std::optional<ListFormat> DetectListFormat(File& file) {
-    ImportFileReader reader(file);
+std::optional<ListFormat> DetectListFormat(File& file, TextSet set) {
+    ListLines reader(file, set);
     ListFormatDetector detector;
     std::string line;
     for (;;) {
         switch (reader.Read(line)) {
-        case ImportFileReader::Next::Line:
+        case ListLines::Next::Line:
             detector.Add(line);
             break;
-        case ImportFileReader::Next::End:
+        case ListLines::Next::End:
             return detector.Result();
-        case ImportFileReader::Next::Failed:
+        case ListLines::Next::Failed:
             return std::nullopt;
         }
     }

@@ -18,9 +18,11 @@ namespace kbl {
 
 class File;
 
-enum class ListFormat { Semicolon, EchoList, AreaList, Auto };
+// None is what Auto finds in a list without area lines: blank, empty, or comments alone.
+enum class ListFormat { Semicolon, EchoList, AreaList, Auto, None };
 
-// "semicolon", "echolist", "arealist", "auto": the names of the batch command's --format.
+// "semicolon", "echolist", "arealist", "auto": the names of the batch command's --format;
+// "none" for None.
 std::string_view ListFormatName(ListFormat format);
 std::optional<ListFormat> ListFormatFromName(std::string_view name);
 // Every format in the order of the window's list; Semicolon, the host's own, first.
@@ -38,7 +40,8 @@ enum class LineKind {
 // How one format reads its lines. Both functions allocate nothing beyond the buffers of the
 // AreaLine they fill, so the per-line loops stay allocation-free.
 struct ListSyntax {
-    LineKind (*classify)(std::string_view line);
+    // The line as read, in the list's set (whose trim an echo or area line gets first).
+    LineKind (*classify)(std::string_view line, TextSet set);
     // For a line classified Area: the fields, normalised as every format's are. Formats
     // without a destination or group leave those empty.
     void (*cut)(std::string_view line, const Charset& charset, TextSet set, AreaLine& area);
@@ -51,7 +54,9 @@ const ListSyntax& SyntaxOf(ListFormat format);
 // spaces and tabs is ';', '%' or '#'; of the other non-blank lines, at least 60 % holding a ';'
 // make a semicolon list (its check then rejects a bad line as usual, so a mistyped semicolon
 // list is never read as an echo list), else at least 60 % starting with the word Area an area
-// list, else it is an echo list. A list with no such line is a semicolon list.
+// list, else it is an echo list. A list with no such line has no format: None, whose lines
+// are all comments (a line that is none, should the list change before it is read again, is
+// not correct).
 class ListFormatDetector {
 public:
     void Add(std::string_view line);
@@ -63,7 +68,7 @@ private:
     std::int64_t startingWithArea_ = 0;
 };
 
-// Reads the whole file with the import's line rules; nothing when it cannot be read.
-std::optional<ListFormat> DetectListFormat(File& file);
+// Reads the whole file with the import's line rules for the set; nothing when it cannot be read.
+std::optional<ListFormat> DetectListFormat(File& file, TextSet set = TextSet::Dos);
 
 } // namespace kbl

@@ -86,7 +86,11 @@ std::string SummaryText(std::int64_t newCount, std::int64_t existingCount) {
 }
 
 std::string ListFormatText(std::string_view name) {
-    return "List format: " + std::string(name);
+    return "List format: " + std::string(name) + (name == "none" ? " (no area lines)" : "");
+}
+
+std::string FileTypeText(std::string_view name) {
+    return "File type: " + std::string(name);
 }
 
 std::string FormatNeedsDestText(std::string_view name) {

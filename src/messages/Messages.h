@@ -72,8 +72,11 @@ inline constexpr std::string_view kCheckingHeadline = "Checking Importfile. Do n
 inline constexpr std::string_view kImportingHeadline = "Importing new fileareas. Do not interrupt!";
 inline constexpr std::string_view kProgressLinePrefix = "Line: ";
 
-// List formats. `name` is the batch command's name of a format ("echolist").
+// List formats. `name` is the batch command's name of a format ("echolist"); "none" is a list
+// without area lines.
 std::string ListFormatText(std::string_view name); // "List format: echolist"
+// The file type --filetype auto chose: "File type: utf-8".
+std::string FileTypeText(std::string_view name);
 // A format without destinations and no Dest text to give them: the batch command's usage error,
 // and the window's message too.
 std::string FormatNeedsDestText(std::string_view name);

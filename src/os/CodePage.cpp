@@ -4,6 +4,7 @@
 #include "Messages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <unicode/uchar.h>
@@ -20,14 +21,18 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-std::string ConverterName(CodePageRole role, int page) {
-    return (role == CodePageRole::Ansi ? "windows-" : "ibm-") + std::to_string(page);
+// The one table a page number names, whichever of the pair it serves as.
+std::string ConverterName(int page) {
+    const std::string windows = "windows-" + std::to_string(page);
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter c(ucnv_open(windows.c_str(), &status));
+    return U_SUCCESS(status) && c ? windows : "ibm-" + std::to_string(page);
 }
 
 // For a code page without a CodePageProblem.
-Converter OpenConverter(CodePageRole role, int page, bool fallback) {
+Converter OpenConverter(int page, bool fallback) {
     UErrorCode status = U_ZERO_ERROR;
-    Converter c(ucnv_open(ConverterName(role, page).c_str(), &status));
+    Converter c(ucnv_open(ConverterName(page).c_str(), &status));
     ucnv_setFallback(c.get(), fallback ? 1 : 0);
     // Report unmappable characters instead of substituting, so the caller decides.
     ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -35,10 +40,41 @@ Converter OpenConverter(CodePageRole role, int page, bool fallback) {
     return c;
 }
 
+// Mappings the page's published vendor table has and ICU's lacks.
+struct Completion {
+    int page;
+    std::uint8_t byte;
+    char32_t ch;
+};
+constexpr Completion kCompletions[] = {
+    {852, 0xAA, 0x00AC}, // the not sign
+};
+
+std::optional<char32_t> CompletedCharacter(int page, std::uint8_t byte) {
+    for (const Completion& c : kCompletions) {
+        if (c.page == page && c.byte == byte) {
+            return c.ch;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> CompletedByte(int page, char32_t ch) {
+    for (const Completion& c : kCompletions) {
+        if (c.page == page && c.ch == ch) {
+            return c.byte;
+        }
+    }
+    return std::nullopt;
+}
+
 // The character a byte stands for, or 0 when the code page leaves it undefined.
-char32_t Decode(UConverter* c, std::uint8_t byte) {
+char32_t Decode(UConverter* c, int page, std::uint8_t byte) {
     if (byte < 0x80) {
         return byte; // ASCII is ASCII: keeps ICU's 0x1A/0x7F swap of the IBM pages out
+    }
+    if (const auto completed = CompletedCharacter(page, byte)) {
+        return *completed;
     }
     ucnv_reset(c);
     UChar out[4];
@@ -52,9 +88,12 @@ char32_t Decode(UConverter* c, std::uint8_t byte) {
 }
 
 // The single byte that stands for the character, if there is one.
-int EncodeOne(UConverter* c, char32_t ch) {
+int EncodeOne(UConverter* c, int page, char32_t ch) {
     if (ch < 0x80) {
         return static_cast<int>(ch);
+    }
+    if (const auto completed = CompletedByte(page, ch)) {
+        return *completed;
     }
     ucnv_reset(c);
     UChar in[2];
@@ -119,19 +158,19 @@ char32_t CompatibilityCharacter(char32_t ch) {
 
 // The OEM byte for a Windows character: its own, else its base letter's, else that of its
 // compatibility form, else '?'.
-std::uint8_t OemByteFor(UConverter* oem, char32_t ch) {
+std::uint8_t OemByteFor(UConverter* oem, int page, char32_t ch) {
     if (ch == 0) {
         return '?';
     }
-    int mapped = EncodeOne(oem, ch);
+    int mapped = EncodeOne(oem, page, ch);
     if (mapped < 0) {
         if (const char32_t base = BaseLetter(ch); base != 0) {
-            mapped = EncodeOne(oem, base);
+            mapped = EncodeOne(oem, page, base);
         }
     }
     if (mapped < 0) {
         if (const char32_t compatible = CompatibilityCharacter(ch); compatible != 0) {
-            mapped = EncodeOne(oem, compatible);
+            mapped = EncodeOne(oem, page, compatible);
         }
     }
     return static_cast<std::uint8_t>(mapped < 0 ? '?' : mapped);
@@ -186,9 +225,9 @@ std::string DisplayOf(std::uint8_t byte, char32_t shown) {
 
 } // namespace
 
-std::optional<std::string> CodePageProblem(CodePageRole role, int page) {
+std::optional<std::string> CodePageProblem(int page) {
     UErrorCode status = U_ZERO_ERROR;
-    const Converter c(ucnv_open(ConverterName(role, page).c_str(), &status));
+    const Converter c(ucnv_open(ConverterName(page).c_str(), &status));
     if (U_FAILURE(status) || !c) {
         return CodePageUnknownText(page);
     }
@@ -210,27 +249,26 @@ std::optional<std::string> CodePageProblem(CodePageRole role, int page) {
 }
 
 Charset::Charset(CodePagePair pages) : pages_(pages) {
-    for (const auto& [role, page] :
-         {std::pair{CodePageRole::Ansi, pages.ansi}, std::pair{CodePageRole::Oem, pages.oem}}) {
-        if (const auto problem = CodePageProblem(role, page)) {
+    for (const int page : {pages.ansi, pages.oem}) {
+        if (const auto problem = CodePageProblem(page)) {
             throw CodePageError(*problem);
         }
     }
-    Converter ansi = OpenConverter(CodePageRole::Ansi, pages.ansi, false);
-    Converter oem = OpenConverter(CodePageRole::Oem, pages.oem, false);
-    Converter oemFallback = OpenConverter(CodePageRole::Oem, pages.oem, true);
+    Converter ansi = OpenConverter(pages.ansi, false);
+    Converter oem = OpenConverter(pages.oem, false);
+    Converter oemFallback = OpenConverter(pages.oem, true);
 
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
-        ansiUnicode_[b] = Decode(ansi.get(), byte);
-        oemUnicode_[b] = Decode(oem.get(), byte);
+        ansiUnicode_[b] = Decode(ansi.get(), pages.ansi, byte);
+        oemUnicode_[b] = Decode(oem.get(), pages.oem, byte);
     }
     for (int b = 0; b < 256; ++b) {
         if (b < 0x80) {
             ansiToOem_[b] = static_cast<std::uint8_t>(b);
             continue;
         }
-        ansiToOem_[b] = OemByteFor(oemFallback.get(), ansiUnicode_[b]);
+        ansiToOem_[b] = OemByteFor(oemFallback.get(), pages.oem, ansiUnicode_[b]);
     }
     pcGlyphs_ = HasPcGlyphs(pages.oem);
     for (int b = 0x80; b < 256; ++b) {
@@ -245,7 +283,7 @@ Charset::Charset(CodePagePair pages) : pages_(pages) {
         oemText_[b] = b == 0 ? std::string(1, '\0')
                              : Utf8Of(oemUnicode_[b] != 0 ? oemUnicode_[b] : kReplacement);
     }
-    auto buildUpper = [](Table& table, const Unicode& chars, UConverter* conv) {
+    auto buildUpper = [](Table& table, const Unicode& chars, UConverter* conv, int page) {
         for (int b = 0; b < 256; ++b) {
             table[b] = static_cast<std::uint8_t>(b);
             const char32_t ch = chars[b];
@@ -256,13 +294,13 @@ Charset::Charset(CodePagePair pages) : pages_(pages) {
             if (upper == ch) {
                 continue;
             }
-            if (const int mapped = EncodeOne(conv, upper); mapped >= 0) {
+            if (const int mapped = EncodeOne(conv, page, upper); mapped >= 0) {
                 table[b] = static_cast<std::uint8_t>(mapped);
             }
         }
     };
-    buildUpper(upperAnsi_, ansiUnicode_, ansi.get());
-    buildUpper(upperOem_, oemUnicode_, oem.get());
+    buildUpper(upperAnsi_, ansiUnicode_, ansi.get(), pages.ansi);
+    buildUpper(upperOem_, oemUnicode_, oem.get(), pages.oem);
 }
 
 void Charset::MapInto(std::string_view s, const Table& table, std::string& out) {
@@ -278,8 +316,52 @@ std::string Charset::ToOem(std::string_view ansi) const {
     return out;
 }
 
-void Charset::ToOemInto(std::string_view ansi, std::string& out) const {
+void Charset::ToOemInto(std::string_view ansi, std::string& out, Replacement* replaced) const {
+    if (replaced != nullptr) {
+        for (const char c : ansi) {
+            if (ansiReplaced_[Index(c)]) {
+                const char32_t ch = ansiUnicode_[Index(c)];
+                replaced->Note(ch != 0 ? ch : kUndefinedByteBase + Index(c), ansiToOem_[Index(c)]);
+            }
+        }
+    }
     MapInto(ansi, ansiToOem_, out);
+}
+
+Charset::OemMapping Charset::OemFor(char32_t ch) const {
+    if (ch < 0x80) {
+        return {static_cast<std::uint8_t>(ch), false};
+    }
+    if (const auto known = unicodeToOem_.find(ch); known != unicodeToOem_.end()) {
+        return known->second;
+    }
+    const Converter oem = OpenConverter(pages_.oem, true);
+    OemMapping mapping;
+    mapping.byte = OemByteFor(oem.get(), pages_.oem, ch);
+    mapping.replaced = ShownAs(mapping.byte, oemUnicode_, pcGlyphs_) != ch;
+    unicodeToOem_.emplace(ch, mapping);
+    return mapping;
+}
+
+void Charset::OemFromUtf8Into(std::string_view utf8, std::string& out,
+                              Replacement* replaced) const {
+    out.clear();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 ch = 0;
+        U8_NEXT(bytes, i, length, ch);
+        if (ch < 0) {
+            i = start + 1; // each byte of a malformed sequence on its own
+            ch = 0xFFFD;
+        }
+        const OemMapping mapping = OemFor(static_cast<char32_t>(ch));
+        if (mapping.replaced && replaced != nullptr) {
+            replaced->Note(static_cast<char32_t>(ch), mapping.byte);
+        }
+        out.push_back(static_cast<char>(mapping.byte));
+    }
 }
 
 std::string Charset::Upper(std::string_view text, TextSet set) const {
@@ -288,8 +370,54 @@ std::string Charset::Upper(std::string_view text, TextSet set) const {
     return out;
 }
 
+char32_t Charset::UpperByDosRules(char32_t ch) const {
+    const auto upper = static_cast<char32_t>(u_toupper(static_cast<UChar32>(ch)));
+    if (upper == ch) {
+        return ch;
+    }
+    return !OemFor(upper).replaced || OemFor(ch).replaced ? upper : ch;
+}
+
 void Charset::UpperInto(std::string_view text, TextSet set, std::string& out) const {
-    MapInto(text, set == TextSet::Dos ? upperOem_ : upperAnsi_, out);
+    if (set != TextSet::Utf8) {
+        MapInto(text, set == TextSet::Dos ? upperOem_ : upperAnsi_, out);
+        return;
+    }
+    std::string upper; // text may be out
+    upper.reserve(text.size());
+    for (const char32_t ch : CharactersOf(text)) {
+        if (ch < 0x80) {
+            upper.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 0x20)
+                                                   : static_cast<char>(ch));
+        } else {
+            upper += Utf8Of(UpperByDosRules(ch));
+        }
+    }
+    out = std::move(upper);
+}
+
+std::optional<std::uint8_t> Charset::AnsiByteOf(char32_t ch) const {
+    for (int b = 0x80; b < 256; ++b) {
+        if (ansiUnicode_[b] == ch) {
+            return static_cast<std::uint8_t>(b);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Charset::UpperWindowText(std::string_view utf8) const {
+    std::string out;
+    for (const char32_t ch : CharactersOf(utf8)) {
+        if (ch < 0x80) {
+            out.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 0x20)
+                                                 : static_cast<char>(ch));
+        } else if (const auto byte = AnsiByteOf(ch)) {
+            out += Utf8Of(ansiUnicode_[upperAnsi_[*byte]]);
+        } else {
+            out += Utf8Of(UpperByDosRules(ch));
+        }
+    }
+    return out;
 }
 
 std::string Charset::AnsiFromUtf8(std::string_view utf8) const {
@@ -350,6 +478,21 @@ std::string Charset::DisplayFromOem(std::string_view oem) const {
 std::string Charset::DisplayFromAnsi(char ansi) const {
     const auto byte = static_cast<std::uint8_t>(ansi);
     return DisplayOf(byte, ansiUnicode_[byte]);
+}
+
+std::string Charset::DisplayFromUnicode(char32_t ch) {
+    if (ch >= kUndefinedByteBase + 0x80 && ch <= kUndefinedByteBase + 0xFF) {
+        return Escape(static_cast<std::uint8_t>(ch - kUndefinedByteBase));
+    }
+    const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(ch)));
+    const bool visible = ch != 0 && category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
+                         category != U_UNASSIGNED && category != U_SURROGATE;
+    if (visible) {
+        return Utf8Of(ch);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
+    return text;
 }
 
 std::string Charset::TextFromOem(std::string_view oem) const {

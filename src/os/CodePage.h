@@ -10,11 +10,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kbl {
 
-// Which character set a text is in; decides which code page's case rules apply to it.
-enum class TextSet { Dos, Windows };
+// Which character set a text is in; decides which code page's case rules apply to it, how it
+// is trimmed and how it reaches the DOS set. Utf8 is Unicode text: what a window or a command
+// line gives, and lists saved as UTF-8.
+enum class TextSet { Dos, Windows, Utf8 };
 
 struct CodePagePair {
     int ansi = 1252;
@@ -27,13 +30,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Which of the pair a code page serves as; ICU knows them as "windows-N" and "ibm-N".
-enum class CodePageRole { Ansi, Oem };
+// Why ICU's code page of that number cannot serve: it is unknown, uses more than one byte for
+// a character, or does not keep ASCII in the bytes 0x20 to 0x7E (EBCDIC). Nothing when it can.
+// A page number names one table whichever of the pair it serves as: ICU's "windows-N" where
+// there is one (so 1252 has its euro sign as a DOS page too), else "ibm-N".
+std::optional<std::string> CodePageProblem(int page);
 
-// Why ICU's code page of that number cannot serve in that role: it is unknown, uses more than
-// one byte for a character, or does not keep ASCII in the bytes 0x20 to 0x7E (EBCDIC). Nothing
-// when it can.
-std::optional<std::string> CodePageProblem(CodePageRole role, int page);
+// What became of a text's characters on their way into the DOS set: how many got a stand-in
+// (a base letter, a compatible character or '?'), the first of them and the byte stored for it.
+struct Replacement {
+    // U+DC00 + b stands for a byte b that the Windows page leaves undefined.
+    char32_t first = 0;
+    std::uint8_t storedAs = 0;
+    int count = 0;
+
+    void Note(char32_t ch, std::uint8_t stored) {
+        if (count++ == 0) {
+            first = ch;
+            storedAs = stored;
+        }
+    }
+    void Clear() { *this = {}; }
+};
+
+// The character that stands for a byte a Windows page leaves undefined, in a Replacement.
+inline constexpr char32_t kUndefinedByteBase = 0xDC00;
 
 class Charset {
 public:
@@ -42,17 +63,31 @@ public:
 
     CodePagePair pages() const { return pages_; }
 
-    // Same length out as in: every byte maps to exactly one byte.
+    // Same length out as in: every byte maps to exactly one byte. With `replaced`, it is told
+    // of each character that got a stand-in.
     std::string ToOem(std::string_view ansi) const;
-    void ToOemInto(std::string_view ansi, std::string& out) const;
+    void ToOemInto(std::string_view ansi, std::string& out, Replacement* replaced = nullptr) const;
+    // UTF-8 text into the DOS set, a byte for each character by the same chain as ToOem (its
+    // own byte, its base letter's, that of its one-character compatibility form, '?'); a
+    // malformed byte becomes '?' too. Every character the Windows page holds comes out as its
+    // byte would through ToOem.
+    void OemFromUtf8Into(std::string_view utf8, std::string& out,
+                         Replacement* replaced = nullptr) const;
     // ToOem of one byte.
     char OemByte(char ansi) const { return static_cast<char>(ansiToOem_[Index(ansi)]); }
     // True when the OEM code page has no byte for the Windows character, so that ToOem stores
     // a stand-in for it: its base letter, a compatible character or '?'.
     bool ReplacedInOem(char ansi) const { return ansiReplaced_[Index(ansi)]; }
+    // Upper-cased by the rules of the text's set. UTF-8 text goes character by character by
+    // the simple one-to-one case mapping, a character taking its capital unless the DOS page
+    // holds the character but not the capital (so "ß" stays "ß", and a UTF-8 list gives the
+    // tags a DOS list gives).
     std::string Upper(std::string_view text, TextSet set) const;
-    // The same into a buffer the caller keeps, for hot loops.
+    // The same into a buffer the caller keeps, for hot loops; out may not be text for UTF-8.
     void UpperInto(std::string_view text, TextSet set, std::string& out) const;
+    // A window's UTF-8 text upper-cased as the Windows page upper-cases it: a character that
+    // page holds becomes what its byte becomes there; any other as UTF-8 text does.
+    std::string UpperWindowText(std::string_view utf8) const;
 
     // Between the locale's UTF-8 and the ANSI code page, for front ends. A character without a
     // byte in the target code page becomes '?'.
@@ -72,6 +107,9 @@ public:
     std::string DisplayFromOem(std::string_view oem) const;
     // A Windows character the same way: itself, or an escape when it would not show.
     std::string DisplayFromAnsi(char ansi) const;
+    // A character the same way: itself, or U+XXXX when it would not show (\xNN for an
+    // undefined Windows byte, as a Replacement names it).
+    static std::string DisplayFromUnicode(char32_t ch);
     // An OEM text as the characters it holds, in UTF-8, for output that programs read: control
     // bytes as the control characters of the same number (so the text encodes back to the very
     // bytes), and a byte the code page leaves undefined as U+FFFD.
@@ -83,6 +121,16 @@ public:
 private:
     using Table = std::array<std::uint8_t, 256>;
     using Unicode = std::array<char32_t, 256>; // 0 = byte has no character
+
+    struct OemMapping {
+        std::uint8_t byte = '?';
+        bool replaced = true; // the byte does not show the character itself
+    };
+    // The DOS byte for a character, by ToOem's chain; learnt once per character.
+    OemMapping OemFor(char32_t ch) const;
+    // The byte of the Windows page for a character, if it has one.
+    std::optional<std::uint8_t> AnsiByteOf(char32_t ch) const;
+    char32_t UpperByDosRules(char32_t ch) const;
 
     // Each byte of s through the table, into out (which s may be).
     static void MapInto(std::string_view s, const Table& table, std::string& out);
@@ -98,6 +146,9 @@ private:
     std::array<std::string, 256> oemDisplay_;
     std::array<std::string, 256> oemText_;
     bool pcGlyphs_ = false;
+    // Characters met in UTF-8 text so far; the program has one thread, and a character costs
+    // ICU's converter once.
+    mutable std::unordered_map<char32_t, OemMapping> unicodeToOem_;
 };
 
 // The pair a Windows system of that locale would use (C and en_US: 1252/437, ...).

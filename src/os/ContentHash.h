@@ -45,9 +45,9 @@ private:
 // Hashes what is read through it, from the start of the file on: a pass that reads a file from
 // its beginning leaves its hash behind. Any other seek spoils the hash (Finish then answers
 // nothing).
-class HashingReader final : public File {
+class HashingReader final : public ReadingThrough {
 public:
-    explicit HashingReader(File& file) : file_(file) {}
+    explicit HashingReader(File& file) : ReadingThrough(file) {}
 
     // Reads what the pass left unread (behind a CTRL-Z) and answers the whole file's size and
     // hash; nothing when that cannot be read or the reads were not one run from the start.
@@ -58,18 +58,9 @@ public:
     std::optional<Whole> Finish();
 
     std::ptrdiff_t Read(void* buffer, std::size_t size) override;
-    std::ptrdiff_t Write(const void*, std::size_t) override { return -1; }
     bool Seek(std::uint64_t offset) override;
-    std::optional<std::uint64_t> Size() override { return file_.Size(); }
-    std::optional<FileInfo> Info() override { return file_.Info(); }
-    bool Truncate(std::uint64_t) override { return false; }
-    bool Sync() override { return false; }
-    LockStatus LockExclusive() override { return LockStatus::Unsupported; }
-    bool LockedElsewhere() override { return file_.LockedElsewhere(); }
-    bool Close() override { return true; } // the file is its owner's to close
 
 private:
-    File& file_;
     ContentHash hash_;
     std::uint64_t read_ = 0;
     bool ended_ = false; // a read found the end

@@ -59,6 +59,30 @@ public:
     [[nodiscard]] virtual bool Close() = 0;
 };
 
+// Another open file read through, for readers that watch what passes by (a hash, what the
+// bytes look like): reads, seeks and what describes the file go to it; it is never written,
+// and closing is left to its owner.
+class ReadingThrough : public File {
+public:
+    explicit ReadingThrough(File& file) : file_(file) {}
+
+    std::ptrdiff_t Read(void* buffer, std::size_t size) override {
+        return file_.Read(buffer, size);
+    }
+    std::ptrdiff_t Write(const void*, std::size_t) override { return -1; }
+    bool Seek(std::uint64_t offset) override { return file_.Seek(offset); }
+    std::optional<std::uint64_t> Size() override { return file_.Size(); }
+    std::optional<FileInfo> Info() override { return file_.Info(); }
+    bool Truncate(std::uint64_t) override { return false; }
+    bool Sync() override { return false; }
+    LockStatus LockExclusive() override { return LockStatus::Unsupported; }
+    bool LockedElsewhere() override { return file_.LockedElsewhere(); }
+    bool Close() override { return true; }
+
+protected:
+    File& file_;
+};
+
 // Reads until `size` bytes are in or the file ends, since one Read may give fewer: the count
 // read, or -1 on failure.
 [[nodiscard]] inline std::ptrdiff_t ReadUpTo(File& file, void* buffer, std::size_t size) {

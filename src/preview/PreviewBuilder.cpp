@@ -166,21 +166,13 @@ void PreviewBuilder::AddFillWarnings(const TextFill& fill, WarningField field) {
     if (fill.cut) {
         Push({CutCode(field), field});
     }
-    AddReplaced(fill.fromWindows, field);
+    AddReplaced(fill.replaced, field);
 }
 
-void PreviewBuilder::AddReplaced(std::string_view fromWindows, WarningField field) {
-    std::int32_t replaced = 0;
-    char first = 0;
-    for (const char c : fromWindows) {
-        if (charset_.ReplacedInOem(c)) {
-            first = replaced == 0 ? c : first;
-            ++replaced;
-        }
-    }
-    if (replaced > 0) {
-        Push({WarningCode::CharReplaced, field, static_cast<std::uint8_t>(first),
-              static_cast<std::uint8_t>(charset_.OemByte(first)), replaced});
+void PreviewBuilder::AddReplaced(const Replacement& replaced, WarningField field) {
+    if (replaced.count > 0) {
+        Push({WarningCode::CharReplaced, field, Byte(static_cast<std::size_t>(replaced.count)),
+              replaced.storedAs, static_cast<std::int32_t>(replaced.first)});
     }
 }
 
@@ -219,34 +211,58 @@ LineStatus PreviewBuilder::Look(std::string_view tag, std::int64_t& duplicateOf)
     return LineStatus::Duplicate;
 }
 
-void PreviewBuilder::StartLine(bool lineCut) {
+void PreviewBuilder::StartLine(LineMarks marks) {
     ++result_.counts.lines;
-    if (lineCut) {
+    if (marks.cut) {
         Push({WarningCode::LineCut});
+    }
+    if (marks.invalidUtf8) {
+        Push({WarningCode::Utf8Invalid});
     }
 }
 
-void PreviewBuilder::AddBlank(bool lineCut) {
-    StartLine(lineCut);
+void PreviewBuilder::AddBlank(LineMarks marks, bool comment) {
+    comments_ = comments_ || comment;
+    StartLine(marks);
     EndLine(LineStatus::Blank, 0, {}, {}, {}, {}, 0);
 }
 
-void PreviewBuilder::AddBad(bool lineCut) {
-    StartLine(lineCut);
+void PreviewBuilder::AddBad(LineMarks marks) {
+    StartLine(marks);
     EndLine(LineStatus::Bad, 0, {}, {}, {}, {}, 0);
+}
+
+// A list read as DOS or Windows text that looks like UTF-8 was most likely saved as UTF-8;
+// one without a single area or comment most likely came to nothing on its way here.
+void PreviewBuilder::EndOfList(const std::optional<ListLooks>& looks) {
+    std::vector<Warning> list;
+    if (looks && fileSet_ != TextSet::Utf8) {
+        if (looks->byteOrderMark) {
+            list.push_back({WarningCode::ListBom});
+        } else if (looks->utf8) {
+            list.push_back({WarningCode::ListUtf8});
+        }
+    }
+    const PreviewCounts& c = result_.counts;
+    if (c.lines == c.blank && !comments_) {
+        list.push_back({WarningCode::ListEmpty});
+    }
+    result_.counts.warnings += static_cast<std::int64_t>(list.size());
+    result_.runWarnings.insert(result_.runWarnings.begin(), list.begin(), list.end());
 }
 
 // A line the import would look up: the tag decides for any status, the other fields only
 // where the import stores them.
-void PreviewBuilder::AddArea(const AreaLine& area, bool lineCut) {
-    StartLine(lineCut);
+void PreviewBuilder::AddArea(const AreaLine& area, LineMarks marks) {
+    StartLine(marks);
     FillTag(area, fileSet_, charset_, tag_);
     std::int64_t duplicateOf = 0;
     const LineStatus status = Look(tag_.stored, duplicateOf);
     AddFillWarnings(tag_, WarningField::Tag);
     const bool stored = status == LineStatus::New;
-    if (!stored && !keepRows_) {
-        EndLine(status, duplicateOf, {}, {}, {}, {}, 0);
+    if (!stored) {
+        // Nothing of it is stored: the tag alone decided.
+        EndLine(status, duplicateOf, keepRows_ ? tag_.stored : std::string_view{}, {}, {}, {}, 0);
         return;
     }
     if (stored && tag_.stored.empty()) {
@@ -311,6 +327,10 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
     if (!pending_.empty()) {
         ++c.linesWithWarnings;
         c.warnings += static_cast<std::int64_t>(pending_.size());
+        const std::int64_t before =
+            result_.warnedLines_.empty() ? 0 : result_.warnedLines_.back().warningsSoFar;
+        result_.warnedLines_.push_back(
+            {c.lines, before + static_cast<std::int64_t>(pending_.size())});
     }
     if (keepRows_ && (status != LineStatus::Blank || !pending_.empty())) {
         groupText = groupText.substr(0, std::min<std::size_t>(groupText.size(), kShortTextMax));

@@ -7,6 +7,7 @@
 #include "AreaLine.h"
 #include "CodePage.h"
 #include "ImportOptions.h"
+#include "ListSniffer.h"
 #include "PreviewResult.h"
 #include "PreviewTexts.h"
 #include "RecordBuilder.h"
@@ -22,6 +23,12 @@ namespace kbl {
 class DestinationMaker;
 class NewDirectories;
 
+// What reading a line found besides its text.
+struct LineMarks {
+    bool cut = false;         // longer than a line is read
+    bool invalidUtf8 = false; // a UTF-8 list's line with bytes that are no UTF-8
+};
+
 // Builds a preview from the lines of a list, one call per physical line in order, whatever
 // cut the fields out of them.
 class PreviewBuilder {
@@ -34,9 +41,13 @@ public:
     // grow. Only address space: what no row uses is never touched.
     void Expect(std::uint64_t listBytes);
 
-    void AddBlank(bool lineCut);
-    void AddBad(bool lineCut);
-    void AddArea(const AreaLine& area, bool lineCut);
+    // A line that defines nothing: blank, or (comment) a comment.
+    void AddBlank(LineMarks marks, bool comment = false);
+    void AddBad(LineMarks marks);
+    void AddArea(const AreaLine& area, LineMarks marks);
+    // After the last line: the warnings of the list as a whole, from what its bytes look like
+    // (nothing when that is not known) and what its lines held.
+    void EndOfList(const std::optional<ListLooks>& looks);
 
     PreviewResult Finish() &&;
 
@@ -50,12 +61,12 @@ public:
 
 private:
     void AddRunWarnings();
-    // Counts the line, and warns when it was longer than a line is read.
-    void StartLine(bool lineCut);
+    // Counts the line, and warns of what reading it found.
+    void StartLine(LineMarks marks);
     void AddFillWarnings(const TextFill& fill, WarningField field);
     void AddDestWarnings(std::string_view dest, WarningField field);
     void AddGroupWarnings(std::string_view groupText, std::optional<std::int32_t> number);
-    void AddReplaced(std::string_view fromWindows, WarningField field);
+    void AddReplaced(const Replacement& replaced, WarningField field);
     LineStatus Look(std::string_view tag, std::int64_t& duplicateOf);
     void Push(const Warning& warning) { pending_.push_back(warning); }
     void EndLine(LineStatus status, std::int64_t duplicateOf, std::string_view tag,
@@ -79,6 +90,7 @@ private:
     DestinationMaker* destinations_ = nullptr;
     NewDirectories* directories_ = nullptr;
     std::uint64_t newAreas_ = 0;
+    bool comments_ = false; // a line was a comment
 };
 
 } // namespace kbl

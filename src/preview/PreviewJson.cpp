@@ -1,5 +1,6 @@
 #include "PreviewJson.h"
 
+#include "FileType.h"
 #include "PreviewTexts.h"
 
 #include <nlohmann/json.hpp>
@@ -45,9 +46,11 @@ Json LineObject(const PreviewResult& preview, const PreviewRow& row, const Chars
     line["tag"] = area ? Json(charset.TextFromOem(preview.Tag(row))) : Json();
     line["status"] = StatusName(row.status);
     line["duplicate_of"] = row.status == LineStatus::Duplicate ? Json(row.duplicateOf) : Json();
-    line["description"] = area ? Json(charset.TextFromOem(preview.Desc(row))) : Json();
-    line["destination"] = area ? Json(charset.TextFromOem(preview.Dest(row))) : Json();
-    line["group"] = area ? Json(row.group) : Json();
+    // What the import stores: nothing for a line that is no new area.
+    const bool stores = row.Stores();
+    line["description"] = stores ? Json(charset.TextFromOem(preview.Desc(row))) : Json();
+    line["destination"] = stores ? Json(charset.TextFromOem(preview.Dest(row))) : Json();
+    line["group"] = stores ? Json(row.group) : Json();
     Json warnings = Json::array();
     for (const Warning& warning : preview.Warnings(row)) {
         warnings.push_back(WarningObject(preview, warning, &row, charset));
@@ -79,6 +82,8 @@ void WritePreviewJson(const PreviewResult& preview, const Charset& charset,
         warnings.push_back(WarningObject(preview, warning, nullptr, charset));
     }
     out("{\"format\": " + Dump(Json(std::string(ListFormatName(preview.format)))) +
+        ", \"file_type\": " +
+        Dump(Json(std::string(FileTypeName(FileTypeFor(preview.fileSet()))))) +
         ",\n\"warnings\": " + Dump(warnings) + ",\n\"lines\": [");
     const char* separator = "\n";
     for (const PreviewRow& row : preview.rows) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The preview as one JSON document for programs:
-//   {"format": "semicolon", "warnings": [...], "lines": [...], "summary": {...}}
+//   {"format": "semicolon", "file_type": "dos", "warnings": [...], "lines": [...],
+//    "summary": {...}}
 // with each warning's code and text, each kept line's number, status, the line it duplicates,
 // what its area would store and its warnings, and the counts. Texts of the record are the
 // characters themselves, as in the JSON listing; warning texts read as the table's do.

@@ -2,12 +2,22 @@
 
 #include "AreaDatabase.h"
 #include "LineLoop.h"
+#include "ListSniffer.h"
 #include "MadeDestinations.h"
 #include "PreviewBuilder.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
 
 namespace kbl {
+
+namespace {
+
+// Nothing but spaces and tabs: a line that is no comment either.
+bool IsWhite(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+} // namespace
 
 PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory& host,
                               File& importFile, const PreviewPassRequest& request) {
@@ -27,22 +37,24 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
         builder.Expect(*size);
     }
     auto preview = [&builder](const ListLine& line) {
+        const LineMarks marks{line.cut, line.invalidUtf8};
         if (line.kind == LineKind::Skip) {
-            builder.AddBlank(line.cut);
+            builder.AddBlank(marks, !IsWhite(line.text));
         } else if (line.kind == LineKind::Bad) {
-            builder.AddBad(line.cut);
+            builder.AddBad(marks);
         } else {
-            builder.AddArea(*line.area, line.cut);
+            builder.AddArea(*line.area, marks);
         }
         return true;
     };
     LoopEnd end = LoopEnd::ReadFailed;
+    SniffingReader sniffed(importFile); // what the list's bytes look like, as they are read
     {
         ProgressScope progress(context.progress);
         ShowChecking(context.progress);
-        if (importFile.Seek(0)) {
-            LineLoop loop(importFile, SyntaxOf(request.format));
-            loop.Cutting(context.charset, set).Showing(context.progress).StoppingOn(context.stop);
+        if (sniffed.Seek(0)) {
+            LineLoop loop(sniffed, SyntaxOf(request.format), set);
+            loop.Cutting(context.charset).Showing(context.progress).StoppingOn(context.stop);
             end = loop.Run(preview);
         }
     }
@@ -55,6 +67,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
         result.failure = Failure::CannotReadImportFileCheck;
         return result;
     }
+    builder.EndOfList(sniffed.Result());
     const std::uint64_t newAreas = builder.newAreas();
     result.preview = std::move(builder).Finish();
     result.preview.format = request.format;

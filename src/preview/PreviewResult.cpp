@@ -7,6 +7,9 @@
 #include "RecordBuilder.h"
 #include "ShortText.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kbl {
 
 namespace {
@@ -97,16 +100,18 @@ std::string PreviewResult::Describe(const Warning& w, const PreviewRow* row,
 
 std::string PreviewResult::Explain(const Warning& w, const PreviewRow* row,
                                    const Charset& charset) const {
-    // Record texts are DOS text; a group as given, and what the window holds, are in their
-    // own sets.
+    // Record texts are DOS text; a group as the list gives it is in the list's set, and the
+    // window's number fields are UTF-8.
     std::string_view text;
-    bool dos = true;
+    TextSet set = TextSet::Dos;
     if (row == nullptr) {
         text = RunText(w.field);
-        dos = w.field != WarningField::Group;
+        const bool stored = w.field == WarningField::Template || w.field == WarningField::Banner ||
+                            w.field == WarningField::Desc || w.field == WarningField::Dest;
+        set = stored ? TextSet::Dos : TextSet::Utf8;
     } else if (w.field == WarningField::Group) {
         text = GroupText(*row);
-        dos = fileSet_ == TextSet::Dos;
+        set = fileSet_;
     } else {
         text = w.field == WarningField::Tag    ? Tag(*row)
                : w.field == WarningField::Desc ? Desc(*row)
@@ -118,11 +123,14 @@ std::string PreviewResult::Explain(const Warning& w, const PreviewRow* row,
     WarningFacts facts;
     facts.field = w.field;
     facts.keeps = w.code == WarningCode::LineCut ? ImportFileReader::kMaxLine : Keeps(w.field);
-    facts.text = dos ? charset.DisplayFromOem(text) : charset.Utf8FromAnsi(text);
+    facts.text = set == TextSet::Dos       ? charset.DisplayFromOem(text)
+                 : set == TextSet::Windows ? charset.Utf8FromAnsi(text)
+                                           : std::string(text);
     facts.given = w.number;
     if (w.code == WarningCode::CharReplaced) {
-        facts.character = charset.DisplayFromAnsi(static_cast<char>(w.from));
+        facts.character = Charset::DisplayFromUnicode(static_cast<char32_t>(w.number));
         facts.storedAs = charset.DisplayFromOem(std::string(1, static_cast<char>(w.to)));
+        facts.given = w.from;
     } else if (w.code == WarningCode::GroupWrapped) {
         facts.stored = StoredGroup(TextToInt(text));
     } else if (w.code == WarningCode::LimitWrapped) {
@@ -131,6 +139,15 @@ std::string PreviewResult::Explain(const Warning& w, const PreviewRow* row,
         facts.text = std::string(kGroupOutOfImportFile);
     }
     return WarningText(w.code, facts);
+}
+
+std::int64_t PreviewResult::WarningsUpTo(std::int64_t line) const {
+    const auto after =
+        std::upper_bound(warnedLines_.begin(), warnedLines_.end(), line,
+                         [](std::int64_t l, const WarnedLine& warned) { return l < warned.line; });
+    const std::int64_t ofLines =
+        after == warnedLines_.begin() ? 0 : std::prev(after)->warningsSoFar;
+    return static_cast<std::int64_t>(runWarnings.size()) + ofLines;
 }
 
 std::string_view PreviewResult::RunText(WarningField field) const {

@@ -31,16 +31,24 @@ enum class LineStatus : std::uint8_t {
 struct Warning {
     WarningCode code{};
     WarningField field = WarningField::None;
-    // char-replaced: the Windows byte and the DOS byte stored for it. dest-not-dos: where the
-    // name starts in the stored destination, and its length.
+    // char-replaced: how many characters of the field got a stand-in, and the DOS byte stored
+    // for the first. dest-not-dos: where the name starts in the stored destination, and its
+    // length.
     std::uint8_t from = 0;
     std::uint8_t to = 0;
-    // group-wrapped, limit-wrapped: the number given. char-replaced: how many characters of
-    // the field were replaced.
+    // group-wrapped, limit-wrapped: the number given. char-replaced: the first character that
+    // got a stand-in (as a Replacement names it).
     std::int32_t number = 0;
 
     bool operator==(const Warning&) const = default;
 };
+
+// A warning of the list as a whole (what its bytes look like, or that it is empty), rather than
+// of the values every new area gets.
+inline bool OfTheWholeList(const Warning& warning) {
+    return warning.code == WarningCode::ListBom || warning.code == WarningCode::ListUtf8 ||
+           warning.code == WarningCode::ListEmpty;
+}
 
 struct PreviewCounts {
     std::int64_t lines = 0; // physical lines read, blank ones included
@@ -75,8 +83,10 @@ struct PreviewRow {
     std::uint8_t group = 0; // the group byte stored
     LineStatus status = LineStatus::Blank;
 
-    // A line that makes an area (new, existing or duplicate): it has a tag and fields to show.
+    // A line that makes an area (new, existing or duplicate): it has a tag to show.
     bool IsArea() const { return status != LineStatus::Blank && status != LineStatus::Bad; }
+    // A line whose area the import appends: only it has stored fields besides the tag.
+    bool Stores() const { return status == LineStatus::New; }
 };
 
 // Which rows a view of the preview shows.
@@ -111,6 +121,10 @@ public:
                         const Charset& charset) const;
     // The row's status as the output shows it: "new", ..., "duplicate of line 3".
     static std::string StatusText(const PreviewRow& row);
+    // The set the list was read in.
+    TextSet fileSet() const { return fileSet_; }
+    // The warnings of the run and of the lines up to that one; kept with rows or without.
+    std::int64_t WarningsUpTo(std::int64_t line) const;
 
 private:
     friend class PreviewBuilder;
@@ -118,6 +132,12 @@ private:
     void SetRunText(WarningField field, std::string_view text);
 
     TextSet fileSet_ = TextSet::Dos;
+    // Each line with warnings, and the lines' warnings up to it and with it.
+    struct WarnedLine {
+        std::int64_t line;
+        std::int64_t warningsSoFar;
+    };
+    std::vector<WarnedLine> warnedLines_;
     std::string text_;
     std::vector<Warning> warnings_;
     // Texts of the fields the options fill, by WarningField, for the run warnings' texts.

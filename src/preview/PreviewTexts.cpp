@@ -44,7 +44,7 @@ std::string StoredAsText(std::string_view what, const WarningFacts& f) {
 
 } // namespace
 
-static_assert(static_cast<int>(WarningCode::GroupPlaceholder) + 1 == kWarningCodes);
+static_assert(static_cast<int>(WarningCode::ListEmpty) + 1 == kWarningCodes);
 static_assert(static_cast<int>(WarningField::MaxFile) + 1 == kWarningFields);
 
 std::string_view WarningCodeName(WarningCode code) {
@@ -52,6 +52,7 @@ std::string_view WarningCodeName(WarningCode code) {
         "line-cut",          "tag-cut",          "desc-cut",      "dest-cut",   "group-cut",
         "dest-no-backslash", "group-not-number", "group-wrapped", "tag-empty",  "char-replaced",
         "dest-not-dos",      "limit-wrapped",    "template-cut",  "banner-cut", "group-placeholder",
+        "utf8-invalid",      "list-bom",         "list-utf8",     "list-empty",
     };
     return names[static_cast<int>(code)];
 }
@@ -88,6 +89,14 @@ std::string WarningText(WarningCode code, const WarningFacts& f) {
     case WarningCode::GroupPlaceholder:
         return InQuotes("Overwrite group") + " with the text " + InQuotes(f.text) +
                " stores group 0 for every area";
+    case WarningCode::Utf8Invalid:
+        return "the line holds bytes that are no UTF-8; each is read as " + InQuotes("?");
+    case WarningCode::ListBom:
+        return "the list starts with a UTF-8 byte order mark; is it --filetype utf-8?";
+    case WarningCode::ListUtf8:
+        return "the list looks like UTF-8; is it --filetype utf-8?";
+    case WarningCode::ListEmpty:
+        return "the list is empty: no line holds an area or a comment";
     }
     return {};
 }

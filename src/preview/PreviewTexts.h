@@ -26,8 +26,13 @@ enum class WarningCode : std::uint8_t {
     TemplateCut,
     BannerCut,
     GroupPlaceholder,
+    Utf8Invalid, // a line of a UTF-8 list with bytes that are no UTF-8
+    // Of the list as a whole: it looks like UTF-8 but is not read as such, or is empty.
+    ListBom,
+    ListUtf8,
+    ListEmpty,
 };
-inline constexpr int kWarningCodes = 15;
+inline constexpr int kWarningCodes = 19;
 
 // Which field a warning is about: a record field, or the window's number field of a limit.
 enum class WarningField : std::uint8_t {

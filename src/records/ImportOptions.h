@@ -16,7 +16,8 @@
 namespace kbl {
 
 struct ImportOptions {
-    // Edit fields: their texts, in the Windows character set.
+    // Edit fields: their texts in UTF-8, as the window and the command line give them (texts
+    // typed are Unicode; the import takes them to the DOS set directly).
     std::string E_Template;
     std::string E_Banner;
     std::string E_Desc;
@@ -25,7 +26,7 @@ struct ImportOptions {
     std::string E_MaxDays;
     std::string E_MaxSize;
     std::string E_MaxFile;
-    // Drop-down lists read by their selected item's text.
+    // Drop-down lists read by their selected item's text (UTF-8).
     std::string C_Keep;
     std::string C_UseAKA;
     // Drop-down lists read by their selected index.

@@ -6,7 +6,8 @@
 namespace kbl {
 
 std::vector<std::string> FileTypeItems() {
-    return {std::string(kFileTypeDos), std::string(kFileTypeWindows)};
+    return {std::string(kFileTypeDos), std::string(kFileTypeWindows), std::string(kFileTypeUtf8),
+            std::string(kFileTypeAuto)};
 }
 
 std::vector<std::string> ListFormatItems() {

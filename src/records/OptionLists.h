@@ -17,6 +17,8 @@ namespace kbl {
 
 inline constexpr std::string_view kFileTypeDos = "DOS ASCII";
 inline constexpr std::string_view kFileTypeWindows = "WINDOWS ANSI";
+inline constexpr std::string_view kFileTypeUtf8 = "UTF-8";
+inline constexpr std::string_view kFileTypeAuto = "Detect from the file";
 inline constexpr std::string_view kOutOfImportFile = "<Out of importfile>";
 inline constexpr std::string_view kGroupOutOfImportFile = "<Ouf of importfile>";
 inline constexpr std::string_view kYes = "Yes";

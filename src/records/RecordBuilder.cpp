@@ -13,24 +13,41 @@ bool IsYes(const std::string& answer) {
     return !answer.empty() && answer[0] == 'Y';
 }
 
-// Windows text through ToOem. ToOem keeps every byte's place, so cutting before it or after it
-// keeps the same characters. text must not be one of fill's buffers.
-void FromWindows(std::string_view text, std::size_t max, const Charset& charset, TextFill& fill) {
-    fill.cut = text.size() > max;
-    fill.fromWindows.assign(text.substr(0, std::min(text.size(), max)));
-    charset.ToOemInto(fill.fromWindows, fill.stored);
+// Text in its set into the DOS set, cut to what the field keeps: DOS text as it is, Windows
+// text through ToOem, UTF-8 character by character. text must not be one of fill's buffers
+// but scratch.
+void FromSet(std::string_view text, std::size_t max, TextSet set, const Charset& charset,
+             TextFill& fill) {
+    bool cut = false;
+    const std::string_view kept = CutInSet(text, set, max, cut);
+    fill.cut = cut;
+    fill.replaced.Clear();
+    switch (set) {
+    case TextSet::Dos:
+        fill.stored.assign(kept);
+        break;
+    case TextSet::Windows:
+        charset.ToOemInto(kept, fill.stored, &fill.replaced);
+        break;
+    case TextSet::Utf8:
+        charset.OemFromUtf8Into(kept, fill.stored, &fill.replaced);
+        break;
+    }
 }
 
-// File fields are in the file's set; Windows text goes through ToOem on its way in.
-void FromFile(std::string_view text, std::size_t max, TextSet fileSet, const Charset& charset,
-              TextFill& fill) {
-    if (fileSet == TextSet::Windows) {
-        FromWindows(text, max, charset, fill);
-        return;
+// The window's texts are Unicode, as the window and the command line give them: they go to
+// the DOS set directly, so a character the Windows page lacks still finds its DOS byte.
+void FromWindow(std::string_view utf8, std::size_t max, const Charset& charset, TextFill& fill) {
+    FromSet(utf8, max, TextSet::Utf8, charset, fill);
+}
+
+// The length of the UTF-8 character that starts at s[i].
+std::size_t CharacterAt(std::string_view s, std::size_t i) {
+    std::size_t end = i + 1;
+    while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) {
+        ++end;
     }
-    fill.cut = text.size() > max;
-    fill.stored.assign(text.substr(0, std::min(text.size(), max)));
-    fill.fromWindows.clear();
+    return end - i;
 }
 
 } // namespace
@@ -40,11 +57,9 @@ bool GivesDestination(const ImportOptions& o) {
 }
 
 std::string DestFromWindow(const ImportOptions& o, const Charset& charset) {
-    return charset.ToOem(charset.Upper(RemoveSpaces(o.E_Dest), TextSet::Windows));
-}
-
-TextSet FileTypeSet(std::string_view fileTypeText) {
-    return !fileTypeText.empty() && fileTypeText[0] == 'W' ? TextSet::Windows : TextSet::Dos;
+    std::string oem;
+    charset.OemFromUtf8Into(charset.UpperWindowText(RemoveSpaces(o.E_Dest)), oem);
+    return oem;
 }
 
 std::string StoredTag(const AreaLine& line, TextSet fileSet, const Charset& charset) {
@@ -54,39 +69,32 @@ std::string StoredTag(const AreaLine& line, TextSet fileSet, const Charset& char
 }
 
 void FillTag(const AreaLine& line, TextSet fileSet, const Charset& charset, TextFill& fill) {
-    FromFile(line.tag, record::kTag.capacity, fileSet, charset, fill);
+    FromSet(line.tag, record::kTag.capacity, fileSet, charset, fill);
     fill.cut = fill.cut || line.cut.tag;
 }
 
 void FillTemplate(const ImportOptions& o, const Charset& charset, TextFill& fill) {
-    FromWindows(o.E_Template, record::kTemplate.capacity, charset, fill);
+    FromWindow(o.E_Template, record::kTemplate.capacity, charset, fill);
 }
 
 void FillDesc(const AreaLine& line, const ImportOptions& o, TextSet fileSet, const Charset& charset,
               TextFill& fill) {
     if (!o.CB_OverwriteDesc) {
-        FromFile(line.desc, record::kDesc.capacity, fileSet, charset, fill);
+        FromSet(line.desc, record::kDesc.capacity, fileSet, charset, fill);
         fill.cut = fill.cut || line.cut.desc;
         return;
     }
-    // Trimmed after ToOem: a character that becomes a trailing blank in DOS goes too.
-    std::string& oem = fill.stored;
-    charset.ToOemInto(o.E_Desc, oem);
-    const std::string_view kept = TrimView(oem);
-    const auto from = static_cast<std::size_t>(kept.data() - oem.data());
-    FromWindows(std::string_view(o.E_Desc).substr(from, kept.size()), record::kDesc.capacity,
-                charset, fill);
+    // Trimmed as the text it is, before it becomes DOS text: a leading "§" becomes the DOS
+    // control byte 0x15, which a trim afterwards would take for a blank.
+    FromWindow(TrimUtf8View(o.E_Desc), record::kDesc.capacity, charset, fill);
 }
 
 void FillDest(const AreaLine& line, const ImportOptions& o, TextSet fileSet, const Charset& charset,
               TextFill& fill, DestinationMaker* destinations, std::string_view storedTag) {
     if (o.CB_OverwriteDest) {
-        std::string& ansi = fill.fromWindows;
-        RemoveSpacesInto(o.E_Dest, ansi);
-        charset.UpperInto(ansi, TextSet::Windows, ansi);
-        fill.cut = ansi.size() > record::kDest.capacity;
-        ansi.resize(std::min(ansi.size(), record::kDest.capacity));
-        charset.ToOemInto(ansi, fill.stored);
+        RemoveSpacesInto(o.E_Dest, fill.scratch);
+        fill.scratch = charset.UpperWindowText(fill.scratch);
+        FromWindow(fill.scratch, record::kDest.capacity, charset, fill);
         if (destinations != nullptr) {
             // After the chain, so the tag's DOS bytes are not upper-cased again by the
             // window's rules; then only cut to the field.
@@ -95,32 +103,36 @@ void FillDest(const AreaLine& line, const ImportOptions& o, TextSet fileSet, con
             fill.stored.resize(std::min(fill.stored.size(), record::kDest.capacity));
         }
     } else {
-        FromFile(line.dest, record::kDest.capacity, fileSet, charset, fill);
+        FromSet(line.dest, record::kDest.capacity, fileSet, charset, fill);
         fill.cut = fill.cut || line.cut.dest;
     }
     EndWithBackslash(fill.stored);
 }
 
 void FillBanner(const ImportOptions& o, const Charset& charset, TextFill& fill) {
-    // Spaces go after ToOem, so a character that becomes a DOS space goes with them.
-    std::string& ansi = fill.fromWindows;
-    charset.UpperInto(o.E_Banner, TextSet::Windows, ansi);
+    // Spaces go once it is DOS text, so a character that becomes a DOS space goes with them.
+    const std::string upper = charset.UpperWindowText(o.E_Banner);
     fill.stored.clear();
+    fill.replaced.Clear();
     fill.cut = false;
-    std::size_t kept = 0;
-    for (const char c : ansi) {
-        const char oem = charset.OemByte(c);
-        if (oem == ' ') {
+    Replacement replaced;
+    for (std::size_t i = 0; i < upper.size();) {
+        const std::size_t length = CharacterAt(upper, i);
+        replaced.Clear();
+        charset.OemFromUtf8Into(std::string_view(upper).substr(i, length), fill.scratch, &replaced);
+        i += length;
+        if (fill.scratch == " ") {
             continue;
         }
-        if (kept == record::kBanner.capacity) {
+        if (fill.stored.size() == record::kBanner.capacity) {
             fill.cut = true;
             break;
         }
-        ansi[kept++] = c; // behind the character being read
-        fill.stored.push_back(oem);
+        fill.stored += fill.scratch;
+        if (replaced.count > 0) {
+            fill.replaced.Note(replaced.first, replaced.storedAs);
+        }
     }
-    ansi.resize(kept);
 }
 
 std::string_view GroupText(const AreaLine& line, const ImportOptions& o, std::string& scratch) {

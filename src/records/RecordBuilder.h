@@ -8,6 +8,7 @@
 #include "AreaLine.h"
 #include "AreaRecord.h"
 #include "CodePage.h"
+#include "FileType.h"
 #include "ImportOptions.h"
 
 #include <cstdint>
@@ -18,9 +19,10 @@ namespace kbl {
 
 // One text field as the record gets it. The Fill functions reuse its buffers.
 struct TextFill {
-    std::string stored;      // the field's bytes
-    std::string fromWindows; // the Windows characters ToOem turned into them, in order
-    bool cut = false;        // the text held more than the field keeps
+    std::string stored;   // the field's bytes
+    Replacement replaced; // the characters that got a stand-in on their way into the DOS set
+    bool cut = false;     // the text held more than the field keeps
+    std::string scratch;  // a buffer the Fill functions work in
 };
 
 // The tag as it will be stored: the lookup key too, so a Windows file finds its own areas.
@@ -54,10 +56,8 @@ AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& options, T
 // other than nothing or the field's placeholder.
 bool GivesDestination(const ImportOptions& options);
 
-// The Dest text through its chain: spaces removed, upper-cased by the window's rules, ToOem.
+// The Dest text through its chain: spaces removed, upper-cased by the window's rules, into the
+// DOS set.
 std::string DestFromWindow(const ImportOptions& options, const Charset& charset);
-
-// "WINDOWS ANSI" (or anything starting with W) is Windows text; anything else DOS text.
-TextSet FileTypeSet(std::string_view fileTypeText);
 
 } // namespace kbl

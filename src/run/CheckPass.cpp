@@ -6,7 +6,7 @@
 
 namespace kbl {
 
-CheckResult CheckPass(ImportContext& context, File& importFile, ListFormat format) {
+CheckResult CheckPass(ImportContext& context, File& importFile, ListFormat format, TextSet set) {
     CheckResult result;
     ProgressScope progress(context.progress);
     ShowChecking(context.progress);
@@ -18,7 +18,7 @@ CheckResult CheckPass(ImportContext& context, File& importFile, ListFormat forma
         }
         return true;
     };
-    LineLoop loop(importFile, SyntaxOf(format));
+    LineLoop loop(importFile, SyntaxOf(format), set);
     loop.Showing(context.progress).StoppingOn(context.stop);
     const LoopEnd end = importFile.Seek(0) ? loop.Run(check) : LoopEnd::ReadFailed;
     result.lines = loop.lines();

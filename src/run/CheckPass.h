@@ -17,6 +17,7 @@ struct CheckResult {
 // does not take (for the semicolon list: a non-blank line without exactly three semicolons),
 // after its message. A stop request ends it at a line boundary without a message.
 [[nodiscard]] CheckResult CheckPass(ImportContext& context, File& importFile,
-                                    ListFormat format = ListFormat::Semicolon);
+                                    ListFormat format = ListFormat::Semicolon,
+                                    TextSet set = TextSet::Dos);
 
 } // namespace kbl

@@ -1,6 +1,8 @@
 #include "ImportPass.h"
 
+#include "AreaLine.h"
 #include "LineLoop.h"
+#include "ListLines.h"
 #include "MadeDestinations.h"
 #include "Messages.h"
 #include "RecordBuilder.h"
@@ -30,9 +32,14 @@ struct Loop {
     // Reused from line to line, so the loop allocates nothing once it has grown.
     TextFill tag;
     std::vector<std::string> appendedTags; // kept for the journal only
-    // For each record queued and not yet known to be in the file, the existing count when it
-    // was queued: a write that fails part-way sets the counts back to the first lost record.
-    std::vector<std::int64_t> existingWhenQueued;
+    // For each record queued and not yet known to be in the file, the existing count and the
+    // line when it was queued: a write that fails part-way sets the counts back to the first
+    // lost record.
+    struct Queued {
+        std::int64_t existing;
+        std::int64_t line;
+    };
+    std::vector<Queued> existingWhenQueued;
     std::uint64_t firstQueued = 0; // ordinal of existingWhenQueued.front() among the appends
     std::uint64_t appends = 0;     // records built for appending
 
@@ -88,7 +95,7 @@ struct Loop {
             }
             appendedTags.push_back(tag.stored);
         }
-        existingWhenQueued.push_back(existingCount);
+        existingWhenQueued.push_back({existingCount, lines.lines()});
         const AreaRecord record = Build(area);
         const DbStatus status = database.Append(record);
         ForgetWritten();
@@ -122,9 +129,11 @@ struct Loop {
         ForgetWritten();
         newCount = static_cast<std::int64_t>(database.appendedRecords());
         if (!existingWhenQueued.empty()) {
-            existingCount = existingWhenQueued.front();
+            existingCount = existingWhenQueued.front().existing;
+            linesCounted = existingWhenQueued.front().line - 1;
         }
     }
+    std::int64_t linesCounted = -1; // -1: every line handled
 };
 
 void ReportEnd(MessageBoxes& boxes, PassEnd end, std::int64_t line) {
@@ -188,8 +197,8 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     }
 
     const TextSet set = FileTypeSet(request.fileType);
-    LineLoop lines(importFile, SyntaxOf(request.format));
-    lines.Cutting(context.charset, set)
+    LineLoop lines(importFile, SyntaxOf(request.format), set);
+    lines.Cutting(context.charset)
         .ShowingBar(context.progress, request.lineCount)
         .StoppingOn(context.stop);
     Loop loop{context,
@@ -231,6 +240,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     result.newCount = loop.newCount;
     result.existingCount = loop.existingCount;
     result.lines = lines.lines();
+    result.linesCounted = loop.linesCounted < 0 ? lines.lines() : loop.linesCounted;
     result.written = database.appendedRecords();
     result.stopped = end == PassEnd::Stopped;
     // However the loop ended, what it appended is in the file unless a write failed.

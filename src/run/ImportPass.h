@@ -29,7 +29,10 @@ struct ImportPassResult {
     bool stopped = false;        // a stop request ended it, in place of the summary
     bool databaseLocked = false; // another program holds the database: nothing was written
     std::int64_t lines = 0;      // lines handled
-    std::uint64_t written = 0;   // records appended that are in the file
+    // The lines the counts are of: those handled, or after a failed write those before the
+    // first record that did not get into the file.
+    std::int64_t linesCounted = 0;
+    std::uint64_t written = 0; // records appended that are in the file
     // With a journal: every record appended is in the file and synced (however the pass
     // ended); then their hash and their tags.
     bool synced = false;

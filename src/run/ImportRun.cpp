@@ -5,6 +5,7 @@
 #include "HostStatus.h"
 #include "ImportJournal.h"
 #include "ImportSource.h"
+#include "ListSniffer.h"
 #include "Messages.h"
 #include "PreviewPass.h"
 #include "RecordBuilder.h"
@@ -47,9 +48,10 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
         return true;
     }
     const bool countsAlone = request.kind == RunKind::CountedImport;
-    PreviewPassResult preview = PreviewPass(held, files, importFile,
-                                            {request.fileType, request.options, !countsAlone,
-                                             outcome.format, request.createDirectories});
+    PreviewPassResult preview =
+        PreviewPass(held, files, importFile,
+                    {std::string(FileTypeItem(outcome.fileType)), request.options, !countsAlone,
+                     outcome.format, request.createDirectories});
     if (preview.stopped) {
         return false;
     }
@@ -76,7 +78,7 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
 // What the journal keeps of the list: its absolute name ("-" for standard input), the size
 // and hash of what the check pass read, and how its lines are read.
 std::optional<JournalStart> ListFacts(const ImportContext& context, const RunRequest& request,
-                                      ListFormat format, const std::string& path,
+                                      const RunOutcome& outcome, const std::string& path,
                                       HashingReader& list) {
     const auto whole = list.Finish();
     if (!whole) {
@@ -94,8 +96,8 @@ std::optional<JournalStart> ListFacts(const ImportContext& context, const RunReq
     }
     facts.listSize = whole->size;
     facts.listHash = whole->hash;
-    facts.format = ListFormatName(format);
-    facts.listSet = FileTypeSet(request.fileType);
+    facts.format = ListFormatName(outcome.format);
+    facts.listSet = SetOf(outcome.fileType);
     facts.codePages = context.charset.pages();
     return facts;
 }
@@ -108,14 +110,15 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
         return;
     }
     HashingReader hashed(importFile); // the check pass reads it whole anyway
-    const CheckResult check = CheckPass(held, hashed, outcome.format);
+    const CheckResult check = CheckPass(held, hashed, outcome.format, SetOf(outcome.fileType));
     if (check.status != CheckResult::Status::Passed || held.stop.Signal() != 0) {
         return;
     }
     outcome.stage = RunStage::Imported;
     ImportJournal journal(files, held.boxes, request.keepJournal,
-                          ListFacts(held, request, outcome.format, importPath, hashed));
-    ImportPassRequest pass{check.lines, request.fileType, request.options};
+                          ListFacts(held, request, outcome, importPath, hashed));
+    ImportPassRequest pass{check.lines, std::string(FileTypeItem(outcome.fileType)),
+                           request.options};
     pass.format = outcome.format;
     pass.createDirectories = request.createDirectories;
     pass.journal = &journal;
@@ -144,13 +147,99 @@ ImportSource OpenSource(const ImportContext& context, const RunRequest& request,
                                  : OpenImportSource(fs, path, request.pipes);
 }
 
-// Settles the run's format; false when it needs a destination that the options do not give.
-// What Auto found is told once, and again should the open list turn out otherwise.
-class FormatChoice {
+// Settles the run's file type and format; false when the format needs a destination that the
+// options do not give. What Auto found is told once, and again should the open list turn out
+// otherwise.
+class ListChoice {
 public:
-    FormatChoice(const RunRequest& request, RunOutcome& outcome)
-        : request_(request), outcome_(outcome) {
+    ListChoice(const RunRequest& request, RunOutcome& outcome)
+        : request_(request), outcome_(outcome),
+          autoType_(FileTypeOf(request.fileType) == FileType::Auto) {
         outcome_.format = request.format;
+        outcome_.fileType = autoType_ ? FileType::Dos : FileTypeOf(request.fileType);
+    }
+
+    bool detects() const { return autoType_ || request_.format == ListFormat::Auto; }
+
+    // Before the question: a format that needs a destination without one is refused at once,
+    // and a list that is a plain file, which can be read twice, has Auto detected for the
+    // question to name.
+    bool Early(ImportContext& context, std::string& questionDetail) {
+        if (!detects()) {
+            return Take(request_.format);
+        }
+        if (request_.standardInput) {
+            return true;
+        }
+        const auto path =
+            FindImportFile(context.host.resolver(), request_.importFileOnDisk,
+                           DosFileName(context.charset, request_.importFileAnsi), request_.pipes);
+        FileSystem& fs = context.host.fs();
+        auto file = path && fs.Kind(*path) == EntryKind::File ? fs.OpenRead(*path) : nullptr;
+        const auto found = file ? Detect(*file) : std::nullopt;
+        if (file) {
+            (void)file->Close(); // read only: nothing to lose
+        }
+        if (!found) {
+            return true; // said in the usual words further on, or read from the pipe's copy
+        }
+        if (autoType_) {
+            questionDetail += "\n" + FileTypeText(FileTypeName(found->type));
+        }
+        if (request_.format == ListFormat::Auto) {
+            questionDetail += "\n" + ListFormatText(ListFormatName(found->format));
+        }
+        TakeType(found->type);
+        return Take(found->format);
+    }
+
+    // Once the list is open, before the flag: Auto goes by what will be imported, the copy of
+    // a pipe included. An unreadable list is left to the check pass to say so.
+    bool Final(File& importFile) {
+        if (!detects()) {
+            return true;
+        }
+        const auto found = Detect(importFile);
+        TakeType(found ? found->type : FileType::Dos);
+        return Take(found ? found->format : ListFormat::Semicolon);
+    }
+
+private:
+    struct Found {
+        FileType type;
+        ListFormat format;
+    };
+
+    // A list is UTF-8 when it says so with a byte order mark, or is valid UTF-8 holding a
+    // character of more than one byte; anything else is read as DOS text.
+    std::optional<Found> Detect(File& file) const {
+        Found found{outcome_.fileType, request_.format};
+        if (autoType_) {
+            const auto looks = SniffList(file);
+            if (!looks) {
+                return std::nullopt;
+            }
+            found.type = looks->byteOrderMark || looks->utf8 ? FileType::Utf8 : FileType::Dos;
+        }
+        if (request_.format == ListFormat::Auto) {
+            const auto format =
+                file.Seek(0) ? DetectListFormat(file, SetOf(found.type)) : std::nullopt;
+            if (!format) {
+                return std::nullopt;
+            }
+            found.format = *format;
+        }
+        return found;
+    }
+
+    void TakeType(FileType type) {
+        if (autoType_ && toldType_ != type) {
+            toldType_ = type;
+            if (request_.fileTypeDetected) {
+                request_.fileTypeDetected(type);
+            }
+        }
+        outcome_.fileType = type;
     }
 
     bool Take(ListFormat format) {
@@ -168,50 +257,15 @@ public:
         return true;
     }
 
-    // Before the question: a format that needs a destination without one is refused at once,
-    // and a list that is a plain file, which can be read twice, has Auto detected for the
-    // question to name.
-    bool Early(ImportContext& context, std::string& questionDetail) {
-        if (request_.format != ListFormat::Auto) {
-            return Take(request_.format);
-        }
-        if (request_.standardInput) {
-            return true;
-        }
-        const auto path =
-            FindImportFile(context.host.resolver(), request_.importFileOnDisk,
-                           DosFileName(context.charset, request_.importFileAnsi), request_.pipes);
-        FileSystem& fs = context.host.fs();
-        auto file = path && fs.Kind(*path) == EntryKind::File ? fs.OpenRead(*path) : nullptr;
-        const auto found = file ? DetectListFormat(*file) : std::nullopt;
-        if (file) {
-            (void)file->Close(); // read only: nothing to lose
-        }
-        if (!found) {
-            return true; // said in the usual words further on, or read from the pipe's copy
-        }
-        questionDetail += "\n" + ListFormatText(ListFormatName(*found));
-        return Take(*found);
-    }
-
-    // Once the list is open, before the flag: Auto goes by what will be imported, the copy of
-    // a pipe included. An unreadable list is left to the check pass to say so.
-    bool Final(File& importFile) {
-        if (request_.format != ListFormat::Auto) {
-            return true;
-        }
-        const auto found = importFile.Seek(0) ? DetectListFormat(importFile) : std::nullopt;
-        return Take(found.value_or(ListFormat::Semicolon));
-    }
-
-private:
     const RunRequest& request_;
     RunOutcome& outcome_;
+    bool autoType_;
     std::optional<ListFormat> told_;
+    std::optional<FileType> toldType_;
 };
 
 void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& outcome) {
-    FormatChoice format(request, outcome);
+    ListChoice format(request, outcome);
     std::string detail;
     if (request.confirm) {
         const HostStatus host = ReadHostStatus(context.host);

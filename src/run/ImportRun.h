@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileType.h"
 #include "ImportContext.h"
 #include "ImportOptions.h"
 #include "ImportPass.h"
@@ -28,7 +29,7 @@ struct RunRequest {
     // The same name in the file system's own bytes (UTF-8 for letters outside ASCII), looked
     // for first.
     std::string importFileOnDisk;
-    std::string fileType; // text of the file type list
+    std::string fileType; // text of the file type list; Auto is detected like the format
     ImportOptions options;
     RunKind kind = RunKind::Import;
     bool confirm = true; // ask "Start import?" first
@@ -45,6 +46,8 @@ struct RunRequest {
     bool createDirectories = false; // make the new areas' directories (plan them, previewing)
     // Told of the format Auto chose.
     std::function<void(ListFormat)> formatDetected;
+    // Told of the file type Auto chose.
+    std::function<void(FileType)> fileTypeDetected;
 };
 
 enum class RunStage {
@@ -62,6 +65,7 @@ enum class RunStage {
 struct [[nodiscard]] RunOutcome : Outcome {
     RunStage stage = RunStage::Declined;
     ListFormat format = ListFormat::Semicolon; // the one read (Auto resolved)
+    FileType fileType = FileType::Dos;         // the one read (Auto resolved)
     ImportPassResult pass;
     bool previewed = false; // the preview ran to the end of the list
     PreviewResult preview;

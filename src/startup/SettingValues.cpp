@@ -50,8 +50,8 @@ int CodePageFromValue(std::string_view name, std::string_view value) {
     return *page;
 }
 
-void CheckCodePageFits(std::string_view name, CodePageRole role, int page) {
-    if (const auto problem = CodePageProblem(role, page)) {
+void CheckCodePageFits(std::string_view name, int page) {
+    if (const auto problem = CodePageProblem(page)) {
         throw SettingError(CodePageUnfitText(name, *problem));
     }
 }

@@ -45,6 +45,6 @@ std::string WithTrailingSeparator(std::string directory);
 std::string HostPathFromValue(std::string_view name, std::string_view value);
 std::pair<char, std::string> DriveFromValue(std::string_view name, std::string_view value);
 int CodePageFromValue(std::string_view name, std::string_view value);
-void CheckCodePageFits(std::string_view name, CodePageRole role, int page);
+void CheckCodePageFits(std::string_view name, int page);
 
 } // namespace kbl

@@ -76,7 +76,7 @@ void TakeEntry(const IniEntry& entry, StartupValues& values, std::map<std::strin
     }
     const bool ansi = key == "ansi-codepage";
     const int page = CodePageFromValue(key, entry.value);
-    CheckCodePageFits(key, ansi ? CodePageRole::Ansi : CodePageRole::Oem, page);
+    CheckCodePageFits(key, page);
     (ansi ? values.ansiCodePage : values.oemCodePage) = page;
 }
 

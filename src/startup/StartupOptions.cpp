@@ -21,14 +21,14 @@ template <class Check> auto Checked(Check check) {
     }
 }
 
-void AddCodePageOption(CLI::App& app, const std::string& name, CodePageRole role,
-                       std::optional<int>& page, const std::string& description) {
+void AddCodePageOption(CLI::App& app, const std::string& name, std::optional<int>& page,
+                       const std::string& description) {
     app.add_option_function<std::string>(
            name,
-           [name, role, &page](const std::string& value) {
+           [name, &page](const std::string& value) {
                const int number = Checked([&] { return CodePageFromValue(name, value); });
                try {
-                   CheckCodePageFits(name, role, number);
+                   CheckCodePageFits(name, number);
                } catch (const SettingError& e) {
                    throw StartupError(e.what());
                }
@@ -61,9 +61,9 @@ void AddStartupOptions(CLI::App& app, StartupArgs& args) {
         ->description("let the DOS drive X: stand for DIR (repeatable)")
         ->type_name("X=DIR")
         ->group(kStartupGroup);
-    AddCodePageOption(app, "--ansi-codepage", CodePageRole::Ansi, values.ansiCodePage,
+    AddCodePageOption(app, "--ansi-codepage", values.ansiCodePage,
                       "Windows code page of window texts and \"WINDOWS ANSI\" lists");
-    AddCodePageOption(app, "--oem-codepage", CodePageRole::Oem, values.oemCodePage,
+    AddCodePageOption(app, "--oem-codepage", values.oemCodePage,
                       "DOS code page of the host's files and \"DOS ASCII\" lists");
     CLI::Option* config = app.add_option_function<std::string>(
                                  "--config",

@@ -5,10 +5,8 @@
 namespace kbl {
 
 std::optional<int> ParseDecimal(std::string_view text, int low, int high) {
+    // "-0" is 0, in every range that holds 0; a range of no negative numbers refuses any other.
     const bool negative = !text.empty() && text.front() == '-';
-    if (negative && low >= 0) {
-        return std::nullopt;
-    }
     const std::string_view digits = negative ? text.substr(1) : text;
     // from_chars would take a second '-' or nothing at all after the first.
     if (digits.empty() || digits.front() < '0' || digits.front() > '9') {

@@ -8,16 +8,22 @@ std::string CutTo(std::string_view s, std::size_t n) {
     return std::string(s.substr(0, std::min(n, s.size())));
 }
 
+namespace {
+
+// s without its trailing bytes of `blanks`.
+std::string_view RTrimOf(std::string_view s, std::string_view blanks) {
+    const std::size_t end = s.find_last_not_of(blanks);
+    return s.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+using namespace std::string_view_literals;
+constexpr std::string_view kDosBlanks = " \xFF\0"sv;
+constexpr std::string_view kWindowsBlanks = " \xA0\0"sv;
+
+} // namespace
+
 std::string_view RTrimView(std::string_view s) {
-    std::size_t end = s.size();
-    while (end > 0) {
-        const auto c = static_cast<unsigned char>(s[end - 1]);
-        if (c != 0x20 && c != 0xFF && c != 0x00) {
-            break;
-        }
-        --end;
-    }
-    return s.substr(0, end);
+    return RTrimOf(s, kDosBlanks);
 }
 
 std::string_view LTrimView(std::string_view s) {
@@ -31,6 +37,51 @@ std::string_view LTrimView(std::string_view s) {
 
 std::string_view TrimView(std::string_view s) {
     return LTrimView(RTrimView(s));
+}
+
+std::string_view RTrimWindowsView(std::string_view s) {
+    return RTrimOf(s, kWindowsBlanks);
+}
+
+std::string_view TrimWindowsView(std::string_view s) {
+    return LTrimView(RTrimWindowsView(s));
+}
+
+std::string_view RTrimUtf8View(std::string_view s) {
+    for (;;) {
+        if (!s.empty() && (s.back() == ' ' || s.back() == '\0')) {
+            s.remove_suffix(1);
+        } else if (s.ends_with("\xC2\xA0")) { // 0xC2 never continues a character
+            s.remove_suffix(2);
+        } else {
+            return s;
+        }
+    }
+}
+
+std::string_view TrimUtf8View(std::string_view s) {
+    return LTrimView(RTrimUtf8View(s));
+}
+
+namespace {
+bool ContinuesCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+} // namespace
+
+std::size_t Utf8Length(std::string_view s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return !ContinuesCharacter(c); }));
+}
+
+std::string_view Utf8Prefix(std::string_view s, std::size_t n) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!ContinuesCharacter(s[i]) && characters++ == n) {
+            return s.substr(0, i);
+        }
+    }
+    return s;
 }
 
 std::string RTrim(std::string_view s) {

@@ -31,6 +31,19 @@ std::string_view RTrimView(std::string_view s);
 std::string_view LTrimView(std::string_view s);
 std::string_view TrimView(std::string_view s);
 
+// The same trims for text in the Windows set, where 0xFF is a letter ("я" in 1251, "ÿ" in
+// 1252): trailing 0x20, 0x00 and the no-break space 0xA0 go, and LTrim as ever.
+std::string_view RTrimWindowsView(std::string_view s);
+std::string_view TrimWindowsView(std::string_view s);
+// And for UTF-8 text: trailing U+0020, U+0000 and U+00A0 go, and LTrim as ever.
+std::string_view RTrimUtf8View(std::string_view s);
+std::string_view TrimUtf8View(std::string_view s);
+
+// Of UTF-8 text: how many characters it holds (bytes that do not continue a character), and
+// the first n of them.
+std::size_t Utf8Length(std::string_view s);
+std::string_view Utf8Prefix(std::string_view s, std::size_t n);
+
 // Deletes every 0x20 byte and nothing else.
 std::string RemoveSpaces(std::string_view s);
 void RemoveSpacesInto(std::string_view s, std::string& out);

@@ -63,7 +63,7 @@ QString PreviewTableModel::Text(const PreviewRow& row, int column) const {
     case Dest:
         return FromUtf8(charset_.DisplayFromOem(preview_.Dest(row)));
     case Group:
-        return row.IsArea() ? QString::number(row.group) : QString();
+        return row.Stores() ? QString::number(row.group) : QString();
     case Warnings:
         return WarningTexts(row, "; ");
     default:

@@ -550,23 +550,28 @@ std::string TImpForm::FromWindow(const QString& text) const {
     return charset_.AnsiFromUtf8(text.toStdString());
 }
 
+// The option controls' texts go to the core as the Unicode they are.
+std::string TImpForm::Utf8Of(const QString& text) {
+    return text.toStdString();
+}
+
 ImportOptions TImpForm::ReadOptions() const {
     ImportOptions o;
-    o.E_Template = FromWindow(E_Template->text());
-    o.E_Banner = FromWindow(E_Banner->text());
-    o.E_Desc = FromWindow(E_Desc->text());
-    o.E_Dest = FromWindow(E_Dest->text());
-    o.E_Group = FromWindow(E_Group->text());
-    o.E_MaxDays = FromWindow(E_MaxDays->text());
-    o.E_MaxSize = FromWindow(E_MaxSize->text());
-    o.E_MaxFile = FromWindow(E_MaxFile->text());
-    o.C_Keep = FromWindow(C_Keep->currentText());
-    o.C_UseAKA = FromWindow(C_UseAKA->currentText());
+    o.E_Template = Utf8Of(E_Template->text());
+    o.E_Banner = Utf8Of(E_Banner->text());
+    o.E_Desc = Utf8Of(E_Desc->text());
+    o.E_Dest = Utf8Of(E_Dest->text());
+    o.E_Group = Utf8Of(E_Group->text());
+    o.E_MaxDays = Utf8Of(E_MaxDays->text());
+    o.E_MaxSize = Utf8Of(E_MaxSize->text());
+    o.E_MaxFile = Utf8Of(E_MaxFile->text());
+    o.C_Keep = Utf8Of(C_Keep->currentText());
+    o.C_UseAKA = Utf8Of(C_UseAKA->currentText());
     o.C_Convert = C_Convert->currentIndex();
     o.C_LongDesc = C_LongDesc->currentIndex();
     const auto& options = YesNoOptions();
     for (std::size_t i = 0; i < options.size(); ++i) {
-        o.*options[i].member = FromWindow(yesNoLists[i]->currentText());
+        o.*options[i].member = Utf8Of(yesNoLists[i]->currentText());
     }
     o.CB_OverwriteDesc = CB_OverwriteDesc->isChecked();
     o.CB_OverwriteDest = CB_OverwriteDest->isChecked();

@@ -117,6 +117,7 @@ private:
     // shows what the host directory holds now.
     void RunGuarded(const std::function<void(ImportContext& context)>& command);
     std::string FromWindow(const QString& text) const;
+    static std::string Utf8Of(const QString& text);
     // The folder the name resolves to when it is a directory, else the folder of its last
     // component; nothing when neither exists.
     std::optional<QString> ExistingFolder(const std::string& name) const;

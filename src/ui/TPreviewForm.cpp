@@ -1,5 +1,6 @@
 #include "TPreviewForm.h"
 
+#include "FileType.h"
 #include "FromUtf8.h"
 #include "ListFormat.h"
 #include "Messages.h"
@@ -27,10 +28,21 @@ QString CountsText(const PreviewCounts& c) {
                                       c.linesWithWarnings));
 }
 
+// Those of the list as a whole, then those of the options, each under its caption.
 QString RunWarningsText(const PreviewResult& preview, const Charset& charset) {
-    QString text = FromUtf8(kRunWarningsCaption);
-    for (const Warning& warning : preview.runWarnings) {
-        text += QStringLiteral("\n    ") + FromUtf8(preview.Describe(warning, nullptr, charset));
+    QString text;
+    for (const bool wholeList : {true, false}) {
+        QString part;
+        for (const Warning& warning : preview.runWarnings) {
+            if (OfTheWholeList(warning) == wholeList) {
+                part += QStringLiteral("\n    ") +
+                        FromUtf8(preview.Describe(warning, nullptr, charset));
+            }
+        }
+        if (!part.isEmpty()) {
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
+                    FromUtf8(wholeList ? kListWarningsCaption : kRunWarningsCaption) + part;
+        }
     }
     return text;
 }
@@ -69,7 +81,10 @@ TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset,
     ApplyWindowFont(this);
     resize(920, 520);
 
-    formatLabel = new QLabel(FromUtf8(ListFormatText(ListFormatName(preview.format))), this);
+    // How the list was read, what "Detect from the file" found included.
+    formatLabel = new QLabel(FromUtf8(ListFormatText(ListFormatName(preview.format)) + "    " +
+                                      FileTypeText(FileTypeName(FileTypeFor(preview.fileSet())))),
+                             this);
     formatLabel->setObjectName(QStringLiteral("formatLabel"));
     countsLabel = new QLabel(CountsText(preview.counts), this);
     countsLabel->setObjectName(QStringLiteral("countsLabel"));

@@ -30,6 +30,7 @@ inline constexpr std::string_view kPreviewFilterItems[] = {"All lines", "New", "
 inline constexpr std::string_view kPreviewColumns[] = {
     "Line", "Tag", "Status", "Description", "Destination", "Group", "Warnings"};
 inline constexpr std::string_view kRunWarningsCaption = "For every new area:";
+inline constexpr std::string_view kListWarningsCaption = "Of the list as a whole:";
 // The preview window's counts.
 std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
                               std::int64_t blank, std::int64_t bad, std::int64_t withWarnings);

@@ -1,8 +1,11 @@
 #include "UndoCheck.h"
 
+#include "AreaLine.h"
 #include "AreaRecord.h"
 #include "ContentHash.h"
 #include "LineLoop.h"
+#include "ListFormat.h"
+#include "ListLines.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
 
@@ -76,8 +79,8 @@ std::optional<std::unordered_set<std::string>> ListTags(const JournalStart& star
         return std::nullopt;
     }
     HashingReader list(*opened);
-    LineLoop loop(list, SyntaxOf(*format));
-    loop.Cutting(*charset, start.listSet);
+    LineLoop loop(list, SyntaxOf(*format), start.listSet);
+    loop.Cutting(*charset);
     std::unordered_set<std::string> tags;
     const LoopEnd end = loop.Run([&](const ListLine& line) {
         if (line.kind == LineKind::Area) {

@@ -71,8 +71,6 @@ TEST_F(CliOptionsTest, EachOptionSetsItsControl) {
     EXPECT_TRUE(c.yes);
     EXPECT_TRUE(c.dryRun);
     EXPECT_EQ(c.importFile, "my areas.txt");
-    // As the window holds its texts: in the ANSI code page.
-    EXPECT_EQ(InWindowCodePage(c.options, Charset({1252, 437})).E_Desc, "K\xE4se");
 }
 
 TEST_F(CliOptionsTest, FormatAndDirectories) {
@@ -141,6 +139,11 @@ TEST_F(CliOptionsTest, BoundsAndLengthsOfEachValue) {
         {{"--max-file", "16384"},
          "--max-file takes a number from 0 to 16383 of at most 5 characters, not '16384'"},
         {{"--group", "010"}, "accepted"},
+        // -0 is 0 for every number option, as for --use-aka.
+        {{"--group=-0"}, "accepted"},
+        {{"--use-aka=-0"}, "accepted"},
+        {{"--max-days=-0"}, "accepted"},
+        {{"--keep=-0"}, "accepted"},
         {{"--group", "0010"},
          "--group takes a number from 0 to 255 of at most 3 characters, not '0010'"},
         {{"--group", "256"},
@@ -151,7 +154,7 @@ TEST_F(CliOptionsTest, BoundsAndLengthsOfEachValue) {
          "--group takes a number from 0 to 255 of at most 3 characters, not '+5'"},
         {{"--group", "$10"},
          "--group takes a number from 0 to 255 of at most 3 characters, not '$10'"},
-        {{"--filetype", "mac"}, "--filetype takes dos or windows, not 'mac'"},
+        {{"--filetype", "mac"}, "--filetype takes dos|windows|utf-8|auto, not 'mac'"},
         {{"--visible", "maybe"}, "--visible takes yes or no, not 'maybe'"},
         {{"--desc", std::string(55, 'd')}, "accepted"},
         {{"--desc", ae55}, "accepted"}, // characters, not bytes
@@ -246,7 +249,7 @@ TEST_F(CliOptionsTest, HelpIsGroupedAndListsEveryOption) {
                                      "--config FILE",
                                      "--no-config",
                                      "FILE",
-                                     "--filetype dos|windows",
+                                     "--filetype dos|windows|utf-8|auto",
                                      "--desc TEXT",
                                      "--dest TEXT",
                                      "--group 0..255",
@@ -270,7 +273,10 @@ TEST_F(CliOptionsTest, HelpIsGroupedAndListsEveryOption) {
         options.push_back("--" + std::string(option.cliName) + " yes|no");
     }
     for (const auto& option : options) {
-        EXPECT_NE(help.find("  " + option + " "), std::string::npos) << option;
+        // A long one has its description on the next line.
+        EXPECT_TRUE(help.find("  " + option + " ") != std::string::npos ||
+                    help.find("  " + option + "\n") != std::string::npos)
+            << option;
     }
 }
 

@@ -116,8 +116,9 @@ TEST_F(KblImportTest, ListingAndDryRunShowEveryByteVisiblyAndKeepTheirColumns) {
     test::WriteBytes(Db(), {});
     const auto dry = Run({"-y", "--dry-run", List("x\x15;;;\nn\0l;;;\n"s)});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
-    EXPECT_EQ(dry.out, "     1  X\xC2\xA7" + std::string(38, ' ') + "  new\n" + "     2  N\\x00L" +
-                           std::string(34, ' ') + "  new\n" +
+    // What each area stores: group, destination, description, in the listing's columns.
+    EXPECT_EQ(dry.out, "     1  X\xC2\xA7" + std::string(38, ' ') + "  new           0  \\\n" +
+                           "     2  N\\x00L" + std::string(34, ' ') + "  new           0  \\\n" +
                            "Import complete. New areas: 2, existing areas: 0\n");
 }
 
@@ -224,7 +225,7 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          },
          0,
          "     1  OLD                                       existing\n"
-         "     3  NEW                                       new\n"
+         "     3  NEW                                       new           0  \\\n"
          "     4  NEW                                       duplicate of line 3\n"
          "Import complete. New areas: 1, existing areas: 2\n",
          "Dry run: nothing was written.\n", false},
@@ -235,9 +236,9 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          },
          1,
          "template-cut: template cut to 12 characters: \"ABCDEFGHIJKL\"\n"
-         "     1  NEW                                       new       dest-not-dos: "
-         "\"LONGNAME123\" in the destination is not a DOS name; group-wrapped: group 300 is "
-         "stored as 44\n"
+         "     1  NEW                                       new          44  C:\\LONGNAME123\\\n"
+         "        dest-not-dos: \"LONGNAME123\" in the destination is not a DOS name\n"
+         "        group-wrapped: group 300 is stored as 44\n"
          "     2                                            bad\n",
          "Error: Line 2 not correct!\n", false},
         {"import with warnings",
@@ -252,10 +253,10 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
                                              t.List("new;;;300\nNEW;;;\nother;;;\n")};
          },
          1,
-         "     1  NEW                                       new       group-wrapped: group 300 is "
-         "stored as 44\n"
+         "     1  NEW                                       new          44  \\\n"
+         "        group-wrapped: group 300 is stored as 44\n"
          "     2  NEW                                       duplicate of line 1\n"
-         "     3  OTHER                                     new\n",
+         "     3  OTHER                                     new           0  \\\n",
          "Error: 2 warnings; nothing was written.\n", false},
         {"strict import of a clean list",
          [](KblImportTest& t) {
@@ -317,7 +318,8 @@ TEST_F(KblImportTest, PublishedListsImportInOneCommandWithTheirDirectories) {
                           List("% Backbone\r\nArea FIDONEWS 0 ! FidoNews\r\n"
                                "Area NODELIST 0 ! Nodelists\r\n")});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
-    EXPECT_EQ(dry.out, "     2  FIDONEWS                                  new\n"
+    EXPECT_EQ(dry.out, "     2  FIDONEWS                                  new           0  "
+                       "C:\\FILES\\FIDONEWS\\              FidoNews\n"
                        "     3  NODELIST                                  existing\n"
                        "Import complete. New areas: 1, existing areas: 1\n"
                        "Directories that would be created: 1, not created: 0\n"
@@ -391,6 +393,26 @@ TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     const auto screen = test::TerminalScreen(rejected.out);
     EXPECT_NE(std::find(screen.begin(), screen.end(), "Error: Line 2 not correct!"), screen.end())
         << ::testing::PrintToString(rejected.out);
+}
+
+// On a terminal a dry run's row is cut to its width, so that each stays one line; elsewhere it
+// is written whole.
+TEST_F(KblImportTest, ADryRunsRowsFitTheTerminal) {
+    test::WriteBytes(Db(), {});
+    const std::string desc(50, 'd');
+    const std::vector<std::string> args{"--host-dir", dir.str(), "-y", "--dry-run",
+                                        List("tag;" + desc + ";c:\\x;1\n")};
+    const std::string row = "     1  TAG" + std::string(37, ' ') + "  new           1  C:\\X\\" +
+                            std::string(25, ' ') + "  " + desc;
+    const auto terminal = test::RunOnTerminal(KBL_IMPORT_PROGRAM, args, "");
+    if (!terminal) {
+        GTEST_SKIP() << "no pseudo-terminal to be had here";
+    }
+    // The terminal gives no width: 80 columns, the last an ellipsis.
+    EXPECT_NE(terminal->out.find(row.substr(0, 79) + "\xE2\x80\xA6\r\n"), std::string::npos)
+        << terminal->out;
+    const auto piped = RunProgram(KBL_IMPORT_PROGRAM, args);
+    EXPECT_EQ(piped.out, row + "\nImport complete. New areas: 1, existing areas: 0\n");
 }
 
 TEST_F(KblImportTest, HelpVersionAndStartupErrors) {

@@ -81,6 +81,20 @@ TEST_F(ReliabilityTest, FileSizeLimitAtTheSecondNewRecordCountsOnlyTheLinesBefor
     EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));
 }
 
+// The warnings said after the summary are those of the lines the summary counts: not of the
+// lines behind the first record that did not get into the file.
+TEST_F(ReliabilityTest, WarningsAfterAFailedWriteAreOnlyThoseOfTheLinesWritten) {
+    test::WriteBytes(dir / "FAREAS.KBN", test::Database({"X0"}));
+    // An existing line warns of nothing here: its group is not stored.
+    WriteText(dir / "areas.txt", "x0;;;300\r\nt0;;;300\r\nt1;;;300\r\nt2;;;300\r\n");
+    const int code = WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"),
+                                              {dir / "out", dir / "err", 5071}));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ReadText(dir / "out"), "Import complete. New areas: 1, existing areas: 1\n");
+    EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n"
+                                     "Warnings: 1 (kbl-import --dry-run shows them)\n");
+}
+
 TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {
     WriteText(dir / "areas.txt", AreaList(300));
     test::WriteBytes(dir / "FAREAS.KBN", test::Database({"OLD"}));

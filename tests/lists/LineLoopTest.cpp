@@ -23,7 +23,7 @@ TEST(LineLoopTest, NumbersClassifiesAndCutsEveryLineForTheStep) {
     test::MemoryFile file("a;b;c;d\r\n\r\nbad\r\npc util;x;y;1", 3);
     test::RecordingProgress progress;
     LineLoop loop(file, SyntaxOf(ListFormat::Semicolon));
-    loop.Cutting(charset, TextSet::Dos).Showing(progress);
+    loop.Cutting(charset).Showing(progress);
     Seen seen;
     EXPECT_EQ(loop.Run([&](const ListLine& line) {
         seen.push_back(Describe(line));

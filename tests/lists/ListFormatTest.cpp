@@ -68,6 +68,22 @@ TEST(ListFormat, EachFormatTellsAreasFromCommentsAndCutsTheFields) {
          {"\x8E"
           "PFEL",
           "\x84pfel", "", ""}},
+        // The whole line is trimmed first, as a semicolon line is.
+        {"echo: a leading NUL goes with the trim",
+         ListFormat::EchoList,
+         std::string("\0TAG desc \xFF", 11),
+         LineKind::Area,
+         {"TAG", "desc", "", ""}},
+        {"echo: NULs alone are a blank line",
+         ListFormat::EchoList,
+         std::string("\0\0", 2),
+         LineKind::Skip,
+         {}},
+        {"area: a leading NUL goes with the trim",
+         ListFormat::AreaList,
+         std::string("\0Area X Desc", 12),
+         LineKind::Area,
+         {"X", "Desc", "", ""}},
         // Area lists.
         {"area: level and flags",
          ListFormat::AreaList,
@@ -113,7 +129,7 @@ TEST(ListFormat, EachFormatTellsAreasFromCommentsAndCutsTheFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const ListSyntax& syntax = SyntaxOf(c.format);
-        ASSERT_EQ(syntax.classify(c.line), c.kind);
+        ASSERT_EQ(syntax.classify(c.line, TextSet::Dos), c.kind);
         if (c.kind != LineKind::Area) {
             continue;
         }
@@ -133,8 +149,8 @@ TEST(ListFormat, AutoDetectsByTheShareOfLines) {
         ListFormat expected;
     };
     const Case cases[] = {
-        {"empty", {}, ListFormat::Semicolon},
-        {"comments only", {"; a", "% b", "# c", "  "}, ListFormat::Semicolon},
+        {"empty", {}, ListFormat::None},
+        {"comments only", {"; a", "% b", "# c", "  "}, ListFormat::None},
         {"semicolon list", {"A;a;C:\\A;1", "B;b;C:\\B;1"}, ListFormat::Semicolon},
         // 3 of 5 hold a ';': a mistyped semicolon list stays one, for its check to reject.
         {"60 % semicolons",

@@ -32,5 +32,15 @@ TEST(DisplayWidth, PadsToColumnsOnEitherSide) {
     EXPECT_EQ(PadToWidth("toolong", 3), "toolong");
 }
 
+TEST(DisplayWidth, CutsToColumnsWithAnEllipsis) {
+    EXPECT_EQ(CutToWidth("abcdef", 6), "abcdef");
+    EXPECT_EQ(CutToWidth("abcdef", 4), "abc\xE2\x80\xA6");
+    EXPECT_EQ(CutToWidth("K\xC3\xA4se!", 4), "K\xC3\xA4s\xE2\x80\xA6");
+    // A wide character that would reach past the last column goes whole.
+    EXPECT_EQ(CutToWidth("a\xE4\xB8\xAD\xE6\x96\x87", 4), "a\xE4\xB8\xAD\xE2\x80\xA6");
+    EXPECT_EQ(CutToWidth("ab\xE4\xB8\xAD\xE6\x96\x87", 4), "ab\xE2\x80\xA6");
+    EXPECT_EQ(CutToWidth("abc", 0), "");
+}
+
 } // namespace
 } // namespace kbl

@@ -31,6 +31,7 @@ TEST(PreviewJson, RendersThePreviewAsOneDocument) {
     const Json j = Json::parse(document);
 
     EXPECT_EQ(j["format"], "semicolon");
+    EXPECT_EQ(j["file_type"], "windows");
     EXPECT_EQ(j["warnings"], Json::parse(R"([{"code": "template-cut",
         "text": "template cut to 12 characters: \"VERYLONGTEMP\""}])"));
     const Json expectedLines = Json::parse(R"([
@@ -38,9 +39,9 @@ TEST(PreviewJson, RendersThePreviewAsOneDocument) {
          "description": "Tools", "destination": "C:\\UTIL\\", "group": 44,
          "warnings": [{"code": "group-wrapped", "text": "group 300 is stored as 44"}]},
         {"line": 2, "tag": "OLD", "status": "existing", "duplicate_of": null,
-         "description": "", "destination": "\\", "group": 0, "warnings": []},
+         "description": null, "destination": null, "group": null, "warnings": []},
         {"line": 4, "tag": "UTIL", "status": "duplicate", "duplicate_of": 1,
-         "description": "again", "destination": "\\", "group": 0, "warnings": []},
+         "description": null, "destination": null, "group": null, "warnings": []},
         {"line": 5, "tag": null, "status": "bad", "duplicate_of": null,
          "description": null, "destination": null, "group": null, "warnings": []},
         {"line": 6, "tag": "K\u00c4SE", "status": "new", "duplicate_of": null,
@@ -53,7 +54,10 @@ TEST(PreviewJson, RendersThePreviewAsOneDocument) {
         "duplicates": 1, "blank": 1, "bad": 1, "lines_with_warnings": 2, "warnings": 3,
         "first_bad": 5})"));
     // The keys in the order the document is described in, one list line to a document line.
-    EXPECT_EQ(document.rfind("{\"format\": \"semicolon\",\n\"warnings\": ", 0), 0u) << document;
+    EXPECT_EQ(document.rfind(
+                  "{\"format\": \"semicolon\", \"file_type\": \"windows\",\n\"warnings\": ", 0),
+              0u)
+        << document;
     EXPECT_NE(document.find("\n{\"line\":4,\"tag\":\"UTIL\",\"status\":\"duplicate\","
                             "\"duplicate_of\":1,"),
               std::string::npos)
@@ -71,6 +75,8 @@ TEST(PreviewJson, AnEmptyListIsStillAWholeDocument) {
                      [&document](std::string_view piece) { document += piece; });
     const Json j = Json::parse(document);
     EXPECT_EQ(j["lines"], Json::array());
+    EXPECT_EQ(j["warnings"], Json::parse(R"([{"code": "list-empty",
+        "text": "the list is empty: no line holds an area or a comment"}])"));
     EXPECT_EQ(j["summary"]["lines"], 0);
     EXPECT_TRUE(j["summary"]["first_bad"].is_null());
 }

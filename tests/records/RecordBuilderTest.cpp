@@ -118,16 +118,16 @@ TEST(RecordBuilder, NumbersThatDoNotConvertTakeTheirFallbacks) {
         {"overwrite dest",
          [](AreaLine&, ImportOptions& o) {
              o.CB_OverwriteDest = true;
-             o.E_Dest = " c:\\n e\xE4 ";
+             o.E_Dest = " c:\\n e\xC3\xA4 ";
          },
          [](ExpectedRecord& e) { e.dest = "C:\\NE\x8E\\"; }},
         {"overwrite desc",
          [](AreaLine&, ImportOptions& o) {
              o.CB_OverwriteDesc = true;
-             o.E_Desc = "  K\xE4se  ";
+             o.E_Desc = "  K\xC3\xA4se  ";
          },
          [](ExpectedRecord& e) { e.desc = "K\x84se"; }},
-        {"banner", [](AreaLine&, ImportOptions& o) { o.E_Banner = "b \xE4nner long"; },
+        {"banner", [](AreaLine&, ImportOptions& o) { o.E_Banner = "b \xC3\xA4nner long"; },
          [](ExpectedRecord& e) { e.banner = "B\x8ENNERLO"; }},
     };
     for (const auto& c : cases) {
@@ -163,6 +163,108 @@ TEST(RecordBuilder, WindowsTextFromTheFileIsConvertedAndDosTextIsNot) {
     EXPECT_EQ(FileTypeSet("WINDOWS ANSI"), TextSet::Windows);
     EXPECT_EQ(FileTypeSet("DOS ASCII"), TextSet::Dos);
     EXPECT_EQ(FileTypeSet(""), TextSet::Dos);
+    EXPECT_EQ(FileTypeSet("UTF-8"), TextSet::Utf8);
+}
+
+// Where the description comes from: a list line in its set, or the window's Desc.
+enum class From { DosList, WindowsList, Utf8List, Window };
+
+std::string StoredDesc(CodePagePair pair, From from, const std::string& text) {
+    const Charset cs(pair);
+    ImportOptions o = ImportOptions::StartValues();
+    TextSet set = TextSet::Dos;
+    std::string line = "T;" + text + ";;1";
+    switch (from) {
+    case From::DosList:
+        break;
+    case From::WindowsList:
+        set = TextSet::Windows;
+        break;
+    case From::Utf8List:
+        set = TextSet::Utf8;
+        break;
+    case From::Window:
+        o.CB_OverwriteDesc = true;
+        o.E_Desc = text;
+        line = "T;;;1";
+        break;
+    }
+    return BuildAreaRecord(CutAreaLine(line, cs, set), o, set, cs).GetString(record::kDesc);
+}
+
+// Windows text is trimmed as Windows text before it becomes DOS text: its 0xFF is a letter, its
+// no-break space a blank, and what becomes a DOS control byte is no blank yet. DOS text keeps
+// the DOS rule, 0xFF (the DOS no-break space) included.
+TEST(RecordBuilder, EachSetIsTrimmedByItsOwnBlanksBeforeItBecomesDosText) {
+    using namespace std::string_literals;
+    struct Case {
+        CodePagePair pair;
+        From from;
+        std::string text;
+        std::string stored;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{1251, 866},
+         From::WindowsList,
+         "\xC8\xED\xF4\xEE\xF0\xEC\xE0\xF6\xE8\xFF",
+         "\x88\xAD\xE4\xAE\xE0\xAC\xA0\xE6\xA8\xEF",
+         "a final ya"},
+        {{1251, 866}, From::WindowsList, "\xFF", "\xEF", "ya alone"},
+        {{1252, 437}, From::WindowsList, "x\xFF", "x\x98", "y diaeresis"},
+        {{1250, 852}, From::WindowsList, "x\xFF", "x\xFA", "dot above"},
+        {{1252, 437}, From::WindowsList, "\xA7x", "\x15x", "a leading section sign"},
+        {{1252, 437}, From::WindowsList, "\xB6x", "\x14x", "a leading pilcrow"},
+        {{1252, 437}, From::WindowsList, "x\xA0 \xA0", "x", "no-break spaces, 1252"},
+        {{1251, 866}, From::WindowsList, "x\xA0", "x", "a no-break space, 1251"},
+        {{1250, 852}, From::WindowsList, "x\xA0", "x", "a no-break space, 1250"},
+        {{1252, 437}, From::DosList, "x\xFF \xFF", "x", "DOS no-break spaces"},
+        {{1251, 866}, From::DosList, "\xEF\xFF", "\xEF", "a DOS ya, then a DOS no-break space"},
+        {{1252, 437}, From::DosList, "\x15x", "x", "a DOS control byte leads"},
+        {{1251, 866},
+         From::Window,
+         "\xD0\x98\xD1\x81\xD1\x82\xD0\xBE\xD1\x80\xD0\xB8\xD1\x8F "
+         "\xD0\xB8 \xD1\x8F",
+         "\x88\xE1\xE2\xAE\xE0\xA8\xEF \xA8 \xEF",
+         "История и я"},
+        {{1252, 437}, From::Window, "\xC2\xA7x", "\x15x", "a leading section sign"},
+        {{1252, 437}, From::Window, "\xC2\xB6x", "\x14x", "a leading pilcrow"},
+        {{1252, 437}, From::Window, "x\xC3\xBF", "x\x98", "y diaeresis"},
+        {{1250, 852}, From::Window, "x\xCB\x99", "x\xFA", "dot above"},
+        {{1250, 852}, From::Window, "x\xC2\xA0", "x", "a no-break space"},
+        {{1251, 866}, From::Utf8List, "\xD1\x8F", "\xEF", "ya"},
+        {{1252, 437},
+         From::Utf8List,
+         "\xC2\xA7x \xC2\xA0",
+         "\x15x",
+         "section sign, no-break space"},
+        {{1252, 437}, From::Utf8List, "x\0 "s, "x", "NUL and space"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(StoredDesc(c.pair, c.from, c.text), c.stored);
+    }
+}
+
+// The window's texts go from Unicode to the DOS page directly: a character the Windows page
+// lacks but the DOS page has is stored, not lost on the way.
+TEST(RecordBuilder, WindowTextsReachTheDosPageDirectly) {
+    const Charset cs({1252, 437});
+    ImportOptions o = ImportOptions::StartValues();
+    o.CB_OverwriteDesc = true;
+    o.E_Desc = "\xCE\xA9hm"; // Ω
+    o.CB_OverwriteDest = true;
+    o.E_Dest = "c:\\\xCF\x89\xC3\xA0"; // ω à: the capital omega is in 437, A grave is not
+    o.E_Template = "\xCE\xB1";         // α
+    o.E_Banner = "\xCF\x83 x";         // σ, a space
+    const AreaRecord r =
+        BuildAreaRecord(CutAreaLine("T;;;1", cs, TextSet::Dos), o, TextSet::Dos, cs);
+    EXPECT_EQ(r.GetString(record::kDesc), "\xEAhm");
+    // As 1252 upper-cases what it holds (à to À, stored as A); beyond it, by DOS rules.
+    EXPECT_EQ(r.GetString(record::kDest), "C:\\\xEA"
+                                          "A\\");
+    EXPECT_EQ(r.GetString(record::kTemplate), "\xE0");
+    EXPECT_EQ(r.GetString(record::kBanner), "\xE4X"); // σ upper-cased to Σ, which 437 holds
 }
 
 } // namespace

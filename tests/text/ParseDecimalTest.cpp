@@ -20,7 +20,8 @@ TEST(ParseDecimal, TakesPlainDigitsInRangeAndNothingElse) {
         {"-1", -1, 40, -1},
         {"-2", -1, 40, std::nullopt},
         {"-0", -1, 40, 0},
-        {"-0", 0, 255, std::nullopt}, // no sign where the range has no negatives
+        {"-0", 0, 255, 0}, // as in a range with negatives: every number option takes it alike
+        {"-0", 1, 255, std::nullopt},
         {"-1", 0, 255, std::nullopt},
         {"+1", 0, 255, std::nullopt},
         {"--1", -1, 40, std::nullopt},

@@ -33,6 +33,40 @@ TEST(ShortText, TrimFamilyKeepsTheirOwnBlankRules) {
     }
 }
 
+// Windows text and UTF-8 keep 0xFF, a letter there, and lose the no-break space instead.
+TEST(ShortText, WindowsAndUtf8TrimsKeepTheirLetters) {
+    struct Case {
+        std::string in;
+        std::string windows, utf8;
+    };
+    const Case cases[] = {
+        {"ab \xFF\0 "s, "ab \xFF", "ab \xFF"},
+        {"\xC8\xF1\xF2\xEE\xF0\xE8\xFF \xA0", "\xC8\xF1\xF2\xEE\xF0\xE8\xFF",
+         "\xC8\xF1\xF2\xEE\xF0\xE8\xFF \xA0"},            // "История" + ... in 1251
+        {"\xD1\x8F", "\xD1\x8F", "\xD1\x8F"},             // "я" in UTF-8
+        {"x\xC2\xA0 \xC2\xA0\0"s, "x\xC2\xA0 \xC2", "x"}, // no-break spaces in UTF-8
+        {"\xE2\x80\xA0", "\xE2\x80", "\xE2\x80\xA0"},     // a dagger is no space
+        {"\x15x", "x", "x"}, // a control byte, not yet the DOS section sign
+        {"  \xA7x\t", "\xA7x\t", "\xA7x\t"},
+        {"   ", "", ""},
+        {"\t\t", "\t\t", "\t\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(TrimWindowsView(c.in), c.windows);
+        EXPECT_EQ(TrimUtf8View(c.in), c.utf8);
+    }
+}
+
+TEST(ShortText, Utf8PrefixNeverCutsACharacter) {
+    const std::string text = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80z"; // a ä € 😀 z
+    EXPECT_EQ(Utf8Length(text), 5u);
+    EXPECT_EQ(Utf8Prefix(text, 0), "");
+    EXPECT_EQ(Utf8Prefix(text, 2), "a\xC3\xA4");
+    EXPECT_EQ(Utf8Prefix(text, 4), "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8Prefix(text, 9), text);
+}
+
 TEST(ShortText, TextToIntFollowsTheNumberRules) {
     struct Case {
         std::string in;

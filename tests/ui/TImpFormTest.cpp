@@ -1,5 +1,6 @@
 #include "TImpForm.h"
 
+#include "AreaRecord.h"
 #include "HostDirSaver.h"
 #include "HostDirectory.h"
 #include "ImportFileDialog.h"
@@ -16,6 +17,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "support/Utf8Lists.h"
 #include "support/Widgets.h"
 
 #include <QCheckBox>
@@ -311,7 +313,7 @@ private slots:
         e.E_Template = "tmpl";
         e.E_Banner = "ban";
         e.CB_OverwriteDesc = true;
-        e.E_Desc = "K\xE4se";
+        e.E_Desc = "K\xC3\xA4se";
         e.CB_OverwriteDest = true;
         e.E_Dest = "c:\\d";
         e.CB_OverwriteGroup = true;
@@ -350,6 +352,42 @@ private slots:
         e.group = 3;
         QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN"), e.Bytes());
         QVERIFY(!test::Exists(dir->str() + "/KOBRAN.BSY"));
+    }
+
+    // The window's "UTF-8" item reads a list as kbl-import --filetype utf-8 does; "Detect from
+    // the file" finds it, and "Start import?" says what it found.
+    void utf8ListsThroughTheWindow() {
+        QCOMPARE(Child<QComboBox>(*form, "C_FileTyp")->itemText(2), QString("UTF-8"));
+        QCOMPARE(Child<QComboBox>(*form, "C_FileTyp")->itemText(3),
+                 QString("Detect from the file"));
+        for (const auto& c : test::Utf8ListCases()) {
+            form.reset();
+            charset = std::make_unique<Charset>(c.pages);
+            Open(dir->hostPath());
+            for (const int item : {2, 3}) {
+                test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+                Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(ListFile(c.list)));
+                Child<QComboBox>(*form, "C_FileTyp")->setCurrentIndex(item);
+                dialogs->shown.clear();
+                dialogs->details.clear();
+                dialogs->answers = {true};
+                QTest::mouseClick(Child<QToolButton>(*form, "ExplorerButton2"), Qt::LeftButton);
+                QCOMPARE(dialogs->shown.back(),
+                         QString("Information: Import complete. New areas: 1, existing areas: 0"));
+                const bool valid = c.warnings != std::vector<std::string>{"utf8-invalid"};
+                if (item == 3) {
+                    QVERIFY(dialogs->details.front().endsWith(valid ? "\nFile type: utf-8"
+                                                                    : "\nFile type: dos"));
+                }
+                if (item == 2 || valid) {
+                    const auto bytes = test::ReadBytes(dir->str() + "/FAREAS.KBN");
+                    QCOMPARE(bytes.size(), std::size_t{2535});
+                    const AreaRecord r = AreaRecord::FromBytes(bytes.data());
+                    QCOMPARE(r.Tag(), c.tag);
+                    QCOMPARE(r.GetString(record::kDesc), c.desc);
+                }
+            }
+        }
     }
 
     void previewSitsBesideImport() {

@@ -52,7 +52,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QString("Preview"));
-        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(), QString("List format: semicolon"));
+        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(),
+                 QString("List format: semicolon    File type: dos"));
         QVERIFY(
             Child<QPlainTextEdit>(form, "directoriesText")->isHidden()); // no directories asked for
         QCOMPARE(Child<QLabel>(form, "countsLabel")->text(),
@@ -84,6 +85,14 @@ private slots:
         for (int column = 0; column < 7; ++column) {
             QCOMPARE(Cell(form, 0, column), first[column]);
         }
+        // An existing or duplicate line stores nothing: only its tag shows.
+        for (const int row : {1, 2}) {
+            QCOMPARE(Cell(form, row, PreviewTableModel::Tag), row == 1 ? QString("OLD") : "NEW");
+            for (const int column :
+                 {PreviewTableModel::Desc, PreviewTableModel::Dest, PreviewTableModel::Group}) {
+                QCOMPARE(Cell(form, row, column), QString());
+            }
+        }
         QCOMPARE(Cell(form, 2, PreviewTableModel::Status), QString("duplicate of line 1"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Status), QString("bad"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Group), QString());
@@ -102,13 +111,28 @@ private slots:
         TPreviewForm form(result.preview, f->charset);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(), QString("List format: echolist"));
+        QCOMPARE(Child<QLabel>(form, "formatLabel")->text(),
+                 QString("List format: echolist    File type: dos"));
         QVERIFY(Child<QPlainTextEdit>(form, "directoriesText")->isVisible());
         const QString directories = Child<QPlainTextEdit>(form, "directoriesText")->toPlainText();
         QVERIFY2(directories.startsWith("Directories that would be created: 3, not created: 0"),
                  qPrintable(directories));
         QVERIFY(directories.contains("FILES\\PCUTIL"));
         QVERIFY(directories.contains("FILES\\GAMES"));
+    }
+
+    // What the list looks like is no value every new area gets: it has a caption of its own.
+    void warningsOfTheWholeListStandApart() {
+        test::WriteText(f->Path("utf8.txt"), "m\xC3\xBCsik;;;\r\n");
+        ImportOptions options = ImportOptions::StartValues();
+        options.E_Banner = "TOOLONGBANNER";
+        const auto result = f->PreviewList("utf8.txt", "DOS ASCII", options);
+        QVERIFY(!result.failure);
+        TPreviewForm form(result.preview, f->charset);
+        QCOMPARE(Child<QLabel>(form, "runWarningsLabel")->text(),
+                 QString("Of the list as a whole:\n    list-utf8: the list looks like UTF-8; is it "
+                         "--filetype utf-8?\nFor every new area:\n    banner-cut: banner cut to 8 "
+                         "characters: \"TOOLONGB\""));
     }
 
     void filterNarrowsTheTable_data() {

@@ -295,6 +295,29 @@ TEST_F(UndoRunTest, APublishedListsAreasAndTheDirectoriesItMadeAreTakenBack) {
     EXPECT_EQ(f.DatabaseBytes(), original);
 }
 
+// The journal keeps the file type the list was read in, what auto chose included, so undo of
+// an interrupted import reads the list's tags as the import did.
+TEST_F(UndoRunTest, AnInterruptedUtf8ImportIsProvedByItsOwnFileType) {
+    const Bytes original = f.DatabaseBytes();
+    RunRequest request = test::Request(List("\xEF\xBB\xBF"
+                                            "m\xC3\xBCsik;;;\r\n\xC3\xA4rger;;;\r\n"),
+                                       "Detect from the file");
+    ASSERT_TRUE(ImportRun(f.context, request).Succeeded());
+    auto journal = ParseJournal(Journal());
+    ASSERT_TRUE(journal);
+    EXPECT_NE(Journal().find("file-type=utf-8\n"), std::string::npos) << Journal();
+    journal->end.reset();
+    // Read as DOS text, the list's tags are others: the records are not the list's.
+    journal->start.listSet = TextSet::Dos;
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{kRefused});
+    journal->start.listSet = TextSet::Utf8;
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+    EXPECT_TRUE(Undo().Succeeded()) << (f.boxes.shown.empty() ? "" : f.boxes.shown.back());
+    EXPECT_EQ(f.DatabaseBytes(), original);
+}
+
 // A host directory given relative to the working directory (--host-dir kobran) gets the
 // directories of destinations without a drive under it. Undo must find them again, and the
 // import's own journal must not be one that undo refuses to read.
