@@ -92,6 +92,18 @@ std::uint8_t Byte(std::size_t n) {
 
 } // namespace
 
+std::vector<LimitNotNumber> LimitsNotNumbers(const ImportOptions& options) {
+    std::vector<LimitNotNumber> found;
+    for (const auto& [field, text] : {std::pair{WarningField::MaxDays, &options.E_MaxDays},
+                                      std::pair{WarningField::MaxSize, &options.E_MaxSize},
+                                      std::pair{WarningField::MaxFile, &options.E_MaxFile}}) {
+        if (!IsBlank(*text) && !TextToInt(*text)) {
+            found.push_back({field, *text});
+        }
+    }
+    return found;
+}
+
 PreviewBuilder::PreviewBuilder(const ImportOptions& options, TextSet fileSet,
                                const Charset& charset, const AreaDatabase& database, bool keepRows)
     : options_(options), fileSet_(fileSet), charset_(charset), database_(database),
@@ -125,17 +137,27 @@ void PreviewBuilder::AddRunWarnings() {
     FillBanner(options_, charset_, fill);
     AddFillWarnings(fill, WarningField::Banner);
     result_.SetRunText(WarningField::Banner, fill.stored);
+    // The start values' "<Out of importfile>" left in place is stored as it stands.
     if (options_.CB_OverwriteDesc) {
         FillDesc(none, options_, fileSet_, charset_, fill);
-        AddFillWarnings(fill, WarningField::Desc);
+        if (options_.E_Desc == kOutOfImportFile) {
+            Push({WarningCode::DescPlaceholder, WarningField::Desc});
+        } else {
+            AddFillWarnings(fill, WarningField::Desc);
+        }
         result_.SetRunText(WarningField::Desc, fill.stored);
     }
     if (options_.CB_OverwriteDest) {
         FillDest(none, options_, fileSet_, charset_, fill);
-        AddFillWarnings(fill, WarningField::Dest);
-        // A text with placeholders is no destination yet: each made one is looked at instead.
-        if (!HasDestPlaceholder(fill.stored)) {
-            AddDestWarnings(fill.stored, WarningField::Dest);
+        if (options_.E_Dest == kOutOfImportFile) {
+            Push({WarningCode::DestPlaceholder, WarningField::Dest});
+        } else {
+            AddFillWarnings(fill, WarningField::Dest);
+            // A text with placeholders is no destination yet: each made one is looked at
+            // instead.
+            if (!HasDestPlaceholder(fill.stored)) {
+                AddDestWarnings(fill.stored, WarningField::Dest);
+            }
         }
         result_.SetRunText(WarningField::Dest, fill.stored);
     }
@@ -153,7 +175,9 @@ void PreviewBuilder::AddRunWarnings() {
                                       std::pair{WarningField::MaxFile, &options_.E_MaxFile}}) {
         result_.SetRunText(field, *text);
         const auto number = TextToInt(*text);
-        if (number && StoredLimit(number) != *number) {
+        if (!number && !IsBlank(*text)) {
+            Push({WarningCode::MaxNotNumber, field});
+        } else if (number && StoredLimit(number) != *number) {
             Push({WarningCode::LimitWrapped, field, 0, 0, *number});
         }
     }

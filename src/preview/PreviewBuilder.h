@@ -29,6 +29,9 @@ struct LineMarks {
     bool invalidUtf8 = false; // a UTF-8 list's line with bytes that are no UTF-8
 };
 
+// The window's limits that the import stores as 0 because they are not numbers.
+std::vector<LimitNotNumber> LimitsNotNumbers(const ImportOptions& options);
+
 // Builds a preview from the lines of a list, one call per physical line in order, whatever
 // cut the fields out of them.
 class PreviewBuilder {

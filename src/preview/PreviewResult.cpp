@@ -137,6 +137,9 @@ std::string PreviewResult::Explain(const Warning& w, const PreviewRow* row,
         facts.stored = StoredLimit(TextToInt(text));
     } else if (w.code == WarningCode::GroupPlaceholder) {
         facts.text = std::string(kGroupOutOfImportFile);
+    } else if (w.code == WarningCode::DescPlaceholder || w.code == WarningCode::DestPlaceholder) {
+        facts.storedAs = facts.text;
+        facts.text = std::string(kOutOfImportFile);
     }
     return WarningText(w.code, facts);
 }

@@ -44,7 +44,7 @@ std::string StoredAsText(std::string_view what, const WarningFacts& f) {
 
 } // namespace
 
-static_assert(static_cast<int>(WarningCode::ListEmpty) + 1 == kWarningCodes);
+static_assert(static_cast<int>(WarningCode::MaxNotNumber) + 1 == kWarningCodes);
 static_assert(static_cast<int>(WarningField::MaxFile) + 1 == kWarningFields);
 
 std::string_view WarningCodeName(WarningCode code) {
@@ -53,6 +53,7 @@ std::string_view WarningCodeName(WarningCode code) {
         "dest-no-backslash", "group-not-number", "group-wrapped", "tag-empty",  "char-replaced",
         "dest-not-dos",      "limit-wrapped",    "template-cut",  "banner-cut", "group-placeholder",
         "utf8-invalid",      "list-bom",         "list-utf8",     "list-empty",
+        "desc-placeholder",  "dest-placeholder", "max-not-number",
     };
     return names[static_cast<int>(code)];
 }
@@ -97,8 +98,30 @@ std::string WarningText(WarningCode code, const WarningFacts& f) {
         return "the list looks like UTF-8; is it --filetype utf-8?";
     case WarningCode::ListEmpty:
         return "the list is empty: no line holds an area or a comment";
+    case WarningCode::DescPlaceholder:
+        return InQuotes("Overwrite desc") + " with the text " + InQuotes(f.text) +
+               " stores " + InQuotes(f.storedAs) + " as every area's description";
+    case WarningCode::DestPlaceholder:
+        return InQuotes("Overwrite dest") + " with the text " + InQuotes(f.text) +
+               " stores " + InQuotes(f.storedAs) + " as every area's destination";
+    case WarningCode::MaxNotNumber:
+        return std::string(FieldName(f.field)) + " " + InQuotes(f.text) +
+               " is not a number; 0 is stored";
     }
     return {};
+}
+
+std::string LimitsNotNumbersText(const std::vector<LimitNotNumber>& limits) {
+    std::string said;
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        said += i == 0 ? "" : i + 1 == limits.size() ? " and " : ", ";
+        said += std::string(FieldName(limits[i].field)) + " " + InQuotes(limits[i].text);
+    }
+    if (said.empty()) {
+        return said;
+    }
+    return said + (limits.size() == 1 ? " is not a number and is" : " are not numbers and are") +
+           " stored as 0 in every new area.";
 }
 
 std::string DuplicateOfText(std::int64_t line) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kbl {
 
@@ -31,8 +32,11 @@ enum class WarningCode : std::uint8_t {
     ListBom,
     ListUtf8,
     ListEmpty,
+    DescPlaceholder,
+    DestPlaceholder,
+    MaxNotNumber,
 };
-inline constexpr int kWarningCodes = 19;
+inline constexpr int kWarningCodes = 22;
 
 // Which field a warning is about: a record field, or the window's number field of a limit.
 enum class WarningField : std::uint8_t {
@@ -63,6 +67,15 @@ struct WarningFacts {
     std::int64_t stored = 0;
 };
 std::string WarningText(WarningCode code, const WarningFacts& facts);
+
+// The window's limits that are not numbers and so are stored as 0, each with its text as
+// given (UTF-8): Max days, Max size, Max file. An empty field is 0 as meant, and none of them.
+struct LimitNotNumber {
+    WarningField field;
+    std::string text;
+};
+// The start question's line on them: empty when there are none.
+std::string LimitsNotNumbersText(const std::vector<LimitNotNumber>& limits);
 
 inline constexpr std::string_view kStatusNew = "new";
 inline constexpr std::string_view kStatusExisting = "existing";

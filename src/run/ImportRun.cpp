@@ -7,6 +7,7 @@
 #include "ImportSource.h"
 #include "ListSniffer.h"
 #include "Messages.h"
+#include "PreviewBuilder.h"
 #include "PreviewPass.h"
 #include "RecordBuilder.h"
 #include "ShortText.h"
@@ -271,6 +272,11 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
         const HostStatus host = ReadHostStatus(context.host);
         detail = StartImportDetail(TrimSpaces(request.importFileOnDisk), host.databasePath,
                                    host.state, host.areas);
+        const std::string zeros =
+            LimitsNotNumbersText(LimitsNotNumbers(request.options));
+        if (!zeros.empty()) {
+            detail += "\n" + zeros;
+        }
     }
     if (!format.Early(context, detail)) {
         return;

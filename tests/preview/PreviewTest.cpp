@@ -1,4 +1,5 @@
 #include "OptionLists.h"
+#include "PreviewBuilder.h"
 #include "PreviewPass.h"
 #include "PreviewTexts.h"
 #include "support/HostFixture.h"
@@ -158,6 +159,26 @@ TEST_F(PreviewTest, OptionsWarnOnceForTheRun) {
         {"group placeholder",
          [](ImportOptions& o) { o.CB_OverwriteGroup = true; },
          {"group-placeholder"}},
+        {"description placeholder",
+         [](ImportOptions& o) { o.CB_OverwriteDesc = true; },
+         {"desc-placeholder"}},
+        {"destination placeholder: no dest-not-dos for it besides",
+         [](ImportOptions& o) { o.CB_OverwriteDest = true; },
+         {"dest-placeholder"}},
+        {"limits that are not numbers",
+         [](ImportOptions& o) {
+             o.E_MaxDays = "36 5";
+             o.E_MaxSize = "1,000";
+             o.E_MaxFile = "1e3";
+         },
+         {"max-not-number", "max-not-number", "max-not-number"}},
+        {"empty and blank limits are 0 as meant",
+         [](ImportOptions& o) {
+             o.E_MaxDays = "";
+             o.E_MaxSize = "  ";
+             o.E_MaxFile = " 12";
+         },
+         {}},
         {"window group 300",
          [](ImportOptions& o) {
              o.CB_OverwriteGroup = true;
@@ -238,6 +259,44 @@ TEST_F(PreviewTest, TextsNameWhatIsStored) {
     EXPECT_EQ(CodesOf(dos.Warnings(dos.rows[0])), Codes{"group-wrapped"});
     EXPECT_EQ(dos.Describe(dos.Warnings(dos.rows[0])[0], &dos.rows[0], f.charset),
               "group-wrapped: group 300 is stored as 44");
+}
+
+// What the window would store for every area without a word: the texts it left in place and
+// limits that are no numbers, each named with what is stored.
+TEST_F(PreviewTest, TextsNameWhatEveryAreaGetsFromTheWindow) {
+    f.WriteDatabase({});
+    options.CB_OverwriteDesc = true;
+    options.CB_OverwriteDest = true;
+    options.E_MaxDays = "36 5";
+    options.E_MaxFile = "1\xC3\xA9";
+    const PreviewResult p = Preview("a;b;c:\\x;1\r\n", "WINDOWS ANSI");
+    std::vector<std::string> texts;
+    for (const Warning& w : p.runWarnings) {
+        texts.push_back(p.Describe(w, nullptr, f.charset));
+    }
+    EXPECT_EQ(texts,
+              (Codes{"desc-placeholder: \"Overwrite desc\" with the text \"<Out of importfile>\" "
+                     "stores \"<Out of importfile>\" as every area's description",
+                     "dest-placeholder: \"Overwrite dest\" with the text \"<Out of importfile>\" "
+                     "stores \"<OUTOFIMPORTFILE>\\\" as every area's destination",
+                     "max-not-number: Max days \"36 5\" is not a number; 0 is stored",
+                     "max-not-number: Max file \"1\xC3\xA9\" is not a number; 0 is stored"}));
+    EXPECT_EQ(p.Warnings(p.rows[0]).size(), 0u);
+
+    // The start question names the same limits, in the same words.
+    const auto limits = LimitsNotNumbers(options);
+    EXPECT_EQ(LimitsNotNumbersText(limits),
+              "Max days \"36 5\" and Max file \"1\xC3\xA9\" are not numbers and are stored as 0 "
+              "in every new area.");
+    options.E_MaxSize = "1,000";
+    EXPECT_EQ(LimitsNotNumbersText(LimitsNotNumbers(options)),
+              "Max days \"36 5\", Max size \"1,000\" and Max file \"1\xC3\xA9\" are not numbers "
+              "and are stored as 0 in every new area.");
+    options.E_MaxDays = options.E_MaxSize = "0";
+    EXPECT_EQ(LimitsNotNumbersText(LimitsNotNumbers(options)),
+              "Max file \"1\xC3\xA9\" is not a number and is stored as 0 in every new area.");
+    options = ImportOptions::StartValues();
+    EXPECT_EQ(LimitsNotNumbersText(LimitsNotNumbers(options)), "");
 }
 
 TEST_F(PreviewTest, AListOnlyCountedKeepsNoRows) {

@@ -390,6 +390,39 @@ private slots:
         }
     }
 
+    // Limits the window takes but cannot read as numbers are stored as 0, as always, but the
+    // preview and the start question say so, and which.
+    void limitsThatAreNoNumbersAreSaidBeforeTheyAreStoredAs0() {
+        const std::string db = dir->str() + "/FAREAS.KBN";
+        test::WriteBytes(db, {});
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(ListFile("new;;;\r\n")));
+        Child<QLineEdit>(*form, "E_MaxDays")->setText("36 5");
+        Child<QLineEdit>(*form, "E_MaxSize")->setText("1,000");
+        Child<QLineEdit>(*form, "E_MaxFile")->setText("1e3");
+        QStringList said;
+        dialogs->onPreview = [&](QWidget*, const PreviewResult& preview) {
+            for (const Warning& w : preview.runWarnings) {
+                said << Q(preview.Describe(w, nullptr, *charset));
+            }
+            return true;
+        };
+        dialogs->answers = {true};
+        Child<QAction>(*form, "previewAction")->trigger();
+        QCOMPARE(said, (QStringList{"max-not-number: Max days \"36 5\" is not a number; 0 is stored",
+                                    "max-not-number: Max size \"1,000\" is not a number; 0 is "
+                                    "stored",
+                                    "max-not-number: Max file \"1e3\" is not a number; 0 is "
+                                    "stored"}));
+        QCOMPARE(dialogs->shown.at(1), QString("Question: Start import?"));
+        QVERIFY(dialogs->details.at(1).endsWith(
+            "\nMax days \"36 5\", Max size \"1,000\" and Max file \"1e3\" are not numbers and "
+            "are stored as 0 in every new area."));
+        test::ExpectedRecord e;
+        e.tag = "NEW";
+        e.dest = "\\";
+        QCOMPARE(test::ReadBytes(db), e.Bytes());
+    }
+
     void previewSitsBesideImport() {
         QCOMPARE(Child<QToolButton>(*form, "previewButton")->geometry(), QRect(114, 6, 50, 40));
         QCOMPARE(Child<QToolButton>(*form, "previewButton")->text(), QString("&Preview"));
