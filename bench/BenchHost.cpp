@@ -22,7 +22,10 @@ public:
         throw std::runtime_error(text);
     }
     void Information(const std::string&, const std::string& = {}) override {}
-    bool Question(const std::string&, const std::string& = {}) override { return true; }
+    bool Question(const std::string&, const std::string& = {},
+                  DefaultAnswer = DefaultAnswer::Yes) override {
+        return true;
+    }
     void Remark(const std::string&) override {}
     void ProgramError(const std::string& text, const std::string& = {}) override {
         throw std::runtime_error(text);

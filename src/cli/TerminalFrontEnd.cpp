@@ -66,7 +66,8 @@ void TerminalBoxes::Prompt(const std::string& text) {
     }
 }
 
-bool TerminalBoxes::Question(const std::string& text, const std::string& detail) {
+bool TerminalBoxes::Question(const std::string& text, const std::string& detail,
+                            DefaultAnswer /*preset*/) {
     if (answerYes_) {
         return true;
     }

@@ -85,7 +85,9 @@ public:
     // A detail comes on a line of its own after the text; after a question's, the answer.
     void Error(const std::string& text, const std::string& detail = {}) override;
     void Information(const std::string& text, const std::string& detail = {}) override;
-    bool Question(const std::string& text, const std::string& detail = {}) override;
+    // Always [y/N]: a terminal's Enter answers No whatever the preset.
+    bool Question(const std::string& text, const std::string& detail = {},
+                  DefaultAnswer preset = DefaultAnswer::Yes) override;
     // A line of its own on standard error.
     void Remark(const std::string& text) override;
     // "kbl-import: TEXT" on standard error, the hint on a line of its own.

@@ -68,13 +68,13 @@ std::string BusyFlagDescription(const BusyFlagInfo& flag, const Charset& charset
     return BusyFlagAgeText(flag.ageSeconds, shown);
 }
 
-std::string BusyFlagDetail(const BusyFlagInfo& flag, const Charset& charset) {
+std::string BusyFlagDetail(const BusyFlagInfo& flag, const Charset& charset, Speaker who) {
     if (!flag.present) {
         return {};
     }
     std::string detail = BusyFlagDescription(flag, charset);
     if (flag.LooksLeftOver()) {
-        detail += "\n" + std::string(kBusyFlagLeftOver);
+        detail += "\n" + std::string(BusyFlagLeftOverText(who));
     }
     return detail;
 }

@@ -100,7 +100,7 @@ bool BusyFlag::Acquire() {
 
 void BusyFlag::ReportBusy() {
     ReportExplained(boxes_, Failure::Busy,
-                    BusyFlagDetail(InspectBusyFlag(host_, SecondsNow()), charset_));
+                    BusyFlagDetail(InspectBusyFlag(host_, SecondsNow()), charset_, boxes_.Who()));
 }
 
 bool BusyFlag::StillOurs() const {

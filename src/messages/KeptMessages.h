@@ -26,8 +26,12 @@ public:
     }
     // A failure is recorded at once; only its message waits.
     void Note(Failure failure) override { shown_.Note(failure); }
+    Speaker Who() const override { return shown_.Who(); }
     // Nothing may wait on an answer while the flag is held: answered No without asking.
-    bool Question(const std::string&, const std::string& = {}) override { return false; }
+    bool Question(const std::string&, const std::string& = {},
+                  DefaultAnswer = DefaultAnswer::Yes) override {
+        return false;
+    }
 
     // Shows everything kept through the boxes given at construction, and forgets it.
     void ShowKept();

@@ -14,6 +14,13 @@ namespace kbl {
 
 enum class Failure;
 
+// The button a question's Enter presses: No where Yes takes away what cannot be had back
+// (undo, a busy flag's removal), as a terminal's [y/N].
+enum class DefaultAnswer { Yes, No };
+
+// Who the channel speaks to: texts that advise a remedy name the command or the window's menu.
+enum class Speaker { Command, Window };
+
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
@@ -22,7 +29,8 @@ public:
     // Title "Information", information icon, OK.
     virtual void Information(const std::string& text, const std::string& detail = {}) = 0;
     // Title "Question", question icon, Yes and No; true for Yes.
-    virtual bool Question(const std::string& text, const std::string& detail = {}) = 0;
+    virtual bool Question(const std::string& text, const std::string& detail = {},
+                          DefaultAnswer preset = DefaultAnswer::Yes) = 0;
     // A remark that needs no box and no answer: what a run found or did not do ("Dry run:
     // nothing was written."). A terminal writes it on a line of its own to standard error.
     virtual void Remark(const std::string& text) = 0;
@@ -34,6 +42,9 @@ public:
     // Told of each failure as Report says it, before its message: a channel that speaks for
     // a run records it on the run's outcome (see OutcomeBoxes). Nothing to do for the rest.
     virtual void Note(Failure failure) { (void)failure; }
+
+    // A channel that passes messages on answers for the one it passes them to.
+    virtual Speaker Who() const { return Speaker::Command; }
 };
 
 } // namespace kbl

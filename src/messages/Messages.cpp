@@ -66,14 +66,36 @@ std::string FailureText(Failure failure, std::string_view detail) {
     return {};
 }
 
+namespace {
+
+// A failure that only says the run found nothing to do: the window shows it in an Information
+// box; a terminal says it as an error, and either way the run's outcome records it.
+bool WindowInforms(const MessageBoxes& boxes, Failure failure) {
+    return failure == Failure::NothingToUndo && boxes.Who() == Speaker::Window;
+}
+
+} // namespace
+
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail) {
     boxes.Note(failure);
-    boxes.Error(FailureText(failure, detail));
+    if (WindowInforms(boxes, failure)) {
+        boxes.Information(FailureText(failure, detail));
+    } else {
+        boxes.Error(FailureText(failure, detail));
+    }
 }
 
 void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& informative) {
     boxes.Note(failure);
-    boxes.Error(FailureText(failure), informative);
+    if (WindowInforms(boxes, failure)) {
+        boxes.Information(FailureText(failure), informative);
+    } else {
+        boxes.Error(FailureText(failure), informative);
+    }
+}
+
+std::string_view BusyFlagLeftOverText(Speaker who) {
+    return who == Speaker::Window ? kBusyFlagLeftOverInWindow : kBusyFlagLeftOver;
 }
 
 std::string VersionText() {

@@ -179,9 +179,18 @@ inline constexpr std::string_view kBusyFlagUnreadable = "KOBRAN.BSY is there, bu
 inline constexpr std::string_view kBusyFlagLeftOver =
     "It looks left over from an interrupted import. If no host program is running, remove it "
     "with kbl-import --remove-busy-flag.";
+inline constexpr std::string_view kBusyFlagLeftOverInWindow =
+    "It looks left over from an interrupted import. If no host program is running, remove it "
+    "with File \u203A Remove busy flag\u2026";
+// How the user removes a flag left over, in the words of the channel's front end.
+std::string_view BusyFlagLeftOverText(Speaker who);
 inline constexpr std::string_view kBusyFlagForceHint =
     "kbl-import --remove-busy-flag --force removes it all the same.";
 inline constexpr std::string_view kRemoveBusyFlagQuestion = "Remove KOBRAN.BSY?";
+// Asked after kRemoveBusyFlagQuestion, of a flag another program wrote, where the user may
+// decide on the spot rather than by an option.
+inline constexpr std::string_view kRemoveForeignFlagQuestion =
+    "KOBRAN.BSY was not written by KBL. Remove it anyway?";
 inline constexpr std::string_view kBusyFlagRemoved = "KOBRAN.BSY removed.";
 
 } // namespace kbl

@@ -62,13 +62,15 @@ public:
     void Information(const std::string& text, const std::string& detail = {}) override {
         shown_.Information(text, detail);
     }
-    bool Question(const std::string& text, const std::string& detail = {}) override {
-        return shown_.Question(text, detail);
+    bool Question(const std::string& text, const std::string& detail = {},
+                  DefaultAnswer preset = DefaultAnswer::Yes) override {
+        return shown_.Question(text, detail, preset);
     }
     void Remark(const std::string& text) override { shown_.Remark(text); }
     void ProgramError(const std::string& text, const std::string& hint = {}) override {
         shown_.ProgramError(text, hint);
     }
+    Speaker Who() const override { return shown_.Who(); }
     void Note(Failure failure) override {
         outcome_.NoteFailure(failure);
         shown_.Note(failure);

@@ -47,8 +47,13 @@ constexpr qsizetype kInformativeLines = 12;
 
 QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                  const QString& text, const std::string& detail,
-                                 QMessageBox::StandardButtons buttons) {
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton preset = QMessageBox::NoButton) {
     QMessageBox box(icon, title, text, buttons, parent);
+    if (preset != QMessageBox::NoButton) {
+        box.setDefaultButton(preset);
+        box.setEscapeButton(QMessageBox::No);
+    }
     if (!detail.empty()) {
         QString informative = QString::fromStdString(detail);
         const QStringList lines = informative.split(u'\n');
@@ -110,7 +115,7 @@ std::optional<QString> RenderedManualPage(const QStringList& manArgs, QString& p
 }
 
 bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
-                    const std::string& detail) {
+                    const std::string& detail, DefaultAnswer preset) {
     const QString shown = QString::fromStdString(text);
     switch (form) {
     case BoxForm::Error:
@@ -124,7 +129,9 @@ bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
         break;
     }
     return Show(parent, QMessageBox::Question, QStringLiteral("Question"), shown, detail,
-                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                QMessageBox::Yes | QMessageBox::No,
+                preset == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes) ==
+           QMessageBox::Yes;
 }
 
 void PrintProgramError(const std::string& text, const std::string& hint) {
@@ -159,11 +166,12 @@ void QtDialogs::Information(const std::string& text, const std::string& detail) 
     }
 }
 
-bool QtDialogs::Question(const std::string& text, const std::string& detail) {
+bool QtDialogs::Question(const std::string& text, const std::string& detail,
+                         DefaultAnswer preset) {
     if (stop_.Signal() != 0) {
         return false;
     }
-    return ShowMessageBox(parent_, BoxForm::Question, text, detail);
+    return ShowMessageBox(parent_, BoxForm::Question, text, detail, preset);
 }
 
 void QtDialogs::Remark(const std::string& text) {

@@ -35,7 +35,7 @@ public:
 // the program is shown. The texts are UTF-8.
 enum class BoxForm { Error, Information, Question };
 bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
-                    const std::string& detail = {});
+                    const std::string& detail = {}, DefaultAnswer preset = DefaultAnswer::Yes);
 
 // A manual page as man renders it as plain text (`man ARGS`), or nothing when man cannot; the
 // reason in `problem`.
@@ -53,7 +53,9 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
     void Error(const std::string& text, const std::string& detail = {}) override;
     void Information(const std::string& text, const std::string& detail = {}) override;
-    bool Question(const std::string& text, const std::string& detail = {}) override;
+    bool Question(const std::string& text, const std::string& detail = {},
+                  DefaultAnswer preset = DefaultAnswer::Yes) override;
+    Speaker Who() const override { return Speaker::Window; }
     // The window has no line of its own for a remark: an Information box says it.
     void Remark(const std::string& text) override;
     // "kbl: TEXT" (and the hint) on standard error, and the text in an Error box.

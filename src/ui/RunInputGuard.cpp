@@ -83,9 +83,10 @@ void RunInputGuard::Information(const std::string& text, const std::string& deta
     boxes_.Information(text, detail);
 }
 
-bool RunInputGuard::Question(const std::string& text, const std::string& detail) {
+bool RunInputGuard::Question(const std::string& text, const std::string& detail,
+                             DefaultAnswer preset) {
     DeliverPending();
-    return boxes_.Question(text, detail);
+    return boxes_.Question(text, detail, preset);
 }
 
 void RunInputGuard::Remark(const std::string& text) {

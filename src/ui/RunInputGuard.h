@@ -29,10 +29,12 @@ public:
 
     void Error(const std::string& text, const std::string& detail = {}) override;
     void Information(const std::string& text, const std::string& detail = {}) override;
-    bool Question(const std::string& text, const std::string& detail = {}) override;
+    bool Question(const std::string& text, const std::string& detail = {},
+                  DefaultAnswer preset = DefaultAnswer::Yes) override;
     void Remark(const std::string& text) override;
     void ProgramError(const std::string& text, const std::string& hint = {}) override;
     void Note(Failure failure) override { boxes_.Note(failure); }
+    Speaker Who() const override { return boxes_.Who(); }
 
     // Delivers what the desktop has sent so far, input for the window dropped.
     static void DeliverPending();

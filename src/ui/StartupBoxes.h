@@ -25,7 +25,10 @@ public:
         ProgramError(text, detail);
     }
     void Information(const std::string& text, const std::string& detail = {}) override;
-    bool Question(const std::string&, const std::string& = {}) override { return false; }
+    bool Question(const std::string&, const std::string& = {},
+                  DefaultAnswer = DefaultAnswer::Yes) override {
+        return false;
+    }
     void Remark(const std::string& text) override { Information(text); }
 
 private:

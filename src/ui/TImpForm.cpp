@@ -232,6 +232,12 @@ void TImpForm::BuildMenu() {
     previewAction->setObjectName(QStringLiteral("previewAction"));
     undoAction = file->addAction(FromUtf8(kUndoMenuItem), this, &TImpForm::undoActionTriggered);
     undoAction->setObjectName(QStringLiteral("undoAction"));
+    // Said as the menu opens, before the item is chosen.
+    connect(file, &QMenu::aboutToShow, this, [this] {
+        const bool journal = HasUndoJournal(HostDirectory(resolver_, hostPath_));
+        undoAction->setStatusTip(journal ? QString()
+                                         : FromUtf8(FailureText(Failure::NothingToUndo)));
+    });
     hostDirectoryAction =
         file->addAction(FromUtf8(kHostDirMenuItem), this, &TImpForm::hostDirectoryActionTriggered);
     hostDirectoryAction->setObjectName(QStringLiteral("hostDirectoryAction"));
@@ -681,14 +687,14 @@ void TImpForm::undoActionTriggered() {
     Ended(outcome);
 }
 
-// The window has no --force: a flag another program wrote is refused, and the message says how
-// to remove it all the same.
+// The window has no --force: of a flag another program wrote, a second question asks.
 void TImpForm::removeBusyFlagActionTriggered() {
     if (running_) {
         return;
     }
     Outcome outcome;
-    RunGuarded([&](ImportContext& context) { outcome = RemoveBusyFlagRun(context, false); });
+    RunGuarded(
+        [&](ImportContext& context) { outcome = RemoveBusyFlagRun(context, ForeignFlag::Ask); });
     Ended(outcome);
 }
 

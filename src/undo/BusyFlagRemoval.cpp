@@ -9,7 +9,7 @@ namespace {
 
 // False (after its message) when the flag must stay.
 bool MayGo(MessageBoxes& boxes, const BusyFlagInfo& flag, const std::string& description,
-           bool force) {
+           ForeignFlag foreign) {
     if (!flag.present) {
         Report(boxes, Failure::NoBusyFlag);
         return false;
@@ -22,7 +22,7 @@ bool MayGo(MessageBoxes& boxes, const BusyFlagInfo& flag, const std::string& des
         ReportExplained(boxes, Failure::BusyFlagHeldByRun, description);
         return false;
     }
-    if (!flag.ours && !force) {
+    if (!flag.ours && foreign == ForeignFlag::Keep) {
         ReportExplained(boxes, Failure::BusyFlagNotOurs,
                         description + "\n" + std::string(kBusyFlagForceHint));
         return false;
@@ -30,7 +30,7 @@ bool MayGo(MessageBoxes& boxes, const BusyFlagInfo& flag, const std::string& des
     return true;
 }
 
-void Remove(ImportContext& context, bool force, Outcome& outcome) {
+void Remove(ImportContext& context, ForeignFlag foreign, Outcome& outcome) {
     const auto files = context.host.Open();
     if (!files) {
         ReportHostPathNotFound(context);
@@ -38,11 +38,16 @@ void Remove(ImportContext& context, bool force, Outcome& outcome) {
     }
     const BusyFlagInfo flag = InspectBusyFlag(*files, SecondsNow());
     const std::string description = BusyFlagDescription(flag, context.charset);
-    if (!MayGo(context.boxes, flag, description, force)) {
+    if (!MayGo(context.boxes, flag, description, foreign)) {
         return;
     }
     const std::string detail = files->PathOf(flag.entry) + "\n" + description;
-    if (!context.boxes.Question(std::string(kRemoveBusyFlagQuestion), detail)) {
+    if (!context.boxes.Question(std::string(kRemoveBusyFlagQuestion), detail, DefaultAnswer::No)) {
+        return;
+    }
+    if (!flag.ours && foreign == ForeignFlag::Ask &&
+        !context.boxes.Question(std::string(kRemoveForeignFlagQuestion), description,
+                                DefaultAnswer::No)) {
         return;
     }
     // The answer may have taken a while: the flag asked about, and no other, goes.
@@ -62,9 +67,9 @@ void Remove(ImportContext& context, bool force, Outcome& outcome) {
 
 } // namespace
 
-Outcome RemoveBusyFlagRun(ImportContext& context, bool force) {
+Outcome RemoveBusyFlagRun(ImportContext& context, ForeignFlag foreign) {
     return WithOutcome<Outcome>(context, [&](ImportContext& reporting, Outcome& outcome) {
-        Remove(reporting, force, outcome);
+        Remove(reporting, foreign, outcome);
     });
 }
 

@@ -8,7 +8,11 @@
 
 namespace kbl {
 
+// What becomes of a flag another program wrote: it stays (and the message says how to remove
+// it all the same), it goes after the usual question, or a second question decides.
+enum class ForeignFlag { Keep, Remove, Ask };
+
 // Done once the flag went.
-Outcome RemoveBusyFlagRun(ImportContext& context, bool force);
+Outcome RemoveBusyFlagRun(ImportContext& context, ForeignFlag foreign);
 
 } // namespace kbl

@@ -179,7 +179,7 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
         outcome.NoteDone();
         return;
     }
-    if (!context.boxes.Question(said.text, said.detail)) {
+    if (!context.boxes.Question(said.text, said.detail, DefaultAnswer::No)) {
         return;
     }
     std::optional<std::uint64_t> removed;
@@ -198,6 +198,11 @@ Outcome UndoRun(ImportContext& context, const UndoRequest& request) {
     return WithOutcome<Outcome>(context, [&](ImportContext& reporting, Outcome& outcome) {
         RunUndo(reporting, request, outcome);
     });
+}
+
+bool HasUndoJournal(const HostDirectory& host) {
+    const auto files = host.Open();
+    return files && ReadJournal(*files).status == JournalFile::Status::Ok;
 }
 
 } // namespace kbl

@@ -17,4 +17,8 @@ struct UndoRequest {
 // Done once the areas were removed (and the cut synced), or a dry run said what would go.
 Outcome UndoRun(ImportContext& context, const UndoRequest& request);
 
+// Whether the host directory holds a journal an undo can read, for a menu to say beforehand
+// that there is nothing to undo. Reads only; the run still proves everything.
+bool HasUndoJournal(const HostDirectory& host);
+
 } // namespace kbl

@@ -85,6 +85,13 @@ TEST_F(BusyFlagInfoTest, TheDetailSaysItsAgeAndFirstLineAndWhenItLooksLeftOver) 
         Age(Flag(), c.age);
         EXPECT_EQ(Detail(), c.detail);
     }
+    // The window's user removes it through its menu, not with the command.
+    WriteText(Flag(), kOurs);
+    Age(Flag(), old);
+    EXPECT_EQ(BusyFlagDetail(InspectBusyFlag(*files, SecondsNow()), charset, Speaker::Window),
+              "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR\nIt looks left "
+              "over from an interrupted import. If no host program is running, remove it with "
+              "File \xE2\x80\xBA Remove busy flag\xE2\x80\xA6");
     std::filesystem::remove(Flag());
     EXPECT_EQ(Detail(), "");
     std::filesystem::create_directory(Flag());

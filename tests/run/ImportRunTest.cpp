@@ -439,7 +439,7 @@ TEST_F(ImportRunTest, AMissingHostDirectoryIsShownInTheWindowsSet) {
     } cases[] = {
         {"import", [&] { (void)ImportRun(context, test::Request(name)); }},
         {"undo", [&] { (void)UndoRun(context, UndoRequest{false}); }},
-        {"busy flag removal", [&] { (void)RemoveBusyFlagRun(context, false); }},
+        {"busy flag removal", [&] { (void)RemoveBusyFlagRun(context, ForeignFlag::Keep); }},
     };
     for (const auto& c : cases) {
         f.boxes.shown.clear();

@@ -23,7 +23,11 @@ public:
     std::vector<std::string> details; // one per entry of shown, empty where none was given
     std::deque<bool> answers;         // for questions; Yes when empty
     bool defaultAnswer = true;
-    std::function<void()> onShow; // called as each box is shown
+    std::vector<DefaultAnswer> presets; // the button each question's Enter presses, in order
+    Speaker who = Speaker::Command;     // whom the channel speaks to
+    std::function<void()> onShow;       // called as each box is shown
+
+    Speaker Who() const override { return who; }
 
     void Error(const std::string& text, const std::string& detail = {}) override {
         Record("Error: " + text, detail);
@@ -31,7 +35,9 @@ public:
     void Information(const std::string& text, const std::string& detail = {}) override {
         Record("Information: " + text, detail);
     }
-    bool Question(const std::string& text, const std::string& detail = {}) override {
+    bool Question(const std::string& text, const std::string& detail = {},
+                  DefaultAnswer preset = DefaultAnswer::Yes) override {
+        presets.push_back(preset);
         Record("Question: " + text, detail);
         if (answers.empty()) {
             return defaultAnswer;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kbl::test {
 
@@ -23,6 +24,7 @@ public:
     QStringList shown;
     QStringList details;      // one per entry of shown
     std::deque<bool> answers; // for questions; defaultAnswer when empty
+    std::vector<DefaultAnswer> presets; // the button each question's Enter presses, in order
     bool defaultAnswer = false;
     std::optional<QString> pick;    // what Browse picks
     std::optional<QString> pickDir; // what the directory chooser picks
@@ -59,7 +61,9 @@ public:
             onMessage();
         }
     }
-    bool Question(const std::string& t, const std::string& d = {}) override {
+    bool Question(const std::string& t, const std::string& d = {},
+                  DefaultAnswer preset = DefaultAnswer::Yes) override {
+        presets.push_back(preset);
         Record("Question: ", t, d);
         if (onQuestion) {
             onQuestion();
@@ -89,6 +93,7 @@ public:
     }
     void ShowAbout(QWidget*) override { ++abouts; }
     void ShowHelp(QWidget*) override { ++helps; }
+    Speaker Who() const override { return Speaker::Window; }
 
 private:
     void Record(const char* kind, const std::string& text, const std::string& detail) {

@@ -112,10 +112,20 @@ class DesktopDialogs : public QtDialogs {
 public:
     using QtDialogs::QtDialogs;
     QStringList questions;
+    QStringList informations;
+    QStringList yes;    // questions answered Yes without a box
+    bool shown = false; // the others shown as the program shows them, rather than answered No
     int abouts = 0;
-    bool Question(const std::string& text, const std::string& = {}) override {
+    bool Question(const std::string& text, const std::string& detail = {},
+                  DefaultAnswer preset = DefaultAnswer::Yes) override {
         questions << QString::fromStdString(text);
-        return false;
+        if (yes.contains(questions.back())) {
+            return true;
+        }
+        return shown && QtDialogs::Question(text, detail, preset);
+    }
+    void Information(const std::string& text, const std::string& = {}) override {
+        informations << QString::fromStdString(text);
     }
     void ShowAbout(QWidget*) override { ++abouts; }
 };
@@ -185,6 +195,40 @@ private slots:
             QTRY_COMPARE(notebook->currentIndex(), page);
             QVERIFY(notebook->currentWidget()->isAncestorOf(QApplication::focusWidget()));
         }
+    }
+
+    // Enter on a destructive question, as a hurried user presses it, takes nothing away.
+    void enterOnTheUndoQuestionRemovesNothing() {
+        const std::string list = dir->str() + "/areas.txt";
+        test::WriteText(list, "pcutil;;;\r\npcgames;;;\r\n");
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(QString::fromStdString(list));
+        dialogs->yes = {"Start import?"};
+        Child<QAction>(*form, "Datenimportieren1")->trigger();
+        const std::string db = dir->str() + "/FAREAS.KBN";
+        QCOMPARE(test::ReadBytes(db).size(), std::size_t{3 * 2535});
+        dialogs->shown = true;
+        bool pressed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            poll.stop();
+            // Should the key go astray, the box must not stay open for ever.
+            QTimer::singleShot(5000, box, [box] { box->reject(); });
+            if (Activate(Id(box))) {
+                Screenshot("desktop-undo-question.png");
+                pressed = Tool("xdotool", {"key", "--clearmodifiers", "Return"}).has_value();
+            }
+        });
+        poll.start(100);
+        Child<QAction>(*form, "undoAction")->trigger();
+        QVERIFY(pressed);
+        QCOMPARE(dialogs->questions.size(), 2);
+        QVERIFY(dialogs->questions.back().startsWith("Remove the 2 areas added on "));
+        QCOMPARE(test::ReadBytes(db).size(), std::size_t{3 * 2535});
+        QVERIFY(test::Exists(dir->str() + "/KBLUNDO.DAT"));
     }
 
     void titleBarsOfferOnlyWhatTheWindowsDo() {

@@ -505,6 +505,7 @@ private slots:
         Child<QAction>(*form, "undoAction")->trigger();
         QCOMPARE(dialogs->shown, QStringList{question});
         QCOMPARE(dialogs->details, QStringList{Q(db) + ": 2 areas → 0 areas"});
+        QCOMPARE(dialogs->presets.back(), DefaultAnswer::No); // Enter removes nothing
         QCOMPARE(test::ReadBytes(db).size(), std::size_t{2 * 2535});
 
         dialogs->shown.clear();
@@ -517,21 +518,36 @@ private slots:
                  "Kobranpath: " + Q(dir->hostPath()) + " — FAREAS.KBN: 0 areas");
         dialogs->shown.clear();
         Child<QAction>(*form, "undoAction")->trigger();
-        QCOMPARE(dialogs->shown, QStringList{"Error: Nothing to undo."});
+        QCOMPARE(dialogs->shown, QStringList{"Information: Nothing to undo."});
+        // The menu says so as it opens, before the item is chosen; and not while there is one.
+        auto* menu = form->findChild<QMenu*>("Datei1");
+        emit menu->aboutToShow();
+        QCOMPARE(Child<QAction>(*form, "undoAction")->statusTip(), QString("Nothing to undo."));
+        test::WriteText(dir->str() + "/KBLUNDO.DAT", journal);
+        emit menu->aboutToShow();
+        QCOMPARE(Child<QAction>(*form, "undoAction")->statusTip(), QString());
+        std::filesystem::remove(dir->str() + "/KBLUNDO.DAT");
 
-        // The flag: a host program's stays, one of this system's goes after the question.
+        // The flag: a host program's goes only after a second question, one of this system's
+        // after the first; Enter answers No to each.
         const std::string flag = dir->str() + "/KOBRAN.BSY";
         QCOMPARE(Child<QAction>(*form, "removeBusyFlagAction")->text(),
                  QString("&Remove busy flag…"));
         test::WriteText(flag, "Written by KOBCON\r\n");
+        const QStringList both = {"Question: Remove KOBRAN.BSY?",
+                                  "Question: KOBRAN.BSY was not written by KBL. Remove it anyway?"};
         dialogs->shown.clear();
-        dialogs->details.clear();
+        dialogs->presets.clear();
+        dialogs->answers = {true, false};
         Child<QAction>(*form, "removeBusyFlagAction")->trigger();
-        QCOMPARE(dialogs->shown,
-                 QStringList{"Error: KOBRAN.BSY was not written by KOBLDR, so a host program may "
-                             "be working; it was left as it is."});
-        QVERIFY(dialogs->details.front().endsWith("--force removes it all the same."));
+        QCOMPARE(dialogs->shown, both);
+        QCOMPARE(dialogs->presets, (std::vector{DefaultAnswer::No, DefaultAnswer::No}));
         QVERIFY(test::Exists(flag));
+        dialogs->shown.clear();
+        dialogs->answers = {true, true};
+        Child<QAction>(*form, "removeBusyFlagAction")->trigger();
+        QCOMPARE(dialogs->shown, both + QStringList{"Information: KOBRAN.BSY removed."});
+        QVERIFY(!test::Exists(flag));
         test::WriteText(flag, "Written by KOBLDR\r\n");
         dialogs->shown.clear();
         dialogs->answers = {true};
@@ -539,6 +555,25 @@ private slots:
         QCOMPARE(dialogs->shown,
                  (QStringList{"Question: Remove KOBRAN.BSY?", "Information: KOBRAN.BSY removed."}));
         QVERIFY(!test::Exists(flag));
+    }
+
+    // The window's user has no terminal: the busy message names the menu item instead.
+    void aFlagLeftOverIsRemovedThroughTheMenu() {
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+        const std::string flag = dir->str() + "/KOBRAN.BSY";
+        test::WriteText(flag, "Written by KOBLDR\r\n");
+        std::filesystem::last_write_time(
+            flag, std::filesystem::file_time_type::clock::now() - std::chrono::hours(3));
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(ListFile("new;;;\r\n")));
+        dialogs->answers = {true};
+        Child<QAction>(*form, "Datenimportieren1")->trigger();
+        QCOMPARE(dialogs->shown.back(),
+                 QString("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!"));
+        QVERIFY2(dialogs->details.back().endsWith(
+                     "If no host program is running, remove it with File \u203A Remove busy "
+                     "flag\u2026"),
+                 qPrintable(dialogs->details.back()));
+        QVERIFY(!dialogs->details.back().contains("kbl-import"));
     }
 
     void publishedListThroughTheWindow() {

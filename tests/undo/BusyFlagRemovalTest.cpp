@@ -15,9 +15,13 @@ using Shown = std::vector<std::string>;
 class BusyFlagRemovalTest : public ::testing::Test {
 public:
     Outcome Remove(bool force = false) {
+        return Remove(force ? ForeignFlag::Remove : ForeignFlag::Keep);
+    }
+    Outcome Remove(ForeignFlag foreign) {
         f.boxes.shown.clear();
         f.boxes.details.clear();
-        return RemoveBusyFlagRun(f.context, force);
+        f.boxes.presets.clear();
+        return RemoveBusyFlagRun(f.context, foreign);
     }
     std::string Flag() const { return f.Path("KOBRAN.BSY"); }
 
@@ -31,6 +35,7 @@ TEST_F(BusyFlagRemovalTest, OursGoesAfterTheQuestionAndSaysWhatWent) {
     EXPECT_FALSE(Remove().Succeeded());
     EXPECT_EQ(f.boxes.shown, Shown{"Question: Remove KOBRAN.BSY?"});
     EXPECT_EQ(f.boxes.details, Shown{Flag() + "\n" + said});
+    EXPECT_EQ(f.boxes.presets, std::vector{DefaultAnswer::No}); // Enter keeps it
     EXPECT_TRUE(Exists(Flag()));
     EXPECT_TRUE(Remove().Succeeded());
     EXPECT_EQ(f.boxes.shown,
@@ -82,6 +87,31 @@ TEST_F(BusyFlagRemovalTest, RefusalsLeaveTheFlagAsItIs) {
     WriteText(Flag(), "Written by KOBCON\r\n");
     EXPECT_TRUE(Remove(true).Succeeded()); // --force
     EXPECT_FALSE(Exists(Flag()));
+}
+
+// Where the user decides on the spot, a flag another program wrote takes a second question,
+// which Enter answers No as well; one of ours takes none.
+TEST_F(BusyFlagRemovalTest, AForeignFlagGoesOnlyAfterTheSecondQuestion) {
+    const std::string said = "KOBRAN.BSY was written 0 min ago and says: Written by KOBCON";
+    const Shown both = {"Question: Remove KOBRAN.BSY?",
+                        "Question: KOBRAN.BSY was not written by KBL. Remove it anyway?"};
+    WriteText(Flag(), "Written by KOBCON\r\n");
+    for (const bool first : {false, true}) {
+        f.boxes.answers = {first, false};
+        EXPECT_FALSE(Remove(ForeignFlag::Ask).Succeeded());
+        EXPECT_EQ(f.boxes.shown, first ? both : Shown{both[0]});
+        EXPECT_TRUE(Exists(Flag()));
+    }
+    EXPECT_EQ(f.boxes.details, (Shown{Flag() + "\n" + said, said}));
+    EXPECT_EQ(f.boxes.presets, (std::vector{DefaultAnswer::No, DefaultAnswer::No}));
+    f.boxes.answers = {true, true};
+    EXPECT_TRUE(Remove(ForeignFlag::Ask).Succeeded());
+    EXPECT_EQ(f.boxes.shown, (Shown{both[0], both[1], "Information: KOBRAN.BSY removed."}));
+    EXPECT_FALSE(Exists(Flag()));
+
+    WriteText(Flag(), "Written by KOBLDR\r\n");
+    EXPECT_TRUE(Remove(ForeignFlag::Ask).Succeeded());
+    EXPECT_EQ(f.boxes.shown, (Shown{both[0], "Information: KOBRAN.BSY removed."}));
 }
 
 TEST_F(BusyFlagRemovalTest, AFlagALiveRunHoldsStays) {

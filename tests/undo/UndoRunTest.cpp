@@ -80,6 +80,7 @@ TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
                                         " from areas.txt (AREA0, AREA1, AREA2, AREA3, AREA4, …)?",
                                     "Information: Undo complete. Removed areas: 7"}));
     EXPECT_EQ(f.boxes.details.front(), f.Path("FAREAS.KBN") + ": 9 areas → 2 areas");
+    EXPECT_EQ(f.boxes.presets.back(), DefaultAnswer::No); // Enter removes nothing
     EXPECT_EQ(f.DatabaseBytes(), original);
     EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
     EXPECT_FALSE(HasJournal());
@@ -98,6 +99,10 @@ TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
     const Outcome again = Undo();
     EXPECT_FALSE(again.Succeeded());
     EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
+    // The window informs rather than warns; the run still did not do what was asked.
+    f.boxes.who = Speaker::Window;
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Information: Nothing to undo."});
     EXPECT_EQ(f.DatabaseBytes(), original);
 }
 
