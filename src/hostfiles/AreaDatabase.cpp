@@ -71,8 +71,10 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
     hashing_ = mode == Mode::ReadWriteHashed;
     readHash_.Reset();
     writeHash_.Reset();
+    lockedDetail_.clear();
     if (writing && file_->LockExclusive() == LockStatus::HeldElsewhere) {
         status = DbStatus::Busy;
+        lockedDetail_ = DatabaseLockedDetail(*file_);
     }
     if (status == DbStatus::Ok) {
         status = ReadTags(visit);
@@ -234,6 +236,11 @@ DbStatus ReadAreaRecords(Directory& directory, const std::string& name,
     const bool read = ReadRecords(
         *file, *count, [&visit](const std::uint8_t* b) { visit(AreaRecord::FromBytes(b)); });
     return read ? DbStatus::Ok : DbStatus::ReadFailed;
+}
+
+std::string DatabaseLockedDetail(File& file) {
+    const auto holder = file.LockHolderNow();
+    return holder ? DatabaseLockedText(holder->pid, holder->name) : DatabaseLockedText(0, {});
 }
 
 Failure OpenFailure(DbStatus status) {

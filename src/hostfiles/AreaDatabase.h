@@ -66,6 +66,8 @@ public:
     // when there is none.
     DbStatus Open(const OpenedHostDirectory& host, Mode mode = Mode::ReadWrite,
                   const RecordVisitor& visit = {});
+    // After Open answered Busy: who holds the lock, for the busy message's detail.
+    const std::string& lockedDetail() const { return lockedDetail_; }
 
     // A stored tag matches when it equals the given one, both upper-cased by the DOS rules.
     Lookup Find(std::string_view tag) const;
@@ -104,6 +106,7 @@ private:
     const Charset& charset_;
     std::unique_ptr<File> file_;
     std::string entry_;
+    std::string lockedDetail_;
     // Tags upper-cased by the DOS rules; upper_ is the scratch buffer for that.
     TagIndex tags_;
     mutable std::string upper_;
@@ -124,5 +127,9 @@ DbStatus ReadAreaRecords(Directory& directory, const std::string& name,
 
 // What to tell the user of a database that did not open.
 Failure OpenFailure(DbStatus status);
+
+// The busy message's detail for a database whose lock another program holds, asked of its
+// open file while that still holds it.
+std::string DatabaseLockedDetail(File& file);
 
 } // namespace kbl

@@ -94,6 +94,15 @@ void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& in
     }
 }
 
+std::string DatabaseLockedText(std::int64_t pid, std::string_view name) {
+    std::string said = "Another program holds FAREAS.KBN open for writing";
+    if (pid <= 0) {
+        return said + "; which one, the system does not say.";
+    }
+    said += ": process " + IntToText(pid);
+    return said + (name.empty() ? "." : " (" + std::string(name) + ").");
+}
+
 std::string_view BusyFlagLeftOverText(Speaker who) {
     return who == Speaker::Window ? kBusyFlagLeftOverInWindow : kBusyFlagLeftOver;
 }

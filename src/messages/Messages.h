@@ -168,6 +168,11 @@ inline constexpr std::string_view kUndoPartialRecordDetail =
 std::string UndoCompleteText(std::uint64_t removed);
 inline constexpr std::string_view kDryRunNothingWritten = "Dry run: nothing was written.";
 
+// The busy message's detail when another program holds the area database's lock rather than
+// a busy flag being there: its process id and name as far as the system tells (pid 0: it does
+// not say; name empty: it could not be read).
+std::string DatabaseLockedText(std::int64_t pid, std::string_view name);
+
 // The busy flag explained: "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR".
 // `firstLine` is UTF-8; nothing when the flag could not be read.
 std::string BusyFlagAgeText(std::int64_t ageSeconds, const std::optional<std::string>& firstLine);

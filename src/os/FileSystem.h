@@ -37,6 +37,13 @@ enum class [[nodiscard]] LockStatus {
 };
 // clang-format on
 
+// The process that holds a lock on a file, as far as the system tells: its id, and its name
+// where that can be read.
+struct LockHolder {
+    std::int64_t pid = 0;
+    std::string name;
+};
+
 class File {
 public:
     virtual ~File() = default;
@@ -55,6 +62,9 @@ public:
     virtual LockStatus LockExclusive() = 0;
     // Whether some other open file holds a lock that an exclusive one would conflict with.
     [[nodiscard]] virtual bool LockedElsewhere() = 0;
+    // Who holds a lock an exclusive one would conflict with; nothing where none is held or the
+    // system does not say (a lock on an open file description often names no process).
+    virtual std::optional<LockHolder> LockHolderNow() { return std::nullopt; }
     // Further calls after Close are not allowed; the destructor closes a file still open.
     [[nodiscard]] virtual bool Close() = 0;
 };

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/sysmacros.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +15,50 @@
 namespace kbl {
 
 namespace {
+
+// The first process /proc/locks names as holding a lock on the file `st` describes; 0 when it
+// names none. Its lines: "1: OFDLCK ADVISORY  WRITE 1234 fe:00:10953606 0 EOF", waiters
+// marked "->".
+std::int64_t PidInProcLocks(const struct stat& st) {
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (locks == nullptr) {
+        return 0;
+    }
+    std::int64_t found = 0;
+    char line[256];
+    while (found == 0 && std::fgets(line, sizeof line, locks) != nullptr) {
+        char kind[16], mode[16], access[16];
+        long long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::strstr(line, "->") == nullptr &&
+            std::sscanf(line, "%*s %15s %15s %15s %lld %x:%x:%llu", kind, mode, access, &pid,
+                        &major, &minor, &inode) == 7 &&
+            pid > 0 && major == major(st.st_dev) && minor == minor(st.st_dev) &&
+            inode == static_cast<unsigned long long>(st.st_ino)) {
+            found = pid;
+        }
+    }
+    std::fclose(locks);
+    return found;
+}
+
+// The process's command name (/proc/PID/comm), empty when it cannot be read.
+std::string ProcessName(std::int64_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/comm";
+    std::FILE* comm = std::fopen(path.c_str(), "re");
+    if (comm == nullptr) {
+        return {};
+    }
+    char name[64] = {};
+    const bool read = std::fgets(name, sizeof name, comm) != nullptr;
+    std::fclose(comm);
+    std::string shown = read ? name : "";
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) {
+        shown.pop_back();
+    }
+    return shown;
+}
 
 EntryKind KindOf(const struct stat& st) {
     if (S_ISREG(st.st_mode)) {
@@ -105,6 +152,24 @@ public:
     bool LockedElsewhere() override {
         struct flock lock = WholeFile(F_WRLCK);
         return ::fcntl(fd_, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    }
+
+    // A process's own lock names it; a lock on an open file description names none, but
+    // /proc/locks may, by the file's device and inode.
+    std::optional<LockHolder> LockHolderNow() override {
+        struct flock lock = WholeFile(F_WRLCK);
+        if (::fcntl(fd_, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) {
+            return std::nullopt;
+        }
+        std::int64_t pid = lock.l_pid;
+        struct stat st {};
+        if (pid <= 0 && ::fstat(fd_, &st) == 0) {
+            pid = PidInProcLocks(st);
+        }
+        if (pid <= 0) {
+            return std::nullopt;
+        }
+        return LockHolder{pid, ProcessName(pid)};
     }
 
     bool Close() override {

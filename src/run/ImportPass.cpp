@@ -190,9 +190,13 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     MadeDestinations extras(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
     const DbStatus opened = database.Open(host, DatabaseMode(request), extras.Visitor());
+    if (opened == DbStatus::Busy) {
+        ReportExplained(context.boxes, Failure::Busy, database.lockedDetail());
+        result.databaseLocked = true;
+        return result;
+    }
     if (opened != DbStatus::Ok) {
         Report(context.boxes, OpenFailure(opened));
-        result.databaseLocked = opened == DbStatus::Busy;
         return result;
     }
 

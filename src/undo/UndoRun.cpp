@@ -1,5 +1,6 @@
 #include "UndoRun.h"
 
+#include "AreaDatabase.h"
 #include "FlagHold.h"
 #include "Messages.h"
 #include "RecordFormat.h"
@@ -40,7 +41,7 @@ std::unique_ptr<File> OpenDatabase(ImportContext& held, const OpenedHostDirector
         return nullptr;
     }
     if (forCutting && file->LockExclusive() == LockStatus::HeldElsewhere) {
-        Report(held.boxes, Failure::Busy); // another run of this system is writing it
+        ReportExplained(held.boxes, Failure::Busy, DatabaseLockedDetail(*file));
         return nullptr;
     }
     return file;

@@ -9,6 +9,7 @@
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -368,7 +369,12 @@ TEST_F(HostSafetyTest, AFlagDeletedUnderARunNeverLetsTwoRunsWriteAtOnce) {
     // and takes only its own flag away again.
     const auto second = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()}));
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_EQ(second.err, "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n");
+    // The detail line says that a lock, not a flag, was met; the first run's lock is on its
+    // open file description, which the system may or may not name.
+    EXPECT_TRUE(second.err.starts_with("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n"
+                                       "Another program holds FAREAS.KBN open for writing"))
+        << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 2);
     EXPECT_EQ(ReadBytes(Db()).size(), sizeMidway);
     EXPECT_TRUE(Exists(Index()));
     EXPECT_FALSE(Exists(Flag()));

@@ -21,5 +21,13 @@ TEST(MessagesTest, AreaCountsAreGroupedByThousands) {
     }
 }
 
+TEST(MessagesTest, ALockHolderIsNamedAsFarAsTheSystemTells) {
+    const std::string head = "Another program holds FAREAS.KBN open for writing";
+    EXPECT_EQ(DatabaseLockedText(4321, "kobran"), head + ": process 4321 (kobran).");
+    EXPECT_EQ(DatabaseLockedText(4321, ""), head + ": process 4321.");
+    EXPECT_EQ(DatabaseLockedText(0, ""), head + "; which one, the system does not say.");
+    EXPECT_EQ(DatabaseLockedText(-1, "x"), head + "; which one, the system does not say.");
+}
+
 } // namespace
 } // namespace kbl

@@ -10,7 +10,10 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 namespace kbl {
@@ -151,11 +154,44 @@ TEST_F(RunSafetyTest, ALockedDatabaseIsBusyAndAnUnlockableOneIsWrittenUnderTheFl
     ASSERT_EQ(other->LockExclusive(), LockStatus::Locked);
     RunOutcome outcome = Run();
     EXPECT_EQ(f.boxes.shown.back(), busy);
+    // No flag is there: the detail says what is, though such a lock may name no process.
+    EXPECT_TRUE(f.boxes.details.back().starts_with(
+        "Another program holds FAREAS.KBN open for writing"))
+        << f.boxes.details.back();
     EXPECT_TRUE(outcome.pass.databaseLocked);
     EXPECT_EQ(f.RecordCount(), 1u);
     EXPECT_TRUE(Exists(f.Path("FAREAS.IDX"))); // nothing changed that it describes
     EXPECT_FALSE(FlagThere());
     (void)other->Close();
+
+    // A process's own lock names it, and the detail names the process.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const std::string db = f.Path("FAREAS.KBN");
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(db.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const char said = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &said, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    outcome = Run();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_EQ(said, 'y');
+    EXPECT_EQ(f.boxes.shown.back(), busy);
+    EXPECT_EQ(f.boxes.details.back(), "Another program holds FAREAS.KBN open for writing: process " +
+                                          std::to_string(holder) + " (kbl_core_tests).");
+    EXPECT_EQ(f.RecordCount(), 1u);
 
     // A network share without such locks: the flag alone keeps the peace, as it always did.
     f.fs.faults.pathContains = "FAREAS.KBN";

@@ -71,6 +71,7 @@ public:
         return faults_.lock ? *faults_.lock : inner_->LockExclusive();
     }
     bool LockedElsewhere() override { return inner_->LockedElsewhere(); }
+    std::optional<LockHolder> LockHolderNow() override { return inner_->LockHolderNow(); }
     bool Close() override {
         fs_.Note("close " + name_);
         if (open_) {
