@@ -3,6 +3,8 @@
 #include "BusyFlagInfo.h"
 #include "Messages.h"
 
+#include <cerrno>
+
 namespace kbl {
 
 namespace {
@@ -63,33 +65,55 @@ BusyFlag::~BusyFlag() {
 }
 
 bool BusyFlag::Acquire() {
+    return Take(false);
+}
+
+bool BusyFlag::AcquireUnlessReadOnly() {
+    return Take(true);
+}
+
+void BusyFlag::ReportCannotWrite(const std::string& name, int error) {
+    ReportExplained(boxes_, Failure::CannotWriteBusyFile,
+                    FileProblemText(host_.PathOf(name), error));
+}
+
+bool BusyFlag::Take(bool unlessReadOnly) {
     Directory& dir = host_.directory();
+    without_ = false;
     if (host_.Find(kBusyFileName)) {
         ReportBusy();
         return false;
     }
     const std::string name = host_.CreateTarget(kBusyFileName);
+    errno = 0;
     auto file = dir.CreateExclusive(name);
+    const int error = file ? 0 : errno;
     if (!file) {
         // Lost a race to another program, or the directory refuses new files.
         if (dir.Kind(name) != EntryKind::None) {
             ReportBusy();
-        } else {
-            Report(boxes_, Failure::CannotWriteBusyFile);
+            return false;
         }
+        if (unlessReadOnly && (error == EACCES || error == EPERM || error == EROFS)) {
+            without_ = true;
+            return true;
+        }
+        ReportCannotWrite(name, error);
         return false;
     }
     // Locked before it says anything, so a live flag of ours is never seen unlocked. A file
     // system without locks still has the flag itself.
     (void)file->LockExclusive();
+    errno = 0;
     const std::ptrdiff_t n = file->Write(kBusyFileContent.data(), kBusyFileContent.size());
     const bool written = n == static_cast<std::ptrdiff_t>(kBusyFileContent.size());
     const auto info = written && file->Sync() ? file->Info() : std::nullopt;
     if (!info) {
+        const int failed = errno;
         // A stale flag would block every later run; if even this fails, the message below
         // already tells the user that the flag is in doubt.
         (void)dir.Remove(name);
-        Report(boxes_, Failure::CannotWriteBusyFile);
+        ReportCannotWrite(name, failed);
         return false;
     }
     file_ = std::move(file);

@@ -83,6 +83,11 @@ public:
 
     // False (after its message) when the flag exists or cannot be written.
     [[nodiscard]] bool Acquire();
+    // The same, but a directory the flag cannot be created in for want of write access (a
+    // read-only share, a user's own rights) is no failure: true without a flag, for a run that
+    // only reads. withoutFlag() says so afterwards.
+    [[nodiscard]] bool AcquireUnlessReadOnly();
+    bool withoutFlag() const { return without_; }
     void Release();
 
 private:
@@ -90,6 +95,9 @@ private:
     bool StillOurs() const;
     // The busy message, with the age and first line of the flag that is there.
     void ReportBusy();
+    bool Take(bool unlessReadOnly);
+    // "Cannot write busyfile!", naming the flag's path and the system's reason.
+    void ReportCannotWrite(const std::string& name, int error);
 
     const OpenedHostDirectory& host_;
     MessageBoxes& boxes_;
@@ -97,6 +105,7 @@ private:
     std::unique_ptr<File> file_;
     std::string name_;
     FileIdentity identity_;
+    bool without_ = false;
 };
 
 void RemoveAreaIndex(const OpenedHostDirectory& host, MessageBoxes& boxes);

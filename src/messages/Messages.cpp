@@ -141,8 +141,6 @@ std::string WouldCreateText(std::string_view directory) {
     return "Would create: " + std::string(directory);
 }
 
-namespace {
-
 // The errors mkdir and open give most, in words that do not depend on the locale.
 std::string ErrorText(int error) {
     switch (error) {
@@ -161,7 +159,9 @@ std::string ErrorText(int error) {
     }
 }
 
-} // namespace
+std::string FileProblemText(std::string_view path, int error) {
+    return std::string(path) + (error == 0 ? "" : ": " + ErrorText(error));
+}
 
 std::string DirProblemText(DirProblem problem, std::string_view at, char drive, int error) {
     const std::string a(at);

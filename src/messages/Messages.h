@@ -173,6 +173,12 @@ inline constexpr std::string_view kDryRunNothingWritten = "Dry run: nothing was 
 // not say; name empty: it could not be read).
 std::string DatabaseLockedText(std::int64_t pid, std::string_view name);
 
+// The system's reason for an error number, in words that do not depend on the locale.
+std::string ErrorText(int error);
+// A failure's detail naming the file and the reason: "/srv/kobran/KOBRAN.BSY: permission
+// denied"; the path alone where the system gave no reason (error 0).
+std::string FileProblemText(std::string_view path, int error);
+
 // The busy flag explained: "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR".
 // `firstLine` is UTF-8; nothing when the flag could not be read.
 std::string BusyFlagAgeText(std::int64_t ageSeconds, const std::optional<std::string>& firstLine);

@@ -112,6 +112,11 @@ public:
     std::string_view Dest(const PreviewRow& row) const;
     std::string_view GroupText(const PreviewRow& row) const;
     std::span<const Warning> Warnings(const PreviewRow& row) const;
+    // A warning of the run that the pass itself cannot know of (no-flag), counted with the rest.
+    void AddRunWarning(const Warning& warning) {
+        runWarnings.push_back(warning);
+        ++counts.warnings;
+    }
 
     // "code: text" for a warning of the row, or of the run when row is null; in UTF-8.
     std::string Describe(const Warning& warning, const PreviewRow* row,

@@ -44,7 +44,7 @@ std::string StoredAsText(std::string_view what, const WarningFacts& f) {
 
 } // namespace
 
-static_assert(static_cast<int>(WarningCode::MaxNotNumber) + 1 == kWarningCodes);
+static_assert(static_cast<int>(WarningCode::NoFlag) + 1 == kWarningCodes);
 static_assert(static_cast<int>(WarningField::MaxFile) + 1 == kWarningFields);
 
 std::string_view WarningCodeName(WarningCode code) {
@@ -53,7 +53,7 @@ std::string_view WarningCodeName(WarningCode code) {
         "dest-no-backslash", "group-not-number", "group-wrapped", "tag-empty",  "char-replaced",
         "dest-not-dos",      "limit-wrapped",    "template-cut",  "banner-cut", "group-placeholder",
         "utf8-invalid",      "list-bom",         "list-utf8",     "list-empty",
-        "desc-placeholder",  "dest-placeholder", "max-not-number",
+        "desc-placeholder",  "dest-placeholder", "max-not-number", "no-flag",
     };
     return names[static_cast<int>(code)];
 }
@@ -107,6 +107,9 @@ std::string WarningText(WarningCode code, const WarningFacts& f) {
     case WarningCode::MaxNotNumber:
         return std::string(FieldName(f.field)) + " " + InQuotes(f.text) +
                " is not a number; 0 is stored";
+    case WarningCode::NoFlag:
+        return "the host directory cannot be written, so this preview read without KOBRAN.BSY; "
+               "a host program may have changed the area database meanwhile";
     }
     return {};
 }

@@ -35,8 +35,9 @@ enum class WarningCode : std::uint8_t {
     DescPlaceholder,
     DestPlaceholder,
     MaxNotNumber,
+    NoFlag,
 };
-inline constexpr int kWarningCodes = 22;
+inline constexpr int kWarningCodes = 23;
 
 // Which field a warning is about: a record field, or the window's number field of a limit.
 enum class WarningField : std::uint8_t {

@@ -310,9 +310,19 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     switch (source.status) {
     case ImportSource::Status::Ok:
         if (format.Final(*source.file)) {
-            (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
-                RunPasses(held, request, *files, importPath, *source.file, outcome);
-            });
+            // A preview only reads: where the flag cannot be written, it reads without it and
+            // says so among its warnings.
+            bool withoutFlag = false;
+            (void)WhileHoldingFlag(
+                context, *files,
+                [&](ImportContext& held) {
+                    RunPasses(held, request, *files, importPath, *source.file, outcome);
+                    if (withoutFlag && outcome.previewed) {
+                        outcome.preview.AddRunWarning({WarningCode::NoFlag});
+                    }
+                },
+                request.kind == RunKind::Preview ? FlagNeed::UnlessReadOnly : FlagNeed::Always,
+                &withoutFlag);
             outcome.NoteStop(context.stop.Signal());
         }
         (void)source.file->Close(); // read only: nothing to lose

@@ -295,6 +295,28 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
     }
 }
 
+// A host directory the user may only read: --dry-run still shows what an import would do and
+// warns that it read without the flag; an import says where and why it could not write it.
+TEST_F(KblImportTest, ADryRunOfAReadOnlyHostDirectoryRunsWithoutTheFlag) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into directories of any permission";
+    }
+    WriteText(Db(), "");
+    const std::string list = List("new;;;\r\n");
+    ::chmod(dir.str().c_str(), 0555);
+    const auto dry = Run({"--dry-run", "--yes", list});
+    const auto import = Run({"--yes", list});
+    ::chmod(dir.str().c_str(), 0755);
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE((dry.out + dry.err).find("no-flag: the host directory cannot be written"),
+              std::string::npos)
+        << dry.out << dry.err;
+    EXPECT_EQ(import.exitCode, 1);
+    EXPECT_EQ(import.err, "Error: Cannot write busyfile!\n" + (dir / "KOBRAN.BSY") +
+                              ": permission denied\n");
+    EXPECT_TRUE(ReadBytes(Db()).empty());
+}
+
 TEST_F(KblImportTest, PublishedListsImportInOneCommandWithTheirDirectories) {
     test::WriteBytes(Db(), test::Database({}));
     const std::string drive = dir / "drive-c";

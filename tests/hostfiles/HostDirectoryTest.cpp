@@ -4,6 +4,8 @@
 #include "support/Recorders.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -108,14 +110,54 @@ TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
         BusyFlag flag(*files, boxes, charset);
         EXPECT_FALSE(flag.Acquire());
         EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
+        EXPECT_TRUE(boxes.details.back().starts_with(kobran() + "/KOBRAN.BSY"));
         EXPECT_FALSE(Exists(kobran() + "/KOBRAN.BSY"));
     }
+    // A refused creation names the path and the system's reason. Where the reason is that the
+    // directory cannot be written, a run that only reads may go on without the flag; any other
+    // reason stops it too.
+    struct Case {
+        const char* why;
+        int error;
+        std::string detail;
+        bool readerGoesOn;
+    };
+    const std::string flagPath = kobran() + "/KOBRAN.BSY";
+    const Case cases[] = {
+        {"no reason given", 0, flagPath, false},
+        {"no write permission", EACCES, flagPath + ": permission denied", true},
+        {"a read-only file system", EROFS, flagPath + ": read-only file system", true},
+        {"a failing disk", EIO, flagPath + ": " + std::strerror(EIO), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs.faults = {};
+        fs.faults.failCreate = true;
+        fs.faults.createError = c.error;
+        boxes.shown.clear();
+        boxes.details.clear();
+        BusyFlag refused(*files, boxes, charset);
+        EXPECT_FALSE(refused.Acquire());
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
+        EXPECT_EQ(boxes.details, std::vector<std::string>{c.detail});
+        boxes.shown.clear();
+        BusyFlag reader(*files, boxes, charset);
+        EXPECT_EQ(reader.AcquireUnlessReadOnly(), c.readerGoesOn);
+        EXPECT_EQ(reader.withoutFlag(), c.readerGoesOn);
+        EXPECT_EQ(boxes.shown.empty(), c.readerGoesOn);
+        reader.Release(); // nothing to release without a flag
+        EXPECT_EQ(boxes.shown.size(), c.readerGoesOn ? 0u : 1u);
+    }
+    // A flag that is there still keeps a reader out: the host is working.
     fs.faults = {};
+    WriteText(flagPath, "Written by KOBCON\r\n");
     fs.faults.failCreate = true;
+    fs.faults.createError = EACCES;
     boxes.shown.clear();
-    BusyFlag refused(*files, boxes, charset);
-    EXPECT_FALSE(refused.Acquire());
-    EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
+    BusyFlag reader(*files, boxes, charset);
+    EXPECT_FALSE(reader.AcquireUnlessReadOnly());
+    EXPECT_EQ(boxes.shown,
+              std::vector<std::string>{"Error: KOBRAN/KOBCON/KOBLDR is busy in another task!"});
 }
 
 TEST_F(HostDirectoryTest, ReleaseAndIndexRemovalReportTheirFailures) {

@@ -7,6 +7,8 @@
 #include "support/ExpectedRecord.h"
 #include "support/HostFixture.h"
 
+#include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -521,6 +523,43 @@ TEST_F(ImportRunTest, PreviewRunReadsEverythingAndWritesNothing) {
               (Shown{"open areas.txt", "create KOBRAN.BSY", "lock KOBRAN.BSY", "write KOBRAN.BSY",
                      "sync KOBRAN.BSY", "open FAREAS.KBN", "close FAREAS.KBN", "remove KOBRAN.BSY",
                      "close KOBRAN.BSY", "close areas.txt"}));
+}
+
+// A host directory the user may only read: the preview still reads it, and says it went
+// without the flag; an import is refused, naming the flag's path and the reason.
+TEST_F(ImportRunTest, APreviewOfAReadOnlyHostDirectoryRunsWithoutTheFlag) {
+    f.WriteDatabase({"OLD"});
+    f.fs.faults.pathContains = "KOBRAN.BSY";
+    f.fs.faults.failCreate = true;
+    f.fs.faults.createError = EACCES;
+    RunRequest request = test::Request(Import("old;;;\r\nnew;;;\r\n"), "DOS ASCII", options);
+    request.kind = RunKind::Preview;
+    request.confirm = false;
+    const RunOutcome outcome = ImportRun(f.context, request);
+    EXPECT_EQ(outcome.stage, RunStage::Previewed);
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{});
+    EXPECT_EQ(outcome.preview.counts.newAreas, 1);
+    ASSERT_EQ(outcome.preview.runWarnings.size(), 1u);
+    EXPECT_EQ(outcome.preview.Describe(outcome.preview.runWarnings[0], nullptr, f.charset),
+              "no-flag: the host directory cannot be written, so this preview read without "
+              "KOBRAN.BSY; a host program may have changed the area database meanwhile");
+    EXPECT_EQ(outcome.preview.counts.warnings, 1);
+    EXPECT_EQ(std::count(f.fs.log.begin(), f.fs.log.end(), "remove KOBRAN.BSY"), 0);
+
+    request.kind = RunKind::Import;
+    const RunOutcome refused = ImportRun(f.context, request);
+    EXPECT_FALSE(refused.Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Error: Cannot write busyfile!"});
+    EXPECT_EQ(f.boxes.details, Shown{f.Path("KOBRAN.BSY") + ": permission denied"});
+    EXPECT_EQ(f.RecordCount(), 1u);
+
+    // Any other reason stops a preview as well.
+    f.boxes.shown.clear();
+    f.fs.faults.createError = EIO;
+    request.kind = RunKind::Preview;
+    EXPECT_FALSE(ImportRun(f.context, request).Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Error: Cannot write busyfile!"});
 }
 
 TEST_F(ImportRunTest, APreviewCountsAndStoresWhatTheImportThenDoes) {

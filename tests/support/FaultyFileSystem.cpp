@@ -1,5 +1,6 @@
 #include "support/FaultyFileSystem.h"
 
+#include <cerrno>
 #include <algorithm>
 
 namespace kbl::test {
@@ -113,6 +114,7 @@ public:
     std::unique_ptr<File> CreateExclusive(const std::string& name) override {
         fs_.Note("create " + name);
         if (fs_.Applies(name) && fs_.faults.failCreate) {
+            errno = fs_.faults.createError;
             return nullptr;
         }
         return fs_.Wrap(inner_->CreateExclusive(name), name);
@@ -175,6 +177,7 @@ std::unique_ptr<File> FaultyFileSystem::OpenReadWrite(const std::string& path) {
 std::unique_ptr<File> FaultyFileSystem::CreateExclusive(const std::string& path) {
     Note("create " + LastComponent(path));
     if (Applies(path) && faults.failCreate) {
+        errno = faults.createError;
         return nullptr;
     }
     return Wrap(real_.CreateExclusive(path), path);

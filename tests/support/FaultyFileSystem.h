@@ -18,6 +18,7 @@ namespace kbl::test {
 struct Faults {
     std::string pathContains; // only files whose path holds this; empty = all
     bool failCreate = false;
+    int createError = 0; // the errno a failed create leaves (a read-only directory: EACCES)
     std::optional<std::uint64_t> readBudget;  // bytes that read fine, then reads fail
     std::optional<int> failingRead;           // this read of a file (from 1) fails, once
     std::optional<std::uint64_t> writeBudget; // bytes that write fine, then writes fail
