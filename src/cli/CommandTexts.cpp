@@ -6,7 +6,7 @@
 namespace kbl::cli {
 
 std::string WarningsAfterImportText(std::int64_t warnings) {
-    return "Warnings: " + IntToText(warnings) + " (kbl-import --dry-run shows them)";
+    return "Warnings: " + GroupedNumber(warnings) + " (kbl-import --dry-run shows them)";
 }
 
 std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given) {

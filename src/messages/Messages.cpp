@@ -130,7 +130,7 @@ std::string FormatNeedsDestText(std::string_view name) {
 
 std::string DirectoriesText(std::int64_t created, std::int64_t notCreated, bool dryRun) {
     return std::string(dryRun ? "Directories that would be created: " : "Directories created: ") +
-           IntToText(created) + ", not created: " + IntToText(notCreated);
+           GroupedNumber(created) + ", not created: " + GroupedNumber(notCreated);
 }
 
 std::string NotCreatedText(std::string_view dest, std::string_view reason) {
@@ -292,21 +292,17 @@ std::string SettingsWriteFailedText(std::string_view path, std::string_view reas
                         std::string(reason));
 }
 
-namespace {
-
-// Digits in groups of three, as "1,234,567".
-std::string Grouped(std::uint64_t n) {
-    std::string digits = std::to_string(n);
+std::string GroupedNumber(std::int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -static_cast<std::uint64_t>(n)
+                                              : static_cast<std::uint64_t>(n));
     for (std::size_t at = digits.size(); at > 3; at -= 3) {
         digits.insert(at - 3, 1, ',');
     }
-    return digits;
+    return n < 0 ? "-" + digits : digits;
 }
 
-} // namespace
-
 std::string AreaCountText(std::uint64_t areas) {
-    return Grouped(areas) + (areas == 1 ? " area" : " areas");
+    return GroupedNumber(static_cast<std::int64_t>(areas)) + (areas == 1 ? " area" : " areas");
 }
 
 std::string TryHelpText(std::string_view program) {
@@ -314,7 +310,7 @@ std::string TryHelpText(std::string_view program) {
 }
 
 std::string InterruptedText(std::int64_t line, std::int64_t written) {
-    return "Import interrupted at line " + IntToText(line) + ": " + IntToText(written) +
+    return "Import interrupted at line " + IntToText(line) + ": " + GroupedNumber(written) +
            " new areas written.";
 }
 
@@ -354,7 +350,7 @@ std::string UndoDetailText(std::string_view databasePath, std::uint64_t areasNow
 }
 
 std::string UndoCompleteText(std::uint64_t removed) {
-    return "Undo complete. Removed areas: " + IntToText(static_cast<std::int64_t>(removed));
+    return "Undo complete. Removed areas: " + GroupedNumber(static_cast<std::int64_t>(removed));
 }
 
 std::string AgeText(std::int64_t seconds) {

@@ -173,6 +173,10 @@ inline constexpr std::string_view kDryRunNothingWritten = "Dry run: nothing was 
 // not say; name empty: it could not be read).
 std::string DatabaseLockedText(std::int64_t pid, std::string_view name);
 
+// A count as the texts this system adds show it, in groups of three: "99,980". The host's own
+// texts (the import summary, "Line 3 not correct!") and line numbers keep plain digits.
+std::string GroupedNumber(std::int64_t n);
+
 // The system's reason for an error number, in words that do not depend on the locale.
 std::string ErrorText(int error);
 // A failure's detail naming the file and the reason: "/srv/kobran/KOBRAN.BSY: permission

@@ -1,6 +1,7 @@
 #include "WindowTexts.h"
 
 #include "DestinationMaker.h"
+#include "Messages.h"
 #include "ShortText.h"
 
 #include <algorithm>
@@ -9,9 +10,10 @@ namespace kbl::ui {
 
 std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
                               std::int64_t blank, std::int64_t bad, std::int64_t withWarnings) {
-    return "New: " + IntToText(newAreas) + "    Existing: " + IntToText(existing) +
-           "    Duplicates: " + IntToText(duplicates) + "    Blank: " + IntToText(blank) +
-           "    Bad: " + IntToText(bad) + "    Lines with warnings: " + IntToText(withWarnings);
+    return "New: " + GroupedNumber(newAreas) + "    Existing: " + GroupedNumber(existing) +
+           "    Duplicates: " + GroupedNumber(duplicates) + "    Blank: " + GroupedNumber(blank) +
+           "    Bad: " + GroupedNumber(bad) +
+           "    Lines with warnings: " + GroupedNumber(withWarnings);
 }
 
 std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas) {

@@ -21,6 +21,24 @@ TEST(MessagesTest, AreaCountsAreGroupedByThousands) {
     }
 }
 
+// The texts this system adds show counts in one form, so a question's "99,980" is the
+// result's too; the host's own summary and line numbers keep plain digits.
+TEST(MessagesTest, AddedTextsGroupTheirCountsAndTheHostsOwnDoNot) {
+    const std::pair<std::string, std::string> cases[] = {
+        {UndoCompleteText(99980), "Undo complete. Removed areas: 99,980"},
+        {DirectoriesText(1234, 0, false), "Directories created: 1,234, not created: 0"},
+        {DirectoriesText(5, 12345, true), "Directories that would be created: 5, not created: 12,345"},
+        {InterruptedText(100000, 99980), "Import interrupted at line 100000: 99,980 new areas written."},
+        {SummaryText(99980, 1000), "Import complete. New areas: 99980, existing areas: 1000"},
+        {FailureText(Failure::LineNotCorrect, "100000"), "Line 100000 not correct!"},
+        {GroupedNumber(-1234567), "-1,234,567"},
+        {GroupedNumber(999), "999"},
+    };
+    for (const auto& [said, wanted] : cases) {
+        EXPECT_EQ(said, wanted);
+    }
+}
+
 TEST(MessagesTest, ALockHolderIsNamedAsFarAsTheSystemTells) {
     const std::string head = "Another program holds FAREAS.KBN open for writing";
     EXPECT_EQ(DatabaseLockedText(4321, "kobran"), head + ": process 4321 (kobran).");
