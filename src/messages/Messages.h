@@ -70,6 +70,8 @@ std::string SummaryText(std::int64_t newCount, std::int64_t existingCount);
 // import pass; its second line starts with the prefix, then the line number.
 inline constexpr std::string_view kCheckingHeadline = "Checking Importfile. Do not interrupt!";
 inline constexpr std::string_view kImportingHeadline = "Importing new fileareas. Do not interrupt!";
+// A preview only reads: stopping it harms nothing, so its headline does not warn against it.
+inline constexpr std::string_view kPreviewingHeadline = "Previewing Importfile. Nothing is written.";
 inline constexpr std::string_view kProgressLinePrefix = "Line: ";
 
 // List formats. `name` is the batch command's name of a format ("echolist"); "none" is a list

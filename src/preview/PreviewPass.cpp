@@ -51,7 +51,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     SniffingReader sniffed(importFile); // what the list's bytes look like, as they are read
     {
         ProgressScope progress(context.progress);
-        ShowChecking(context.progress);
+        ShowChecking(context.progress, kPreviewingHeadline);
         if (sniffed.Seek(0)) {
             LineLoop loop(sniffed, SyntaxOf(request.format), set);
             loop.Cutting(context.charset).Showing(context.progress).StoppingOn(context.stop);

@@ -125,6 +125,17 @@ TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {
                          "Repaint",
                          "Close"};
     EXPECT_EQ(f.progress.calls, expected);
+
+    // A preview only reads: its headline does not ask the user not to interrupt it.
+    f.progress.calls.clear();
+    RunRequest preview = test::Request(name, "DOS ASCII", options);
+    preview.kind = RunKind::Preview;
+    preview.confirm = false;
+    EXPECT_TRUE(ImportRun(f.context, preview).Succeeded());
+    EXPECT_EQ(f.progress.calls,
+              (Shown{"Open", "SetHeadline(Previewing Importfile. Nothing is written.)",
+                     "SetLine(Line: )", "SetBarVisible(false)", "Show", "SetLine(Line: 1)",
+                     "SetLine(Line: 2)", "SetLine(Line: 3)", "Close"}));
 }
 
 TEST_F(ImportRunTest, ProgressPositionRoundsToEvenAndStaysWithin100) {
