@@ -191,7 +191,8 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
         return Undo(options, context);
     }
     if (options.removeBusyFlag) {
-        return RemoveBusyFlagRun(context, options.force ? ForeignFlag::Remove : ForeignFlag::Keep).ExitStatus();
+        return RemoveBusyFlagRun(context, options.force ? ForeignFlag::Remove : ForeignFlag::Keep)
+            .ExitStatus();
     }
     RunRequest request;
     request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));

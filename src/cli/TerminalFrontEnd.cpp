@@ -67,7 +67,7 @@ void TerminalBoxes::Prompt(const std::string& text) {
 }
 
 bool TerminalBoxes::Question(const std::string& text, const std::string& detail,
-                            DefaultAnswer /*preset*/) {
+                             DefaultAnswer /*preset*/) {
     if (answerYes_) {
         return true;
     }

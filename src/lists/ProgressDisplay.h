@@ -26,8 +26,7 @@ public:
 
 // Shows an opened display as a pass that reads the whole list without writing does: the
 // check's headline (or the one given), the line prefix and no bar.
-inline void ShowChecking(ProgressDisplay& display,
-                         std::string_view headline = kCheckingHeadline) {
+inline void ShowChecking(ProgressDisplay& display, std::string_view headline = kCheckingHeadline) {
     display.SetHeadline(std::string(headline));
     display.SetLine(std::string(kProgressLinePrefix));
     display.SetBarVisible(false);

@@ -293,8 +293,8 @@ std::string SettingsWriteFailedText(std::string_view path, std::string_view reas
 }
 
 std::string GroupedNumber(std::int64_t n) {
-    std::string digits = std::to_string(n < 0 ? -static_cast<std::uint64_t>(n)
-                                              : static_cast<std::uint64_t>(n));
+    std::string digits =
+        std::to_string(n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
     for (std::size_t at = digits.size(); at > 3; at -= 3) {
         digits.insert(at - 3, 1, ',');
     }

@@ -71,7 +71,8 @@ std::string SummaryText(std::int64_t newCount, std::int64_t existingCount);
 inline constexpr std::string_view kCheckingHeadline = "Checking Importfile. Do not interrupt!";
 inline constexpr std::string_view kImportingHeadline = "Importing new fileareas. Do not interrupt!";
 // A preview only reads: stopping it harms nothing, so its headline does not warn against it.
-inline constexpr std::string_view kPreviewingHeadline = "Previewing Importfile. Nothing is written.";
+inline constexpr std::string_view kPreviewingHeadline =
+    "Previewing Importfile. Nothing is written.";
 inline constexpr std::string_view kProgressLinePrefix = "Line: ";
 
 // List formats. `name` is the batch command's name of a format ("echolist"); "none" is a list

@@ -166,8 +166,7 @@ void QtDialogs::Information(const std::string& text, const std::string& detail) 
     }
 }
 
-bool QtDialogs::Question(const std::string& text, const std::string& detail,
-                         DefaultAnswer preset) {
+bool QtDialogs::Question(const std::string& text, const std::string& detail, DefaultAnswer preset) {
     if (stop_.Signal() != 0) {
         return false;
     }

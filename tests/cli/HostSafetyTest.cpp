@@ -119,7 +119,8 @@ TEST_F(HostSafetyTest, TerminationSignalsStopAtALineBoundaryAndCleanUp) {
     const Case cases[] = {
         {Moment::CheckPass, 0, "Import interrupted: nothing was written.\n", true},
         {Moment::Appends, 413, at413, false},
-        {Moment::Sync, kAreas, "Import interrupted at line 1000: 1,000 new areas written.\n", false},
+        {Moment::Sync, kAreas, "Import interrupted at line 1000: 1,000 new areas written.\n",
+         false},
         {Moment::Appends, 413, at413, false, true},
     };
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {

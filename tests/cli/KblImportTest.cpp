@@ -312,8 +312,8 @@ TEST_F(KblImportTest, ADryRunOfAReadOnlyHostDirectoryRunsWithoutTheFlag) {
               std::string::npos)
         << dry.out << dry.err;
     EXPECT_EQ(import.exitCode, 1);
-    EXPECT_EQ(import.err, "Error: Cannot write busyfile!\n" + (dir / "KOBRAN.BSY") +
-                              ": permission denied\n");
+    EXPECT_EQ(import.err,
+              "Error: Cannot write busyfile!\n" + (dir / "KOBRAN.BSY") + ": permission denied\n");
     EXPECT_TRUE(ReadBytes(Db()).empty());
 }
 

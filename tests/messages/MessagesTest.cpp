@@ -27,8 +27,10 @@ TEST(MessagesTest, AddedTextsGroupTheirCountsAndTheHostsOwnDoNot) {
     const std::pair<std::string, std::string> cases[] = {
         {UndoCompleteText(99980), "Undo complete. Removed areas: 99,980"},
         {DirectoriesText(1234, 0, false), "Directories created: 1,234, not created: 0"},
-        {DirectoriesText(5, 12345, true), "Directories that would be created: 5, not created: 12,345"},
-        {InterruptedText(100000, 99980), "Import interrupted at line 100000: 99,980 new areas written."},
+        {DirectoriesText(5, 12345, true),
+         "Directories that would be created: 5, not created: 12,345"},
+        {InterruptedText(100000, 99980),
+         "Import interrupted at line 100000: 99,980 new areas written."},
         {SummaryText(99980, 1000), "Import complete. New areas: 99980, existing areas: 1000"},
         {FailureText(Failure::LineNotCorrect, "100000"), "Line 100000 not correct!"},
         {GroupedNumber(-1234567), "-1,234,567"},

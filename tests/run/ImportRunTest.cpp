@@ -7,9 +7,9 @@
 #include "support/ExpectedRecord.h"
 #include "support/HostFixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

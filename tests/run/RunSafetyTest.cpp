@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kbl {
 namespace {
@@ -155,8 +155,8 @@ TEST_F(RunSafetyTest, ALockedDatabaseIsBusyAndAnUnlockableOneIsWrittenUnderTheFl
     RunOutcome outcome = Run();
     EXPECT_EQ(f.boxes.shown.back(), busy);
     // No flag is there: the detail says what is, though such a lock may name no process.
-    EXPECT_TRUE(f.boxes.details.back().starts_with(
-        "Another program holds FAREAS.KBN open for writing"))
+    EXPECT_TRUE(
+        f.boxes.details.back().starts_with("Another program holds FAREAS.KBN open for writing"))
         << f.boxes.details.back();
     EXPECT_TRUE(outcome.pass.databaseLocked);
     EXPECT_EQ(f.RecordCount(), 1u);
@@ -189,8 +189,9 @@ TEST_F(RunSafetyTest, ALockedDatabaseIsBusyAndAnUnlockableOneIsWrittenUnderTheFl
     ::waitpid(holder, nullptr, 0);
     ASSERT_EQ(said, 'y');
     EXPECT_EQ(f.boxes.shown.back(), busy);
-    EXPECT_EQ(f.boxes.details.back(), "Another program holds FAREAS.KBN open for writing: process " +
-                                          std::to_string(holder) + " (kbl_core_tests).");
+    EXPECT_EQ(f.boxes.details.back(),
+              "Another program holds FAREAS.KBN open for writing: process " +
+                  std::to_string(holder) + " (kbl_core_tests).");
     EXPECT_EQ(f.RecordCount(), 1u);
 
     // A network share without such locks: the flag alone keeps the peace, as it always did.

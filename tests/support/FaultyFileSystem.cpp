@@ -1,7 +1,7 @@
 #include "support/FaultyFileSystem.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 
 namespace kbl::test {
 

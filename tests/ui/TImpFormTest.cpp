@@ -408,11 +408,12 @@ private slots:
         };
         dialogs->answers = {true};
         Child<QAction>(*form, "previewAction")->trigger();
-        QCOMPARE(said, (QStringList{"max-not-number: Max days \"36 5\" is not a number; 0 is stored",
-                                    "max-not-number: Max size \"1,000\" is not a number; 0 is "
-                                    "stored",
-                                    "max-not-number: Max file \"1e3\" is not a number; 0 is "
-                                    "stored"}));
+        QCOMPARE(said,
+                 (QStringList{"max-not-number: Max days \"36 5\" is not a number; 0 is stored",
+                              "max-not-number: Max size \"1,000\" is not a number; 0 is "
+                              "stored",
+                              "max-not-number: Max file \"1e3\" is not a number; 0 is "
+                              "stored"}));
         QCOMPARE(dialogs->shown.at(1), QString("Question: Start import?"));
         QVERIFY(dialogs->details.at(1).endsWith(
             "\nMax days \"36 5\", Max size \"1,000\" and Max file \"1e3\" are not numbers and "
@@ -562,8 +563,8 @@ private slots:
         test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
         const std::string flag = dir->str() + "/KOBRAN.BSY";
         test::WriteText(flag, "Written by KOBLDR\r\n");
-        std::filesystem::last_write_time(
-            flag, std::filesystem::file_time_type::clock::now() - std::chrono::hours(3));
+        std::filesystem::last_write_time(flag, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::hours(3));
         Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(ListFile("new;;;\r\n")));
         dialogs->answers = {true};
         Child<QAction>(*form, "Datenimportieren1")->trigger();
