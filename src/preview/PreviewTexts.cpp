@@ -52,8 +52,8 @@ std::string_view WarningCodeName(WarningCode code) {
         "line-cut",          "tag-cut",          "desc-cut",      "dest-cut",   "group-cut",
         "dest-no-backslash", "group-not-number", "group-wrapped", "tag-empty",  "char-replaced",
         "dest-not-dos",      "limit-wrapped",    "template-cut",  "banner-cut", "group-placeholder",
-        "utf8-invalid",      "list-bom",         "list-utf8",     "list-empty",
-        "desc-placeholder",  "dest-placeholder", "max-not-number", "no-flag",
+        "utf8-invalid",      "list-bom",         "list-utf8",     "list-empty", "desc-placeholder",
+        "dest-placeholder",  "max-not-number",   "no-flag",
     };
     return names[static_cast<int>(code)];
 }
@@ -99,11 +99,11 @@ std::string WarningText(WarningCode code, const WarningFacts& f) {
     case WarningCode::ListEmpty:
         return "the list is empty: no line holds an area or a comment";
     case WarningCode::DescPlaceholder:
-        return InQuotes("Overwrite desc") + " with the text " + InQuotes(f.text) +
-               " stores " + InQuotes(f.storedAs) + " as every area's description";
+        return InQuotes("Overwrite desc") + " with the text " + InQuotes(f.text) + " stores " +
+               InQuotes(f.storedAs) + " as every area's description";
     case WarningCode::DestPlaceholder:
-        return InQuotes("Overwrite dest") + " with the text " + InQuotes(f.text) +
-               " stores " + InQuotes(f.storedAs) + " as every area's destination";
+        return InQuotes("Overwrite dest") + " with the text " + InQuotes(f.text) + " stores " +
+               InQuotes(f.storedAs) + " as every area's destination";
     case WarningCode::MaxNotNumber:
         return std::string(FieldName(f.field)) + " " + InQuotes(f.text) +
                " is not a number; 0 is stored";

@@ -272,8 +272,7 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
         const HostStatus host = ReadHostStatus(context.host);
         detail = StartImportDetail(TrimSpaces(request.importFileOnDisk), host.databasePath,
                                    host.state, host.areas);
-        const std::string zeros =
-            LimitsNotNumbersText(LimitsNotNumbers(request.options));
+        const std::string zeros = LimitsNotNumbersText(LimitsNotNumbers(request.options));
         if (!zeros.empty()) {
             detail += "\n" + zeros;
         }
