@@ -121,7 +121,8 @@ int ShowPreview(RunOutcome& outcome, const CliOptions& options, const Charset& c
     OutcomeBoxes boxes(shown, outcome);
     const PreviewCounts& counts = outcome.preview.counts;
     if (options.strict && counts.Problems() > 0) {
-        Report(boxes, Failure::StrictWarnings, IntToText(counts.Problems()));
+        Report(boxes, Failure::StrictWarnings,
+               ProblemsText(counts.warnings, counts.duplicates, counts.bad));
         return outcome.ExitStatus();
     }
     if (counts.bad > 0) {
@@ -129,9 +130,11 @@ int ShowPreview(RunOutcome& outcome, const CliOptions& options, const Charset& c
         return outcome.ExitStatus();
     }
     if (options.output == OutputForm::Table) {
-        boxes.Information(SummaryText(counts.ImportNew(), counts.ImportExisting()),
+        boxes.Information(DryRunSummaryText(counts.ImportNew(), counts.ImportExisting()),
                           outcome.preview.directories);
-    } else if (!outcome.preview.directories.empty()) {
+        return outcome.ExitStatus();
+    }
+    if (!outcome.preview.directories.empty()) {
         // The document has the counts; the directories' plan is for the sysop to read.
         boxes.Remark(outcome.preview.directories);
     }

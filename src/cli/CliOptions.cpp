@@ -270,6 +270,9 @@ void CheckOutputChoices(const CliOptions& c) {
     if (c.tagPattern && !c.list) {
         throw UsageError(std::string(kTagNeedsList));
     }
+    if (c.createDirs && c.list) {
+        throw UsageError(std::string(kCreateDirsNotWithList));
+    }
 }
 
 // The whole command line, bound to c, startup and files.
@@ -329,6 +332,11 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
     }
     if (NeedsDestination(c.format) && !GivesDestination(c.options)) {
         throw UsageError(FormatNeedsDestText(ListFormatName(c.format)));
+    }
+    // A file named on purpose that is not there is a mistake in the command; only the default
+    // file may be missing (the window may still create a named one when it saves).
+    if (startup.configFile && context.fs.Kind(*startup.configFile) == EntryKind::None) {
+        throw StartupError(SettingsFileMissingText(*startup.configFile));
     }
     c.startup = ResolveStartupOptions(startup, context.env, context.fs);
     return c;

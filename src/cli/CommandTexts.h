@@ -30,6 +30,8 @@ inline constexpr std::string_view kOutputNeedsListing =
     "--output csv and --output json go with --list or an import's --dry-run";
 inline constexpr std::string_view kDryRunOutputNotCsv = "--dry-run writes a table or json, not csv";
 inline constexpr std::string_view kTagNeedsList = "--tag goes with --list";
+inline constexpr std::string_view kCreateDirsNotWithList =
+    "--create-dirs goes with an import, not with --list";
 // A question without --yes and without a terminal to ask it on.
 inline constexpr std::string_view kNoTerminalToAskStart =
     "no terminal to ask \"Start import?\"; give --yes";

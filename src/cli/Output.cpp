@@ -6,6 +6,9 @@
 namespace kbl::cli {
 
 void Output::Put(std::FILE* stream, std::string_view text) {
+    if (stream == out_ && readerGone()) {
+        return; // nobody reads it: writing on only makes the same error again
+    }
     errno = 0;
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
         Note();

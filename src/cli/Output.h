@@ -31,6 +31,8 @@ public:
     }
 
     bool failed() const { return error_ != 0; }
+    // The reader of the output went away (EPIPE): not a failure to say, only a reason to stop.
+    bool readerGone() const { return error_ == EPIPE; }
     // The first failure's reason, in the system's words ("No space left on device").
     std::string reason() const;
 

@@ -53,7 +53,10 @@ int main(int argc, char** argv) {
     const LocaleText locale = LocaleText::ForProcess(env);
     Output output(stdout, stderr);
     int code = Run(std::vector<std::string>(argv + 1, argv + argc), env, locale, output);
-    if (!output.Finish()) {
+    if (!output.Finish() && output.readerGone()) {
+        // Nobody reads any more: stop without a word. A run's own failure keeps its status.
+        code = code == kExitOk ? kExitBrokenPipe : code;
+    } else if (output.failed()) {
         // Where stderr still works, say so; nothing more can be done if it does not.
         Output lastWords(stderr, stderr);
         const TerminalText text(locale);

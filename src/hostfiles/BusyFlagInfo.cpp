@@ -47,7 +47,8 @@ BusyFlagInfo InspectBusyFlag(const OpenedHostDirectory& host, std::int64_t now) 
     flag.identity = info->identity;
     flag.ageSeconds = std::max<std::int64_t>(now - info->modified, 0);
     if (const auto start = ReadStart(*file)) {
-        flag.ours = *start == kBusyFileContent;
+        // A flag that went through a tool which wrote its line end as LF alone is still ours.
+        flag.ours = *start == kBusyFileContent || *start == kBusyFileContentLf;
         flag.firstLine = start->substr(0, std::min(start->find_first_of("\r\n"), kFlagBytesRead));
     }
     flag.heldByLiveRun = file->LockedElsewhere();
@@ -68,13 +69,14 @@ std::string BusyFlagDescription(const BusyFlagInfo& flag, const Charset& charset
     return BusyFlagAgeText(flag.ageSeconds, shown);
 }
 
-std::string BusyFlagDetail(const BusyFlagInfo& flag, const Charset& charset, Speaker who) {
+std::string BusyFlagDetail(const BusyFlagInfo& flag, const Charset& charset,
+                           std::string_view hostDir, Speaker who) {
     if (!flag.present) {
         return {};
     }
     std::string detail = BusyFlagDescription(flag, charset);
     if (flag.LooksLeftOver()) {
-        detail += "\n" + std::string(BusyFlagLeftOverText(who));
+        detail += "\n" + BusyFlagLeftOverText(who, hostDir);
     }
     return detail;
 }

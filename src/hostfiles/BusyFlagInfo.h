@@ -38,9 +38,9 @@ BusyFlagInfo InspectBusyFlag(const OpenedHostDirectory& host, std::int64_t now);
 std::string BusyFlagDescription(const BusyFlagInfo& flag, const Charset& charset);
 // The informative text of the busy message: the description, and when the flag looks left
 // over, how to remove it. Empty when there is no flag.
-// `who` says whom the remedy is named for.
+// `hostDir` is the host directory as the run found it; `who` says whom the remedy is named for.
 std::string BusyFlagDetail(const BusyFlagInfo& flag, const Charset& charset,
-                           Speaker who = Speaker::Command);
+                           std::string_view hostDir, Speaker who = Speaker::Command);
 
 // Seconds since the epoch, now.
 std::int64_t SecondsNow();

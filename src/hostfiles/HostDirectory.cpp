@@ -124,7 +124,8 @@ bool BusyFlag::Take(bool unlessReadOnly) {
 
 void BusyFlag::ReportBusy() {
     ReportExplained(boxes_, Failure::Busy,
-                    BusyFlagDetail(InspectBusyFlag(host_, SecondsNow()), charset_, boxes_.Who()));
+                    BusyFlagDetail(InspectBusyFlag(host_, SecondsNow()), charset_, host_.path(),
+                                   boxes_.Who()));
 }
 
 bool BusyFlag::StillOurs() const {

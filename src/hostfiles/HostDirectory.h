@@ -18,6 +18,7 @@ inline constexpr std::string_view kBusyFileName = "KOBRAN.BSY";
 inline constexpr std::string_view kAreaFileName = "FAREAS.KBN";
 inline constexpr std::string_view kIndexFileName = "FAREAS.IDX";
 inline constexpr std::string_view kBusyFileContent = "Written by KOBLDR\r\n";
+inline constexpr std::string_view kBusyFileContentLf = "Written by KOBLDR\n";
 
 // True when the path names an existing directory; 'C:\KOBRAN\' and 'C:\KOBRAN' answer alike,
 // and a drive alone ('C:') stands for its root.

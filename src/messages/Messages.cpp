@@ -3,6 +3,7 @@
 #include "ShortText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -38,7 +39,7 @@ std::string FailureText(Failure failure, std::string_view detail) {
     case Failure::CannotWriteAreaFile:
         return "Cannot write to Kobran Fileareas!";
     case Failure::StrictWarnings:
-        return d + " warnings; nothing was written.";
+        return d + "; nothing was written.";
     case Failure::BusyFileReplaced:
         return "KOBRAN.BSY was removed or replaced during the import; it was left as it is.";
     case Failure::OutOfMemory:
@@ -103,8 +104,28 @@ std::string DatabaseLockedText(std::int64_t pid, std::string_view name) {
     return said + (name.empty() ? "." : " (" + std::string(name) + ").");
 }
 
-std::string_view BusyFlagLeftOverText(Speaker who) {
-    return who == Speaker::Window ? kBusyFlagLeftOverInWindow : kBusyFlagLeftOver;
+std::string BusyFlagLeftOverText(Speaker who, std::string_view hostDir) {
+    if (who == Speaker::Window) {
+        return std::string(kBusyFlagLeftOverInWindow);
+    }
+    return "It looks left over from an interrupted import. If no host program is running, "
+           "remove it with kbl-import --remove-busy-flag --host-dir " +
+           ShellWord(hostDir); // no full stop after it: the command is pasted as it stands
+}
+
+std::string ShellWord(std::string_view word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("/._-+:,@%=").find(c) != std::string_view::npos;
+    });
+    if (plain) {
+        return std::string(word);
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
 }
 
 std::string VersionText() {
@@ -114,6 +135,25 @@ std::string VersionText() {
 std::string SummaryText(std::int64_t newCount, std::int64_t existingCount) {
     return "Import complete. New areas: " + IntToText(newCount) +
            ", existing areas: " + IntToText(existingCount);
+}
+
+std::string DryRunSummaryText(std::int64_t newCount, std::int64_t existingCount) {
+    return "Dry run: " + IntToText(newCount) + " new areas, " + IntToText(existingCount) +
+           " existing; nothing was written.";
+}
+
+std::string ProblemsText(std::int64_t warnings, std::int64_t duplicates, std::int64_t bad) {
+    std::string text;
+    const auto add = [&text](std::int64_t n, std::string_view one, std::string_view many) {
+        if (n > 0) {
+            text += (text.empty() ? "" : ", ") + IntToText(n) + " " +
+                    std::string(n == 1 ? one : many);
+        }
+    };
+    add(warnings, "warning", "warnings");
+    add(duplicates, "duplicate line", "duplicate lines");
+    add(bad, "bad line", "bad lines");
+    return text;
 }
 
 std::string ListFormatText(std::string_view name) {
@@ -231,6 +271,10 @@ std::string CodePageMultiByteText(int page, int maxBytes) {
            " bytes per character";
 }
 
+std::string CodePageUtf8Text(int page) {
+    return "code page " + IntToText(page) + " is UTF-8, a multi-byte set";
+}
+
 std::string CodePageNotAsciiText(int page) {
     return "code page " + IntToText(page) + " does not keep ASCII in the bytes 0x20 to 0x7E";
 }
@@ -263,6 +307,10 @@ std::string InSettingsFileText(std::string_view path, int line, std::string_view
 
 std::string SettingsFileUnreadableText(std::string_view path) {
     return std::string(path) + ": the settings file cannot be read";
+}
+
+std::string SettingsFileMissingText(std::string_view path) {
+    return std::string(path) + ": the settings file named by --config does not exist";
 }
 
 std::string SettingsFileNotAFileText(std::string_view path) {

@@ -30,7 +30,7 @@ enum class Failure {
     CannotOpenAreaFile,
     CannotReadAreaFile,
     CannotWriteAreaFile,
-    StrictWarnings,   // detail: how many warnings, duplicate and bad lines the preview found
+    StrictWarnings,   // detail: ProblemsText of what the preview found
     BusyFileReplaced, // the flag this run created was gone or another file at release
     OutOfMemory,
     CannotWriteJournal,
@@ -65,6 +65,10 @@ inline constexpr int kBuildNumber = 1000;
 std::string VersionText();
 
 std::string SummaryText(std::int64_t newCount, std::int64_t existingCount);
+// What the dry run says in place of the summary.
+std::string DryRunSummaryText(std::int64_t newCount, std::int64_t existingCount);
+// "1 warning, 2 duplicate lines": what a strict import found, each kind by its own name.
+std::string ProblemsText(std::int64_t warnings, std::int64_t duplicates, std::int64_t bad);
 
 // The progress window's headlines: of a pass that reads the list without writing, and of the
 // import pass; its second line starts with the prefix, then the line number.
@@ -100,6 +104,8 @@ std::string TakesCodePageText(std::string_view name, std::string_view given);
 std::string CodePageUnfitText(std::string_view name, std::string_view problem);
 std::string CodePageUnknownText(int page);
 std::string CodePageMultiByteText(int page, int maxBytes);
+inline constexpr int kUtf8CodePage = 65001;
+std::string CodePageUtf8Text(int page);
 std::string CodePageNotAsciiText(int page);
 
 // The command line.
@@ -114,6 +120,8 @@ std::string UnexpectedArgumentText(std::string_view argument);
 std::string InSettingsFileText(std::string_view path, int line, std::string_view text);
 std::string SettingsFileUnreadableText(std::string_view path);
 std::string SettingsFileNotAFileText(std::string_view path);
+std::string SettingsFileMissingText(std::string_view path); // named by --config
+
 std::string UnknownSettingText(std::string_view key);
 // The setting as the file names it: "host-dir", or "drive C" for one drive letter.
 std::string SettingTwiceText(std::string_view setting, int firstLine);
@@ -194,14 +202,15 @@ std::string AgeText(std::int64_t seconds);
 inline constexpr std::string_view kBusyFlagNotAFile =
     "KOBRAN.BSY is there, but is no regular file.";
 inline constexpr std::string_view kBusyFlagUnreadable = "KOBRAN.BSY is there, but cannot be read.";
-inline constexpr std::string_view kBusyFlagLeftOver =
-    "It looks left over from an interrupted import. If no host program is running, remove it "
-    "with kbl-import --remove-busy-flag.";
 inline constexpr std::string_view kBusyFlagLeftOverInWindow =
     "It looks left over from an interrupted import. If no host program is running, remove it "
     "with File \u203A Remove busy flag\u2026";
-// How the user removes a flag left over, in the words of the channel's front end.
-std::string_view BusyFlagLeftOverText(Speaker who);
+// How the user removes a flag left over, in the words of the channel's front end. The command
+// names the host directory the run used (`hostDir`), so that it can be pasted as it stands
+// (which is why no full stop follows it).
+std::string BusyFlagLeftOverText(Speaker who, std::string_view hostDir);
+// A word as a shell reads it back: as it is when that is safe, else in single quotes.
+std::string ShellWord(std::string_view word);
 inline constexpr std::string_view kBusyFlagForceHint =
     "kbl-import --remove-busy-flag --force removes it all the same.";
 inline constexpr std::string_view kRemoveBusyFlagQuestion = "Remove KOBRAN.BSY?";

@@ -33,13 +33,20 @@ public:
     bool failed() const { return failure_.has_value(); }
     const std::optional<Failure>& failure() const { return failure_; }
     int stopSignal() const { return stopSignal_; }
+    // The run could not start because the host directory was busy (the busy flag, or another
+    // program's lock on the area database): worth trying again later.
+    bool busy() const { return failure_ == Failure::Busy; }
 
     // Everything asked was done, no failure was reported and no stop was asked.
     bool Succeeded() const { return done_ && !failure_ && stopSignal_ == 0; }
-    // 128 + the signal for a stopped run, else 0 when it succeeded and 1 when not.
+    // 128 + the signal for a stopped run, 75 for a busy host directory, else 0 when it
+    // succeeded and 1 when not.
     int ExitStatus() const {
         if (stopSignal_ != 0) {
             return StopExitStatus(stopSignal_);
+        }
+        if (busy()) {
+            return kExitBusy;
         }
         return Succeeded() ? kExitOk : kExitFailure;
     }

@@ -226,6 +226,10 @@ std::string DisplayOf(std::uint8_t byte, char32_t shown) {
 } // namespace
 
 std::optional<std::string> CodePageProblem(int page) {
+    // Windows' number for UTF-8, a multi-byte set: said for what it is.
+    if (page == kUtf8CodePage) {
+        return CodePageUtf8Text(page);
+    }
     UErrorCode status = U_ZERO_ERROR;
     const Converter c(ucnv_open(ConverterName(page).c_str(), &status));
     if (U_FAILURE(status) || !c) {

@@ -61,7 +61,7 @@ void Remove(ImportContext& context, ForeignFlag foreign, Outcome& outcome) {
         Report(context.boxes, Failure::CannotDeleteBusyFile);
         return;
     }
-    context.boxes.Information(std::string(kBusyFlagRemoved), detail);
+    context.boxes.Information(std::string(kBusyFlagRemoved), description);
     outcome.NoteDone();
 }
 

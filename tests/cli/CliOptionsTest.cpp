@@ -201,6 +201,7 @@ TEST_F(CliOptionsTest, MalformedCommandLines) {
         {{"--output", "csv", "--dry-run", "a"}, "--dry-run writes a table or json, not csv"},
         {{"--tag", "PC*", "a"}, "--tag goes with --list"},
         {{"--tag", "PC*", "--dry-run", "a"}, "--tag goes with --list"},
+        {{"--list", "--create-dirs"}, "--create-dirs goes with an import, not with --list"},
     };
     for (const auto& [args, text] : cases) {
         SCOPED_TRACE(text);

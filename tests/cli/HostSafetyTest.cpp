@@ -272,7 +272,9 @@ TEST_F(HostSafetyTest, StandardInputListAsksOnTheTerminal) {
     EXPECT_EQ(none.err, "kbl-import: no terminal to ask \"Start import?\"; give --yes\n");
 }
 
-TEST_F(HostSafetyTest, OutputThatDoesNotGoOutIsAFailureAfterAWholeRun) {
+// A full disk is a failure said at the end; a reader that went away ends the run quietly with
+// the status of a program SIGPIPE ended. Either way the run's work on the database is whole.
+TEST_F(HostSafetyTest, OutputThatDoesNotGoOutEndsAfterAWholeRun) {
     const auto reference = Reference();
     struct Case {
         const char* what;
@@ -301,15 +303,38 @@ TEST_F(HostSafetyTest, OutputThatDoesNotGoOutIsAFailureAfterAWholeRun) {
             if (fds[1] >= 0) {
                 ::close(fds[1]);
             }
-            EXPECT_EQ(test::WaitProgram(pid), 1);
+            EXPECT_EQ(test::WaitProgram(pid), fullDisk ? 1 : 141);
             const std::string err = ReadText(Err());
-            const std::string reason = fullDisk ? "No space left on device" : "Broken pipe";
-            EXPECT_TRUE(err.ends_with("kbl-import: cannot write output: " + reason + "\n")) << err;
+            if (fullDisk) {
+                EXPECT_TRUE(err.ends_with("kbl-import: cannot write output: No space left on "
+                                          "device\n"))
+                    << err;
+            } else {
+                EXPECT_EQ(err.find("cannot write output"), std::string::npos) << err;
+            }
             EXPECT_EQ(ReadBytes(Db()), c.imports ? reference : original);
             EXPECT_EQ(Exists(Index()), !c.imports);
             EXPECT_FALSE(Exists(Flag()));
         }
     }
+}
+
+// A run that failed keeps its own status when its reader went away as well.
+TEST_F(HostSafetyTest, AFailedRunKeepsItsStatusWhenTheReaderIsGone) {
+    WriteText(List(), test::AreaList(kAreas) + "bad;line\r\n");
+    StartOptions options = Collect();
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]);
+    options.handOn.push_back({fds[1], 1});
+    const pid_t pid =
+        test::StartProgram(KBL_IMPORT_PROGRAM, Args({"-y", "--dry-run", List()}), options);
+    ::close(fds[1]);
+    EXPECT_EQ(test::WaitProgram(pid), 1);
+    const std::string err = ReadText(Err());
+    EXPECT_NE(err.find("not correct!"), std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot write output"), std::string::npos) << err;
+    EXPECT_EQ(ReadBytes(Db()), original);
 }
 
 TEST_F(HostSafetyTest, ListsThatAreNoFilesAreNotFoundAndTouchNothing) {
@@ -369,7 +394,7 @@ TEST_F(HostSafetyTest, AFlagDeletedUnderARunNeverLetsTwoRunsWriteAtOnce) {
     // The second run gets the flag, but the database is locked: it says busy, writes nothing,
     // and takes only its own flag away again.
     const auto second = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()}));
-    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.exitCode, 75);
     // The detail line says that a lock, not a flag, was met; the first run's lock is on its
     // open file description, which the system may or may not name.
     EXPECT_TRUE(second.err.starts_with("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n"
@@ -447,7 +472,7 @@ TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes)
     EXPECT_EQ(ReadText(host() + "/KBLUNDO.DAT").find("size-after="), std::string::npos);
 
     const auto refused = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 75);
     EXPECT_EQ(refused.err.rfind("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", 0), 0u);
     const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
     EXPECT_EQ(removed.exitCode, 0) << removed.err;

@@ -119,7 +119,7 @@ TEST_F(KblImportTest, ListingAndDryRunShowEveryByteVisiblyAndKeepTheirColumns) {
     // What each area stores: group, destination, description, in the listing's columns.
     EXPECT_EQ(dry.out, "     1  X\xC2\xA7" + std::string(38, ' ') + "  new           0  \\\n" +
                            "     2  N\\x00L" + std::string(34, ' ') + "  new           0  \\\n" +
-                           "Import complete. New areas: 2, existing areas: 0\n");
+                           "Dry run: 2 new areas, 0 existing; nothing was written.\n");
 }
 
 TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
@@ -144,7 +144,7 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              WriteText(t.dir / "KOBRAN.BSY", "x");
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "",
+         75, "",
          "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n"
          "KOBRAN.BSY was written 0 min ago and says: x\n",
          false, true},
@@ -227,8 +227,8 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          "     1  OLD                                       existing\n"
          "     3  NEW                                       new           0  \\\n"
          "     4  NEW                                       duplicate of line 3\n"
-         "Import complete. New areas: 1, existing areas: 2\n",
-         "Dry run: nothing was written.\n", false},
+         "Dry run: 1 new areas, 2 existing; nothing was written.\n",
+         "", false},
         {"dry run with warnings and a bad line",
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", "--dry-run", "--template", "ABCDEFGHIJKLM",
@@ -257,7 +257,7 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          "        group-wrapped: group 300 is stored as 44\n"
          "     2  NEW                                       duplicate of line 1\n"
          "     3  OTHER                                     new           0  \\\n",
-         "Error: 2 warnings; nothing was written.\n", false},
+         "Error: 1 warning, 1 duplicate line; nothing was written.\n", false},
         {"strict import of a clean list",
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", "--strict", t.List("old;;;\nnew;;;1\n")};
@@ -343,7 +343,7 @@ TEST_F(KblImportTest, PublishedListsImportInOneCommandWithTheirDirectories) {
     EXPECT_EQ(dry.out, "     2  FIDONEWS                                  new           0  "
                        "C:\\FILES\\FIDONEWS\\              FidoNews\n"
                        "     3  NODELIST                                  existing\n"
-                       "Import complete. New areas: 1, existing areas: 1\n"
+                       "Dry run: 1 new areas, 1 existing; nothing was written.\n"
                        "Directories that would be created: 1, not created: 0\n"
                        "Would create: C:\\FILES\\FIDONEWS\\\n");
 
@@ -446,6 +446,10 @@ TEST_F(KblImportTest, HelpVersionAndStartupErrors) {
     EXPECT_EQ(codePage.exitCode, 2);
     EXPECT_EQ(codePage.err, "kbl-import: --oem-codepage takes a single-byte code page that keeps "
                             "ASCII; code page 9999 is unknown\n");
+    const auto utf8 = RunProgram(KBL_IMPORT_PROGRAM, {"--oem-codepage", "65001", "--list"});
+    EXPECT_EQ(utf8.exitCode, 2);
+    EXPECT_EQ(utf8.err, "kbl-import: --oem-codepage takes a single-byte code page that keeps "
+                        "ASCII; code page 65001 is UTF-8, a multi-byte set\n");
     const auto noHost = RunProgram(KBL_IMPORT_PROGRAM, {"-y", List("a;;;\n")});
     EXPECT_EQ(noHost.exitCode, 1);
     EXPECT_EQ(noHost.err, "Error: Kobranpath:  not found!\n");
@@ -472,6 +476,17 @@ TEST_F(KblImportTest, ReadsTheSettingsFile) {
     EXPECT_EQ(typo.err, "kbl-import: " + (dir / "config/kbl/kbl.ini") +
                             " line 2: unknown setting 'hostdir'; the settings are host-dir, "
                             "drive, ansi-codepage and oem-codepage\n");
+
+    // A file named on purpose must be there; the default one may be missing.
+    const std::string missing = dir / "config/kbl/other.ini";
+    const auto named = RunProgram(KBL_IMPORT_PROGRAM, {"--config", missing, "--list"});
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_EQ(named.err,
+              "kbl-import: " + missing + ": the settings file named by --config does not exist\n");
+    std::filesystem::remove(dir / "config/kbl/kbl.ini");
+    const auto unnamed = RunProgram(KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "--list"},
+                                    {"XDG_CONFIG_HOME=" + (dir / "config")});
+    EXPECT_EQ(unnamed.exitCode, 0) << unnamed.err;
 }
 
 TEST_F(KblImportTest, AFileNamedLikeAnOptionAfterDoubleDash) {
@@ -581,9 +596,10 @@ TEST_F(KblImportTest, TheBusyFlagExplainsItselfAndALeftOverOneCanBeRemoved) {
                              "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR\n";
     const std::string leftOver = "It looks left over from an interrupted import. If no host "
                                  "program is running, remove it with kbl-import "
-                                 "--remove-busy-flag.\n";
+                                 "--remove-busy-flag --host-dir " +
+                                 dir.str() + ".\n";
     const auto refused = Run({"-y", List("a;;;\n")});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 75);
     EXPECT_EQ(refused.err, busy + leftOver);
 
     const auto unasked = Run({"--remove-busy-flag"});
@@ -591,9 +607,8 @@ TEST_F(KblImportTest, TheBusyFlagExplainsItselfAndALeftOverOneCanBeRemoved) {
     EXPECT_TRUE(Exists(flag));
     const auto removed = Run({"--remove-busy-flag", "-y"});
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_EQ(removed.out, "KOBRAN.BSY removed.\n" + flag +
-                               "\nKOBRAN.BSY was written 3 h 12 min ago and says: Written by "
-                               "KOBLDR\n");
+    EXPECT_EQ(removed.out, "KOBRAN.BSY removed.\n"
+                           "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR\n");
     EXPECT_FALSE(Exists(flag));
     EXPECT_EQ(Run({"-y", List("a;;;\n")}).exitCode, 0);
 

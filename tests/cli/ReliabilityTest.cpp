@@ -119,7 +119,7 @@ TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {
             ++oneRan;
             const int ran = firstBusy ? 1 : 0;
             EXPECT_EQ(codes[ran], 0);
-            EXPECT_EQ(codes[1 - ran], 1);
+            EXPECT_EQ(codes[1 - ran], 75);
             EXPECT_EQ(out[ran], "Import complete. New areas: 300, existing areas: 0\n");
         } else {
             ++bothRan; // one after the other: the second finds every area

@@ -129,8 +129,39 @@ TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
     EXPECT_EQ(Json::parse(bad.out)["summary"]["first_bad"], 2);
     const auto strict = Run({"-y", "--dry-run", "--strict", "--output", "json", List("a;;;300\n")});
     EXPECT_EQ(strict.exitCode, 1);
-    EXPECT_EQ(strict.err, "Error: 1 warnings; nothing was written.\n");
+    EXPECT_EQ(strict.err, "Error: 1 warning; nothing was written.\n");
     EXPECT_EQ(Json::parse(strict.out)["summary"]["warnings"], 1);
+}
+
+// As a shell pipeline runs them: a reader that stops early (head, grep -q) ends the listing and
+// the dry run quietly, with the status a shell shows for a program SIGPIPE ended.
+TEST_F(ScriptOutputTest, AReaderThatStopsEarlyEndsTheOutputQuietly) {
+    std::vector<std::string> tags;
+    std::string list;
+    for (int i = 0; i < 3000; ++i) {
+        tags.push_back("AREA" + std::to_string(i));
+        list += "area" + std::to_string(i) + ";Area " + std::to_string(i) + ";c:\\a;1\n";
+    }
+    test::WriteBytes(Db(), test::Database(tags));
+    const std::string file = List(list);
+    const std::string program = std::string(KBL_IMPORT_PROGRAM) + " --host-dir '" + dir.str() +
+                                "' --oem-codepage 437 --ansi-codepage 1252 ";
+    const struct {
+        std::string pipeline;
+        std::string out;
+    } cases[] = {
+        {"--list | head -n 2", " Index  Tag"},
+        {"--list --output csv | head -n 1", "index,"},
+        {"-y --dry-run " + file + " | head -n 1", ""},
+        {"--list | grep -q AREA1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pipeline);
+        const auto r = RunProgram("/bin/bash", {"-c", "set -o pipefail; " + program + c.pipeline});
+        EXPECT_EQ(r.exitCode, 141);
+        EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
+        EXPECT_EQ(r.err.find("cannot write output"), std::string::npos) << r.err;
+    }
 }
 
 } // namespace

@@ -15,8 +15,12 @@ namespace {
 using test::WriteText;
 
 const std::string kOurs = "Written by KOBLDR\r\n";
-const std::string kLeftOver = "\nIt looks left over from an interrupted import. If no host "
-                              "program is running, remove it with kbl-import --remove-busy-flag.";
+// The hint names the host directory, so that it can be run as it stands.
+std::string LeftOver(const std::string& hostDir) {
+    return "\nIt looks left over from an interrupted import. If no host program is running, "
+           "remove it with kbl-import --remove-busy-flag --host-dir " +
+           hostDir + ".";
+}
 
 // Makes the file look written that many seconds ago.
 void Age(const std::string& path, std::int64_t seconds) {
@@ -33,7 +37,7 @@ protected:
     }
     std::string Flag() const { return dir / "KOBRAN.BSY"; }
     std::string Detail() const {
-        return BusyFlagDetail(InspectBusyFlag(*files, SecondsNow()), charset);
+        return BusyFlagDetail(InspectBusyFlag(*files, SecondsNow()), charset, files->path());
     }
 
     test::TempDir dir;
@@ -65,7 +69,12 @@ TEST_F(BusyFlagInfoTest, TheDetailSaysItsAgeAndFirstLineAndWhenItLooksLeftOver) 
     };
     const Case cases[] = {
         {"ours, old", kOurs, old,
-         "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR" + kLeftOver},
+         "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR" +
+             LeftOver(dir.str())},
+        // A tool that wrote the line end as LF alone leaves it ours.
+        {"ours, LF only", "Written by KOBLDR\n", old,
+         "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR" +
+             LeftOver(dir.str())},
         {"ours, an hour old at most", kOurs, 3600,
          "KOBRAN.BSY was written 1 h 0 min ago and says: Written by KOBLDR"},
         {"a host program's", "Written by KOBCON\r\n", old,
@@ -88,7 +97,8 @@ TEST_F(BusyFlagInfoTest, TheDetailSaysItsAgeAndFirstLineAndWhenItLooksLeftOver) 
     // The window's user removes it through its menu, not with the command.
     WriteText(Flag(), kOurs);
     Age(Flag(), old);
-    EXPECT_EQ(BusyFlagDetail(InspectBusyFlag(*files, SecondsNow()), charset, Speaker::Window),
+    EXPECT_EQ(BusyFlagDetail(InspectBusyFlag(*files, SecondsNow()), charset, files->path(),
+                             Speaker::Window),
               "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR\nIt looks left "
               "over from an interrupted import. If no host program is running, remove it with "
               "File \xE2\x80\xBA Remove busy flag\xE2\x80\xA6");

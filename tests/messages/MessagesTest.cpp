@@ -49,5 +49,38 @@ TEST(MessagesTest, ALockHolderIsNamedAsFarAsTheSystemTells) {
     EXPECT_EQ(DatabaseLockedText(-1, "x"), head + "; which one, the system does not say.");
 }
 
+// Each kind by its own name, singular for one, and only the kinds found.
+TEST(MessagesTest, AStrictImportNamesEachKindOfProblem) {
+    const struct {
+        std::int64_t warnings, duplicates, bad;
+        const char* text;
+    } cases[] = {
+        {1, 0, 0, "1 warning"},
+        {2, 0, 0, "2 warnings"},
+        {0, 1, 0, "1 duplicate line"},
+        {1, 1, 0, "1 warning, 1 duplicate line"},
+        {3, 2, 1, "3 warnings, 2 duplicate lines, 1 bad line"},
+        {0, 0, 2, "2 bad lines"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProblemsText(c.warnings, c.duplicates, c.bad), c.text);
+    }
+}
+
+// The hint's command must run as it stands when pasted into a shell.
+TEST(MessagesTest, AWordForTheShellIsQuotedOnlyWhenItMustBe) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/srv/kobran/", "/srv/kobran/"},
+        {"/srv/kobran #2/", "'/srv/kobran #2/'"},
+        {"/srv/it's/", "'/srv/it'\\''s/'"},
+        {"C:\\KOBRAN\\", "'C:\\KOBRAN\\'"},
+        {"$HOME", "'$HOME'"},
+        {"", "''"},
+    };
+    for (const auto& [word, quoted] : cases) {
+        EXPECT_EQ(ShellWord(word), quoted) << word;
+    }
+}
+
 } // namespace
 } // namespace kbl

@@ -23,6 +23,9 @@ TEST(OutcomeTest, SucceedsOnlyWhenDoneWithoutFailureOrStop) {
         {"done, but a failure was reported", true, Failure::CannotWriteJournal, 0, false, 1},
         {"stopped after it was done", true, std::nullopt, 15, false, 143},
         {"stopped after a failure", false, Failure::CannotWriteAreaFile, 2, false, 130},
+        // Busy is worth trying again: a status of its own, unless a signal ended the run.
+        {"busy", false, Failure::Busy, 0, false, 75},
+        {"busy, then stopped", false, Failure::Busy, 15, false, 143},
     };
     for (const Case& c : cases) {
         Outcome outcome;

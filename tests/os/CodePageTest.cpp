@@ -279,7 +279,7 @@ TEST(CodePage, OnlySingleByteAsciiCompatiblePagesServe) {
         {1208, "code page 1208 uses up to 3 bytes per character"}, // UTF-8
         {1200, "code page 1200 uses up to 2 bytes per character"}, // UTF-16
         {932, "code page 932 uses up to 2 bytes per character"},
-        {65001, "code page 65001 uses up to 3 bytes per character"},
+        {65001, "code page 65001 is UTF-8, a multi-byte set"},
         {37, "code page 37 does not keep ASCII in the bytes 0x20 to 0x7E"},
         {500, "code page 500 does not keep ASCII in the bytes 0x20 to 0x7E"},
         {1047, "code page 1047 does not keep ASCII in the bytes 0x20 to 0x7E"},

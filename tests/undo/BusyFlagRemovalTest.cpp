@@ -40,7 +40,8 @@ TEST_F(BusyFlagRemovalTest, OursGoesAfterTheQuestionAndSaysWhatWent) {
     EXPECT_TRUE(Remove().Succeeded());
     EXPECT_EQ(f.boxes.shown,
               (Shown{"Question: Remove KOBRAN.BSY?", "Information: KOBRAN.BSY removed."}));
-    EXPECT_EQ(f.boxes.details.back(), Flag() + "\n" + said);
+    // The question named the file; what went says only what it was.
+    EXPECT_EQ(f.boxes.details.back(), said);
     EXPECT_FALSE(Exists(Flag()));
 }
 
