@@ -149,10 +149,70 @@ std::string_view NoTerminalText(const CliOptions& options) {
                                     : kNoTerminalToAskStart;
 }
 
+// What a No to the run's question left as it was.
+std::string_view DeclinedText(const CliOptions& options) {
+    return options.undo             ? kDeclinedUndo
+           : options.removeBusyFlag ? kDeclinedRemoval
+                                    : kDeclinedStart;
+}
+
 int Undo(const CliOptions& options, ImportContext& context) {
     const Outcome outcome = UndoRun(context, UndoRequest{options.dryRun});
     if (options.dryRun && outcome.done() && outcome.stopSignal() == 0) {
         context.boxes.Remark(std::string(kDryRunNothingWritten));
+    }
+    return outcome.ExitStatus();
+}
+
+// The run the options ask for, after its question if it has one.
+int Act(const CliOptions& options, const Charset& charset, const LocaleText& locale,
+        const TerminalText& text, bool fromStandardInput, TerminalBoxes& boxes,
+        ImportContext& context, Output& output, std::size_t outColumns) {
+    if (options.undo) {
+        return Undo(options, context);
+    }
+    if (options.removeBusyFlag) {
+        return RemoveBusyFlagRun(context, options.force ? ForeignFlag::Remove : ForeignFlag::Keep)
+            .ExitStatus();
+    }
+
+    RunRequest request;
+    request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
+    request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
+    request.standardInput = fromStandardInput;
+    request.fileType = options.fileType;
+    request.options = options.options;
+    request.kind = options.dryRun   ? RunKind::Preview
+                   : options.strict ? RunKind::StrictImport
+                                    : RunKind::CountedImport;
+    request.keepJournal = !options.noJournal;
+    request.format = options.format;
+    request.createDirectories = options.createDirs;
+    request.formatDetected = [&boxes](ListFormat format) {
+        boxes.Remark(ListFormatText(ListFormatName(format)));
+    };
+    request.fileTypeDetected = [&boxes](FileType type) {
+        boxes.Remark(FileTypeText(FileTypeName(type)));
+    };
+    request.confirm = !options.dryRun;
+    RunOutcome outcome = ImportRun(context, request);
+    if (outcome.stopSignal() != 0) {
+        if (!outcome.pass.summaryShown) {
+            boxes.Remark(InterruptionText(outcome));
+        }
+        return outcome.ExitStatus();
+    }
+    if (outcome.stage == RunStage::NeedsDestination) {
+        // The same usage error as the command line's --format: only detection found it later.
+        throw UsageError(FormatNeedsDestText(ListFormatName(outcome.format)));
+    }
+    if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
+        return ShowPreview(outcome, options, charset, text, boxes, output, outColumns);
+    }
+    // Of the lines whose records reached the file: after a failed write, not those behind it.
+    const std::int64_t warnings = outcome.preview.WarningsUpTo(outcome.pass.linesCounted);
+    if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
+        boxes.Remark(WarningsAfterImportText(warnings));
     }
     return outcome.ExitStatus();
 }
@@ -182,7 +242,8 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
         asking = {terminal.get(), terminal.get()};
         canAsk = terminal != nullptr;
     }
-    const bool asks = !(options.undo && options.dryRun);
+    // A dry run writes nothing, so it has nothing to ask.
+    const bool asks = !options.dryRun;
     if (asks && !options.yes && !canAsk) {
         TerminalBoxes(text, true, output).ProgramError(std::string(NoTerminalText(options)));
         return kExitUsage;
@@ -190,51 +251,12 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     TerminalProgress progress(output, streams.errIsTerminal);
     TerminalBoxes boxes(text, options.yes, output, asking, &progress);
     ImportContext context{charset, host, boxes, progress, stop};
-    if (options.undo) {
-        return Undo(options, context);
+    const int status = Act(options, charset, locale, text, fromStandardInput, boxes, context, output,
+                           streams.outColumns);
+    if (boxes.declined()) {
+        boxes.Remark(std::string(DeclinedText(options)));
     }
-    if (options.removeBusyFlag) {
-        return RemoveBusyFlagRun(context, options.force ? ForeignFlag::Remove : ForeignFlag::Keep)
-            .ExitStatus();
-    }
-    RunRequest request;
-    request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
-    request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
-    request.standardInput = fromStandardInput;
-    request.fileType = options.fileType;
-    request.options = options.options;
-    request.kind = options.dryRun   ? RunKind::Preview
-                   : options.strict ? RunKind::StrictImport
-                                    : RunKind::CountedImport;
-    request.keepJournal = !options.noJournal;
-    request.format = options.format;
-    request.createDirectories = options.createDirs;
-    request.formatDetected = [&boxes](ListFormat format) {
-        boxes.Remark(ListFormatText(ListFormatName(format)));
-    };
-    request.fileTypeDetected = [&boxes](FileType type) {
-        boxes.Remark(FileTypeText(FileTypeName(type)));
-    };
-    RunOutcome outcome = ImportRun(context, request);
-    if (outcome.stopSignal() != 0) {
-        if (!outcome.pass.summaryShown) {
-            boxes.Remark(InterruptionText(outcome));
-        }
-        return outcome.ExitStatus();
-    }
-    if (outcome.stage == RunStage::NeedsDestination) {
-        // The same usage error as the command line's --format: only detection found it later.
-        throw UsageError(FormatNeedsDestText(ListFormatName(outcome.format)));
-    }
-    if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
-        return ShowPreview(outcome, options, charset, text, boxes, output, streams.outColumns);
-    }
-    // Of the lines whose records reached the file: after a failed write, not those behind it.
-    const std::int64_t warnings = outcome.preview.WarningsUpTo(outcome.pass.linesCounted);
-    if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
-        boxes.Remark(WarningsAfterImportText(warnings));
-    }
-    return outcome.ExitStatus();
+    return status;
 }
 
 } // namespace kbl::cli

@@ -40,6 +40,11 @@ inline constexpr std::string_view kNoTerminalToAskUndo =
 inline constexpr std::string_view kNoTerminalToAskRemoval =
     "no terminal to ask whether to remove KOBRAN.BSY; give --yes";
 
+// What a No to a run's question left as it was.
+inline constexpr std::string_view kDeclinedStart = "Nothing was imported.";
+inline constexpr std::string_view kDeclinedUndo = "Nothing was undone.";
+inline constexpr std::string_view kDeclinedRemoval = "KOBRAN.BSY was left as it is.";
+
 // Remarks on standard error.
 // Before a listing of the area database while the busy flag is present.
 inline constexpr std::string_view kListWhileBusyWarning =

@@ -74,8 +74,10 @@ bool TerminalBoxes::Question(const std::string& text, const std::string& detail,
     if (progress_) {
         progress_->Clear();
     }
-    const std::string question = "Question: " + text_.FromUtf8(text) + " [y/N]";
-    Prompt(detail.empty() ? question + " " : question + "\n" + text_.FromUtf8(detail) + "\n");
+    // The details come first, so that the prompt stands where the answer is typed.
+    const std::string question = "Question: " + text_.FromUtf8(text);
+    Prompt(detail.empty() ? question + " [y/N] "
+                          : question + "\n" + text_.FromUtf8(detail) + "\n[y/N] ");
     char answer[16] = {};
     const bool answered =
         asking_.in != nullptr && std::fgets(answer, sizeof answer, asking_.in) != nullptr;
@@ -85,7 +87,9 @@ bool TerminalBoxes::Question(const std::string& text, const std::string& detail,
     if (progress_) {
         progress_->Restore(true);
     }
-    return answered && (answer[0] == 'y' || answer[0] == 'Y');
+    const bool yes = answered && (answer[0] == 'y' || answer[0] == 'Y');
+    declined_ = declined_ || !yes;
+    return yes;
 }
 
 void TerminalProgress::Draw(bool force) {

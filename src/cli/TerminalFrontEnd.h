@@ -93,6 +93,9 @@ public:
     // "kbl-import: TEXT" on standard error, the hint on a line of its own.
     void ProgramError(const std::string& text, const std::string& hint = {}) override;
 
+    // A question was answered No (or could get no answer).
+    bool declined() const { return declined_; }
+
 private:
     void Say(bool toOut, std::string_view prefix, const std::string& text,
              const std::string& detail);
@@ -103,6 +106,7 @@ private:
     Output& output_;
     Asking asking_;
     TerminalProgress* progress_;
+    bool declined_ = false;
 };
 
 } // namespace kbl::cli

@@ -261,7 +261,8 @@ TEST_F(HostSafetyTest, StandardInputListAsksOnTheTerminal) {
         GTEST_SKIP() << "no pseudo-terminal to be had here";
     }
     EXPECT_EQ(no->exitCode, 1);
-    EXPECT_NE(no->out.find("Question: Start import? [y/N]"), std::string::npos) << no->out;
+    EXPECT_NE(no->out.find("Question: Start import?\r\n- → "), std::string::npos) << no->out;
+    EXPECT_NE(no->out.find("[y/N] "), std::string::npos) << no->out;
     EXPECT_EQ(ReadBytes(Db()), original);
     const auto yes = test::RunOnTerminal(KBL_IMPORT_PROGRAM, args, "y\n", "a;;;\r\n").value();
     EXPECT_EQ(yes.exitCode, 0) << yes.out;

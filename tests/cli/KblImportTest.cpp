@@ -383,6 +383,62 @@ TEST_F(KblImportTest, NonAsciiFileNamesAreFoundAndShownReadably) {
                          "DE.TXT not found!\n");
 }
 
+// Each run that asks: its details before the prompt, and a No that says what it left alone and
+// changes nothing. A dry run asks nothing, terminal or not.
+TEST_F(KblImportTest, QuestionsShowTheirDetailsFirstAndANoSaysWhatItLeft) {
+    const std::vector<std::string> host{"--host-dir", dir.str()};
+    const auto with = [&host](std::vector<std::string> rest) {
+        rest.insert(rest.begin(), host.begin(), host.end());
+        return rest;
+    };
+    test::WriteBytes(Db(), test::Database({"OLD"}));
+    ASSERT_EQ(Run({"-y", List("a;;;\n")}).exitCode, 0); // something to undo
+    const std::string flag = dir / "KOBRAN.BSY";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool flagThere;
+        std::string detail; // the line right before the prompt
+        std::string declined;
+    };
+    const Case cases[] = {
+        {"import", with({List("b;;;\n")}), false, "/FAREAS.KBN (2 areas)",
+         "Nothing was imported."},
+        {"undo", with({"--undo"}), false, ": 2 areas → 1 area", "Nothing was undone."},
+        {"flag removal", with({"--remove-busy-flag"}), true, "says: Written by KOBLDR",
+         "KOBRAN.BSY was left as it is."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.flagThere) {
+            WriteText(flag, "Written by KOBLDR\r\n");
+        }
+        const auto before = ReadBytes(Db());
+        const auto no = test::RunOnTerminal(KBL_IMPORT_PROGRAM, c.args, "n\n");
+        if (!no) {
+            GTEST_SKIP() << "no pseudo-terminal to be had here";
+        }
+        EXPECT_EQ(no->exitCode, 1);
+        EXPECT_NE(no->out.find(c.detail + "\r\n[y/N] "), std::string::npos) << no->out;
+        EXPECT_NE(no->out.find(c.declined + "\r\n"), std::string::npos) << no->out;
+        EXPECT_EQ(ReadBytes(Db()), before);
+        EXPECT_EQ(Exists(flag), c.flagThere);
+        std::filesystem::remove(flag);
+    }
+    // Without a terminal and without --yes, both dry runs run all the same.
+    for (const auto& args : {with({"--dry-run", List("b;;;\n")}), with({"--undo", "--dry-run"})}) {
+        const auto r = RunProgram(KBL_IMPORT_PROGRAM, args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("Question"), std::string::npos) << r.err;
+    }
+    const auto dry = test::RunOnTerminal(KBL_IMPORT_PROGRAM, with({"--dry-run", List("b;;;\n")}),
+                                         "");
+    ASSERT_TRUE(dry);
+    EXPECT_EQ(dry->exitCode, 0);
+    EXPECT_EQ(dry->out.find("Question"), std::string::npos) << dry->out;
+    EXPECT_EQ(ReadBytes(Db()).size(), 2u * 2535);
+}
+
 TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     test::WriteBytes(Db(), test::Database({"OLD"}));
     const std::vector<std::string> host{"--host-dir", dir.str()};
@@ -394,9 +450,9 @@ TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     }
     const auto& no = *answeredNo;
     EXPECT_EQ(no.exitCode, 1);
-    // The question, then on a line of its own what it is about, then the answer.
-    const std::string asked = "Question: Start import? [y/N]\r\n" + args.back() + " → " +
-                              dir.str() + "/FAREAS.KBN (1 area)\r\n";
+    // The question, then on a line of its own what it is about, then the prompt.
+    const std::string asked = "Question: Start import?\r\n" + args.back() + " → " + dir.str() +
+                              "/FAREAS.KBN (1 area)\r\n[y/N] ";
     EXPECT_NE(no.out.find(asked), std::string::npos) << no.out;
     EXPECT_EQ(ReadBytes(Db()), test::Database({"OLD"})); // No changes nothing
     EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));

@@ -138,7 +138,8 @@ TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
 TEST_F(ScriptOutputTest, AReaderThatStopsEarlyEndsTheOutputQuietly) {
     std::vector<std::string> tags;
     std::string list;
-    for (int i = 0; i < 3000; ++i) {
+    // Far more than a pipe holds, whatever the reader took before it went.
+    for (int i = 0; i < 10000; ++i) {
         tags.push_back("AREA" + std::to_string(i));
         list += "area" + std::to_string(i) + ";Area " + std::to_string(i) + ";c:\\a;1\n";
     }
