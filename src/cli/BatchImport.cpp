@@ -195,6 +195,7 @@ int Act(const CliOptions& options, const Charset& charset, const LocaleText& loc
         boxes.Remark(FileTypeText(FileTypeName(type)));
     };
     request.confirm = !options.dryRun;
+    request.keepAddedTags = options.verbose;
     RunOutcome outcome = ImportRun(context, request);
     if (outcome.stopSignal() != 0) {
         if (!outcome.pass.summaryShown) {
@@ -208,6 +209,9 @@ int Act(const CliOptions& options, const Charset& charset, const LocaleText& loc
     }
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
         return ShowPreview(outcome, options, charset, text, boxes, output, outColumns);
+    }
+    for (const std::string& tag : outcome.addedTags) {
+        output.Out(text.FromUtf8(AddedAreaText(charset.DisplayFromOem(tag))) + "\n");
     }
     // Of the lines whose records reached the file: after a failed write, not those behind it.
     const std::int64_t warnings = outcome.preview.WarningsUpTo(outcome.pass.linesCounted);
@@ -248,8 +252,9 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
         TerminalBoxes(text, true, output).ProgramError(std::string(NoTerminalText(options)));
         return kExitUsage;
     }
-    TerminalProgress progress(output, streams.errIsTerminal);
+    TerminalProgress progress(output, streams.errIsTerminal && !options.quiet);
     TerminalBoxes boxes(text, options.yes, output, asking, &progress);
+    boxes.SetQuiet(options.quiet);
     ImportContext context{charset, host, boxes, progress, stop};
     const int status = Act(options, charset, locale, text, fromStandardInput, boxes, context, output,
                            streams.outColumns);

@@ -254,6 +254,12 @@ void DefineActions(CLI::App& app, CliOptions& c) {
         ->excludes(undo)
         ->excludes(removeFlag)
         ->group(kActions);
+    CLI::Option* quiet =
+        app.add_flag("-q,--quiet", c.quiet, "show no progress bar and no summary; errors still")
+            ->group(kActions);
+    app.add_flag("-v,--verbose", c.verbose, "name each area an import added, after its summary")
+        ->excludes(quiet)
+        ->group(kActions);
     app.add_flag("--version", c.version, "the version")->group(kActions);
     app.set_help_flag("-h,--help", "this text")->group(kActions);
 }

@@ -37,6 +37,8 @@ struct CliOptions {
     std::string fileType;                  // text of the file type list
     ListFormat format = ListFormat::Semicolon;
     bool createDirs = false;
+    bool quiet = false;   // no progress bar and no summary; errors still
+    bool verbose = false; // name each area an import added
     // The window's controls; the texts are UTF-8, as the window gives them too.
     ImportOptions options;
     std::string importFile; // as given: a file name, not converted

@@ -30,6 +30,10 @@ std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size
            " characters, not one of " + CountText(length);
 }
 
+std::string AddedAreaText(std::string_view tag) {
+    return "Added: " + std::string(tag);
+}
+
 std::string OutputFailedText(std::string_view reason) {
     return "cannot write output: " + std::string(reason);
 }

@@ -45,6 +45,9 @@ inline constexpr std::string_view kDeclinedStart = "Nothing was imported.";
 inline constexpr std::string_view kDeclinedUndo = "Nothing was undone.";
 inline constexpr std::string_view kDeclinedRemoval = "KOBRAN.BSY was left as it is.";
 
+// What --verbose says of each area an import added; the tag as shown (UTF-8).
+std::string AddedAreaText(std::string_view tag);
+
 // Remarks on standard error.
 // Before a listing of the area database while the busy flag is present.
 inline constexpr std::string_view kListWhileBusyWarning =

@@ -45,11 +45,15 @@ void TerminalBoxes::Error(const std::string& text, const std::string& detail) {
 }
 
 void TerminalBoxes::Information(const std::string& text, const std::string& detail) {
-    Say(true, "", text, detail);
+    if (!quiet_) {
+        Say(true, "", text, detail);
+    }
 }
 
 void TerminalBoxes::Remark(const std::string& text) {
-    Say(false, "", text, {});
+    if (!quiet_) {
+        Say(false, "", text, {});
+    }
 }
 
 void TerminalBoxes::ProgramError(const std::string& text, const std::string& hint) {
@@ -141,15 +145,21 @@ void TerminalProgress::Restore(bool now) {
 }
 
 void TerminalProgress::Close() {
-    // The import's bar stays as its last state; a reading pass's line only said where it was,
-    // and a run may read the list more than once before it imports.
-    if (drawn_ && barVisible_) {
+    // A whole import's bar shows it full, then goes, leaving the summary alone; one that stopped
+    // stays as its last state, to show how far it came. A reading pass's line only said where it
+    // was, and a run may read the list more than once before it imports.
+    if (drawn_ && barVisible_ && finished_) {
+        percent_ = 100;
+        Draw(true);
+        Clear();
+    } else if (drawn_ && barVisible_) {
         Draw(true);
         output_.Err("\n");
         output_.FlushErr();
     } else {
         Clear();
     }
+    finished_ = false;
     shown_ = false;
     drawn_ = false;
     onScreen_ = false;

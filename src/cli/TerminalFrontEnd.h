@@ -44,6 +44,7 @@ public:
         Draw(true);
     }
     void Close() override;
+    void Finished() override { finished_ = true; }
 
     // Anything else written to the terminal goes between these two, so that it never lands in
     // the bar's line: Clear empties that line, Restore draws the bar again below what was
@@ -61,6 +62,7 @@ private:
     bool onScreen_ = false; // the bar stands in the terminal's current line
     std::size_t width_ = 0; // of the bar as last drawn
     bool barVisible_ = false;
+    bool finished_ = false; // the pass read its list to the end
     int percent_ = 0;
     std::string line_;
     std::chrono::steady_clock::time_point last_{};
@@ -93,6 +95,9 @@ public:
     // "kbl-import: TEXT" on standard error, the hint on a line of its own.
     void ProgramError(const std::string& text, const std::string& hint = {}) override;
 
+    // Quiet: no information and no remarks, only errors and questions.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+
     // A question was answered No (or could get no answer).
     bool declined() const { return declined_; }
 
@@ -107,6 +112,7 @@ private:
     Asking asking_;
     TerminalProgress* progress_;
     bool declined_ = false;
+    bool quiet_ = false;
 };
 
 } // namespace kbl::cli

@@ -22,6 +22,9 @@ public:
     virtual void Repaint() = 0;
     virtual void Show() = 0;
     virtual void Close() = 0;
+    // The pass read its list to the end. The window's bar keeps its own last position; a
+    // terminal shows the bar full before it clears it.
+    virtual void Finished() {}
 };
 
 // Shows an opened display as a pass that reads the whole list without writing does: the

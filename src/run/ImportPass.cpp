@@ -224,6 +224,9 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         progress->Show();
 
         end = importFile.Seek(0) ? loop.Run() : PassEnd::ReadFailed;
+        if (end == PassEnd::Done) {
+            progress->Finished();
+        }
         ReportEnd(context.boxes, end, lines.lines());
     }
     // Records written before any failure stay; closing writes what is still queued and syncs.

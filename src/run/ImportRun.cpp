@@ -127,6 +127,9 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     if (outcome.pass.summaryShown) {
         outcome.NoteDone();
     }
+    if (outcome.pass.synced && request.keepAddedTags) {
+        outcome.addedTags = outcome.pass.appendedTags;
+    }
     if (outcome.pass.synced) {
         journal.AfterSync(outcome.pass.written, outcome.pass.appendedHash,
                           std::move(outcome.pass.appendedTags),

@@ -44,6 +44,7 @@ struct RunRequest {
     // found when the list is a file that can be read twice.
     ListFormat format = ListFormat::Semicolon;
     bool createDirectories = false; // make the new areas' directories (plan them, previewing)
+    bool keepAddedTags = false;     // answer the tags appended (kbl-import --verbose)
     // Told of the format Auto chose.
     std::function<void(ListFormat)> formatDetected;
     // Told of the file type Auto chose.
@@ -69,6 +70,8 @@ struct [[nodiscard]] RunOutcome : Outcome {
     ImportPassResult pass;
     bool previewed = false; // the preview ran to the end of the list
     PreviewResult preview;
+    // With keepAddedTags: the tags appended and synced, as stored (DOS bytes), in list order.
+    std::vector<std::string> addedTags;
 };
 
 // The Start import sequence: ask, find the import file and the host directory, take the busy

@@ -439,6 +439,45 @@ TEST_F(KblImportTest, QuestionsShowTheirDetailsFirstAndANoSaysWhatItLeft) {
     EXPECT_EQ(ReadBytes(Db()).size(), 2u * 2535);
 }
 
+// --quiet leaves the errors alone, --verbose adds the areas added.
+TEST_F(KblImportTest, QuietSaysOnlyErrorsVerboseNamesEachAreaAdded) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"quiet", {"-y", "--quiet"}, 0, "", ""},
+        {"verbose", {"-y", "--verbose"}, 0,
+         "Import complete. New areas: 2, existing areas: 1\nAdded: NEW\nAdded: K\xC3\x84SE\n", ""},
+        {"quiet dry run keeps its rows", {"--dry-run", "-q"}, 0,
+         "     1  NEW                                       new\n"
+         "     2  OLD                                       existing\n"
+         "     3  K\xC3\x84SE                                      new\n",
+         ""},
+        {"quiet and busy", {"-y", "-q"}, 75, "",
+         "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n"
+         "KOBRAN.BSY was written 0 min ago and says: x\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes(Db(), test::Database({"OLD"}));
+        std::filesystem::remove(dir / "KOBRAN.BSY");
+        if (c.exitCode == 75) {
+            WriteText(dir / "KOBRAN.BSY", "x");
+        }
+        auto args = c.args;
+        args.push_back(List("new;;;\nold;;;\nk\x84se;;;\n"));
+        const auto r = Run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(Run({"--quiet", "--verbose", "--list"}).exitCode, 2);
+}
+
 TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     test::WriteBytes(Db(), test::Database({"OLD"}));
     const std::vector<std::string> host{"--host-dir", dir.str()};
@@ -460,7 +499,17 @@ TEST_F(KblImportTest, OnATerminalItAsksAndShowsProgress) {
     const auto yes = test::RunOnTerminal(KBL_IMPORT_PROGRAM, args, "y\n").value();
     EXPECT_EQ(yes.exitCode, 0);
     EXPECT_NE(yes.out.find("Line: 2"), std::string::npos) << yes.out; // the progress bar
-    EXPECT_NE(yes.out.find("Import complete. New areas: 2, existing areas: 0"), std::string::npos);
+    // A short list's bar still ends full, and then goes: the summary stands alone.
+    EXPECT_NE(yes.out.find("] 100%"), std::string::npos) << yes.out;
+    const auto yesScreen = test::TerminalScreen(yes.out);
+    EXPECT_NE(std::find(yesScreen.begin(), yesScreen.end(),
+                        "Import complete. New areas: 2, existing areas: 0"),
+              yesScreen.end())
+        << ::testing::PrintToString(yesScreen);
+    EXPECT_EQ(std::find_if(yesScreen.begin(), yesScreen.end(),
+                           [](const std::string& line) { return line.find('%') != line.npos; }),
+              yesScreen.end())
+        << ::testing::PrintToString(yesScreen);
     EXPECT_EQ(ReadBytes(Db()).size(), 3u * 2535);
 
     // A message while the bar is up gets a line of its own.

@@ -26,6 +26,11 @@ public:
 
     const LocaleText utf8{"UTF-8"};
     const TerminalText text{utf8};
+    const char* bytes() {
+        std::fflush(terminal_);
+        return bytes_;
+    }
+    std::size_t size() const { return size_; }
 
 private:
     char* bytes_ = nullptr;
@@ -62,6 +67,26 @@ TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) 
               (Screen{"Error: Line 2 not correct!", "Error: Cannot write to Kobran Fileareas!",
                       "Line: 1000       [###############               ]  50%",
                       "Import complete. New areas: 1, existing areas: 0", ""}));
+}
+
+// However far the list's lines took the bar, a whole pass fills it and then clears it, so the
+// summary stands alone.
+TEST_F(TerminalFrontEndTest, AFinishedBarIsFilledAndThenCleared) {
+    Output output(terminal_, terminal_);
+    TerminalProgress progress(output, true);
+    TerminalBoxes boxes(text, true, output, {}, &progress);
+    progress.Open();
+    progress.SetBarVisible(true);
+    progress.SetBarPosition(67);
+    progress.SetLine("Line: 2");
+    progress.Show();
+    progress.Finished();
+    progress.Close();
+    const char* start = bytes(); // flushed first, so that the size is the whole
+    const std::string drawn(start, size());
+    EXPECT_NE(drawn.find("[##############################] 100%"), std::string::npos) << drawn;
+    boxes.Information("Import complete. New areas: 2, existing areas: 0");
+    EXPECT_EQ(Shown(), (Screen{"Import complete. New areas: 2, existing areas: 0", ""}));
 }
 
 TEST_F(TerminalFrontEndTest, WithoutATerminalNothingButTheMessagesIsWritten) {
