@@ -5,6 +5,7 @@
 #include "BusyFlagRemoval.h"
 #include "CommandTexts.h"
 #include "HostDirectory.h"
+#include "HostWait.h"
 #include "ImportRun.h"
 #include "Messages.h"
 #include "PreviewJson.h"
@@ -218,6 +219,11 @@ int Act(const CliOptions& options, const Charset& charset, const LocaleText& loc
     if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
         boxes.Remark(WarningsAfterImportText(warnings));
     }
+    // The records are in, but areas without their directories still need the sysop: a cron
+    // job must see that, as the summary's "not created" lines say it.
+    if (outcome.ExitStatus() == kExitOk && outcome.pass.directoriesNotCreated > 0) {
+        return kExitFailure;
+    }
     return outcome.ExitStatus();
 }
 
@@ -251,6 +257,11 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     if (asks && !options.yes && !canAsk) {
         TerminalBoxes(text, true, output).ProgramError(std::string(NoTerminalText(options)));
         return kExitUsage;
+    }
+    if (options.waitSeconds > 0 &&
+        WaitForFreeHost(host, std::chrono::seconds(options.waitSeconds), stop) ==
+            HostWaitEnd::Stopped) {
+        return StopExitStatus(stop.Signal()); // nothing was held or touched
     }
     TerminalProgress progress(output, streams.errIsTerminal && !options.quiet);
     TerminalBoxes boxes(text, options.yes, output, asking, &progress);

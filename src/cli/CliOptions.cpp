@@ -43,7 +43,8 @@ constexpr const char* kClosing =
     "for --undo.\n"
     "\n"
     "Exit status: 0 imported, 1 an error was shown, output was lost or --strict wrote nothing,\n"
-    "2 usage error, 128+N stopped by signal N (at a line boundary, with everything cleaned up).\n";
+    "2 usage error, 75 the host was busy (try again later), 141 the output's reader went away,\n"
+    "128+N stopped by signal N (at a line boundary, with everything cleaned up).\n";
 
 std::string Range(int low, int high) {
     return IntToText(low) + ".." + IntToText(high);
@@ -253,6 +254,13 @@ void DefineActions(CLI::App& app, CliOptions& c) {
         ->excludes(list)
         ->excludes(undo)
         ->excludes(removeFlag)
+        ->group(kActions);
+    app.add_option_function<std::string>(
+           "--wait",
+           [&c](const std::string& v) { c.waitSeconds = Number("--wait", v, 0, kMaxWaitSeconds); },
+           "wait up to SECONDS for a busy host (its flag, a lock) to be free")
+        ->type_name("SECONDS")
+        ->excludes(list)
         ->group(kActions);
     CLI::Option* quiet =
         app.add_flag("-q,--quiet", c.quiet, "show no progress bar and no summary; errors still")

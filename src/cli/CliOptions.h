@@ -20,6 +20,9 @@ namespace kbl::cli {
 
 using kbl::UsageError;
 
+// --wait takes up to a day.
+inline constexpr int kMaxWaitSeconds = 24 * 60 * 60;
+
 struct CliOptions {
     bool help = false;
     bool version = false;
@@ -37,6 +40,7 @@ struct CliOptions {
     std::string fileType;                  // text of the file type list
     ListFormat format = ListFormat::Semicolon;
     bool createDirs = false;
+    int waitSeconds = 0;  // --wait: how long to wait for a busy host to be free
     bool quiet = false;   // no progress bar and no summary; errors still
     bool verbose = false; // name each area an import added
     // The window's controls; the texts are UTF-8, as the window gives them too.

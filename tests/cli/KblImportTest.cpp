@@ -349,7 +349,8 @@ TEST_F(KblImportTest, PublishedListsImportInOneCommandWithTheirDirectories) {
 
     const auto area = run({"--format", "arealist", "--dest", "D:\\%DOSNAME%",
                            List("Area FIDONEWS 0 ! FidoNews\r\n")});
-    EXPECT_EQ(area.exitCode, 0) << area.err;
+    // The record is written; the directory it lacks makes the status 1.
+    EXPECT_EQ(area.exitCode, 1) << area.err;
     EXPECT_EQ(area.out, "Import complete. New areas: 1, existing areas: 0\n"
                         "Directories created: 0, not created: 1\n"
                         "Not created: D:\\FIDONEWS\\ (drive D: is not mapped)\n");

@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace kbl {
 namespace {
@@ -185,6 +187,73 @@ TEST_F(ReliabilityTest, PartialTrailingRecordIsOverwrittenAndListed) {
     const auto listed = test::RunProgram(KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "--list"});
     EXPECT_NE(listed.out.find("     0  OLD "), std::string::npos);
     EXPECT_NE(listed.out.find("     1  NEW "), std::string::npos);
+}
+
+// --wait for real: a flag removed while it waits, a lock another program lets go, a flag that
+// stays, and a signal in the middle of the wait.
+TEST_F(ReliabilityTest, WaitRunsOnceTheHostIsFreeAndEndsCleanlyOtherwise) {
+    using namespace std::chrono_literals;
+    const std::string flag = dir / "KOBRAN.BSY";
+    const std::string db = dir / "FAREAS.KBN";
+    WriteText(dir / "areas.txt", AreaList(3));
+    auto args = [this](std::string seconds) {
+        auto a = Args(dir, dir / "areas.txt");
+        a.insert(a.begin(), {"--wait", std::move(seconds)});
+        return a;
+    };
+    const StartOptions collect{dir / "out", dir / "err"};
+    struct Case {
+        const char* what;
+        std::string seconds;
+        bool lock;    // another program's lock on the database, else the flag
+        int freeing;  // what happens while it waits: 0 nothing, 1 it goes, 2 a SIGTERM
+        int exitCode;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"the flag goes", "30", false, 1, 0, true},
+        {"the lock goes", "30", true, 1, 0, true},
+        {"the flag stays", "1", false, 0, 75, false},
+        {"a signal ends the wait", "30", false, 2, 143, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes(db, test::Database({"OLD"}));
+        int locked = -1;
+        if (c.lock) {
+            locked = ::open(db.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(locked, F_OFD_SETLK, &lock), 0);
+        } else {
+            WriteText(flag, "Written by KOBCON\r\n");
+        }
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t pid = StartProgram(KBL_IMPORT_PROGRAM, args(c.seconds), collect);
+        std::this_thread::sleep_for(300ms);
+        if (c.freeing == 1) {
+            if (locked >= 0) {
+                ::close(locked);
+                locked = -1;
+            } else {
+                std::filesystem::remove(flag);
+            }
+        } else if (c.freeing == 2) {
+            ::kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(WaitProgram(pid), c.exitCode) << ReadText(dir / "err");
+        const auto took = std::chrono::steady_clock::now() - started;
+        if (c.exitCode == 75) {
+            EXPECT_GE(took, 1s); // it waited its time out before it said busy
+        }
+        EXPECT_EQ(ReadBytes(db).size(), (c.imported ? 4u : 1u) * 2535);
+        EXPECT_EQ(Exists(flag), !c.lock && !c.imported && c.freeing != 1);
+        if (locked >= 0) {
+            ::close(locked);
+        }
+        std::filesystem::remove(flag);
+    }
 }
 
 } // namespace
