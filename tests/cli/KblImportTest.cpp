@@ -703,7 +703,7 @@ TEST_F(KblImportTest, TheBusyFlagExplainsItselfAndALeftOverOneCanBeRemoved) {
     const std::string leftOver = "It looks left over from an interrupted import. If no host "
                                  "program is running, remove it with kbl-import "
                                  "--remove-busy-flag --host-dir " +
-                                 dir.str() + ".\n";
+                                 dir.str() + "\n";
     const auto refused = Run({"-y", List("a;;;\n")});
     EXPECT_EQ(refused.exitCode, 75);
     EXPECT_EQ(refused.err, busy + leftOver);

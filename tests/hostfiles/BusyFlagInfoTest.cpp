@@ -19,7 +19,7 @@ const std::string kOurs = "Written by KOBLDR\r\n";
 std::string LeftOver(const std::string& hostDir) {
     return "\nIt looks left over from an interrupted import. If no host program is running, "
            "remove it with kbl-import --remove-busy-flag --host-dir " +
-           hostDir + ".";
+           hostDir;
 }
 
 // Makes the file look written that many seconds ago.
