@@ -1,6 +1,7 @@
 // kbl-import: the Start import sequence from the command line.
 
 #include "BatchImport.h"
+#include "BuildInfo.h"
 #include "CliOptions.h"
 #include "CommandTexts.h"
 #include "Messages.h"
@@ -26,8 +27,7 @@ int Run(const std::vector<std::string>& args, const Environment& env, const Loca
             return kExitOk;
         }
         if (options.version) {
-            output.Out("kbl-import " KBL_VERSION " (" + std::string(kProductTitle) + ", " +
-                       VersionText() + ")\n");
+            output.Out(VersionLines(kProgramName));
             return kExitOk;
         }
         const Charset charset(options.startup.codePages);

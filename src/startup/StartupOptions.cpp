@@ -115,6 +115,8 @@ StartupCommandLine ParseStartupCommandLine(const std::string& program,
     StartupCommandLine line;
     app.add_option("FILE", line.importFile, "the list to start with, put into Filename")
         ->group("List");
+    app.add_flag("--version", line.version, "the version, the commit and the libraries'")
+        ->group("Actions");
     app.set_help_flag("-h,--help", "this text")->group("Actions");
     SetHelpLayout(app, "Usage: " + program + " [START-UP SETTINGS] [FILE]\n",
                   "Write -- before a FILE whose name starts with '-'.\n");
@@ -122,6 +124,9 @@ StartupCommandLine ParseStartupCommandLine(const std::string& program,
         line.help = true;
         line.helpText = app.help();
         return line;
+    }
+    if (line.version) {
+        return line; // needs no settings, and no display
     }
     line.startup = ResolveStartupOptions(given, env, fs);
     return line;

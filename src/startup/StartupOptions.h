@@ -52,6 +52,7 @@ StartupOptions ResolveStartupOptions(const StartupArgs& args, const Environment&
 struct StartupCommandLine {
     bool help = false;
     std::string helpText;
+    bool version = false;
     StartupOptions startup; // when not help
     std::string importFile; // the list named on the line, as given; empty when none
 };

@@ -14,6 +14,9 @@ namespace kbl::ui {
 
 // The menu's Exit asks first.
 inline constexpr std::string_view kExitQuestion = "Exit module?";
+// Said on stderr when there is no display to open the window on.
+inline constexpr std::string_view kNoDesktopText =
+    "no display to open a window on; use kbl-import on a machine without a desktop";
 // The about box's third text, under the product title and the version.
 inline constexpr std::string_view kAboutMaker = "Made by the KBL developers";
 // The window's preview.

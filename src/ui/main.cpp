@@ -1,5 +1,6 @@
 // kbl: the file-area import window.
 
+#include "BuildInfo.h"
 #include "CommandLine.h"
 #include "Dialogs.h"
 #include "ExitStatus.h"
@@ -13,6 +14,7 @@
 #include "StartupOptions.h"
 #include "TImpForm.h"
 #include "WindowStyle.h"
+#include "WindowTexts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,8 +28,12 @@ using namespace kbl;
 
 constexpr std::string_view kProgramName = "kbl";
 
-void PrintHelp(const StartupCommandLine& line) {
-    std::fputs(line.helpText.c_str(), stdout);
+// Neither needs a display.
+int PrintHelpOrVersion(const StartupCommandLine& line) {
+    const std::string text =
+        line.help ? line.helpText : VersionLines(kProgramName, "Qt " + std::string(qVersion()));
+    std::fputs(text.c_str(), stdout);
+    return kExitOk;
 }
 
 // A start-up error, before any window: it shows in a box too, since nobody may see stderr.
@@ -48,9 +54,9 @@ int RunWindow(int argc, char** argv) {
     // --help needs no display, so the line is read once before Qt starts. Qt's own options make
     // that first reading fail as unknown ones; then the line Qt leaves is what counts.
     try {
-        if (const StartupCommandLine line = Parse({argv + 1, argv + argc}); line.help) {
-            PrintHelp(line);
-            return kExitOk;
+        const StartupCommandLine line = Parse({argv + 1, argv + argc});
+        if (line.help || line.version) {
+            return PrintHelpOrVersion(line);
         }
     } catch (const UsageError&) {
         if (!ui::MayHoldQtOptions(argc, argv) || !ui::QtPlatformAvailable(argc, argv)) {
@@ -58,6 +64,11 @@ int RunWindow(int argc, char** argv) {
         }
     } catch (...) {
         return StartupFailed(argc, argv);
+    }
+    if (!ui::QtPlatformAvailable(argc, argv)) {
+        // Qt would abort without a word a sysop can act on.
+        std::fprintf(stderr, "%s: %s\n", kProgramName.data(), ui::kNoDesktopText.data());
+        return kExitFailure;
     }
     ui::QtArguments qtArgs(argc, argv);
     QApplication app(qtArgs.argc(), qtArgs.argv());
@@ -70,9 +81,8 @@ int RunWindow(int argc, char** argv) {
     std::unique_ptr<Charset> charset;
     try {
         line = Parse(qtArgs.Remaining());
-        if (line.help) {
-            PrintHelp(line);
-            return kExitOk;
+        if (line.help || line.version) {
+            return PrintHelpOrVersion(line);
         }
         charset = std::make_unique<Charset>(line.startup.codePages);
     } catch (...) {

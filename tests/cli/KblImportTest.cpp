@@ -548,6 +548,10 @@ TEST_F(KblImportTest, HelpVersionAndStartupErrors) {
     const auto version = RunProgram(KBL_IMPORT_PROGRAM, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("Version 0.5a Build 1000"), std::string::npos);
+    // The commit (or "unknown" outside a checkout) and the libraries it runs with.
+    EXPECT_NE(version.out.find("\ncommit "), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("\nICU "), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find(", CLI11 "), std::string::npos) << version.out;
     const auto codePage = RunProgram(KBL_IMPORT_PROGRAM, {"--oem-codepage", "9999", "--list"});
     EXPECT_EQ(codePage.exitCode, 2);
     EXPECT_EQ(codePage.err, "kbl-import: --oem-codepage takes a single-byte code page that keeps "

@@ -1290,6 +1290,24 @@ private slots:
         QCOMPARE(entries(user), QStringList());
     }
 
+    // Without a display the window says what to use instead, where Qt would abort; --version
+    // needs none.
+    void withoutADisplayItSaysSoAndVersionStillWorks() {
+        const test::EnvChanges noDisplay{"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="};
+        const auto r = test::RunProgram(KBL_PROGRAM, {}, noDisplay);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(Q(r.err), QString("kbl: no display to open a window on; use kbl-import on a "
+                                   "machine without a desktop\n"));
+        const auto version = test::RunProgram(KBL_PROGRAM, {"--version"}, noDisplay);
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY2(version.out.starts_with("kbl " KBL_VERSION " (KOBRAN Advanced Import, Version "
+                                         "0.5a Build 1000)\ncommit "),
+                 version.out.c_str());
+        QVERIFY2(version.out.find("\nQt 6.") != std::string::npos, version.out.c_str());
+        QVERIFY2(version.out.find(", ICU ") != std::string::npos, version.out.c_str());
+        QVERIFY2(version.out.find(", CLI11 ") != std::string::npos, version.out.c_str());
+    }
+
     void screenshots() {
         QDir().mkpath(KBL_SCREENSHOT_DIR);
         const char* const pages[] = {"main-import.png", "main-options.png", "main-advanced.png"};
