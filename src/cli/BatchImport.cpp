@@ -84,6 +84,7 @@ DbStatus ListRecords(const HostDirectory& host, const CliOptions& options, const
 int List(const HostDirectory& host, const CliOptions& options, const Charset& charset,
          const TerminalText& text, Output& output) {
     TerminalBoxes boxes(text, true, output);
+    boxes.SetJson(options.output == OutputForm::Json);
     const DbStatus status = ListRecords(host, options, charset, text, boxes, output);
     if (status != DbStatus::Ok) {
         output.FlushOut();
@@ -254,8 +255,11 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     }
     // A dry run writes nothing, so it has nothing to ask.
     const bool asks = !options.dryRun;
+    const bool json = options.output == OutputForm::Json;
     if (asks && !options.yes && !canAsk) {
-        TerminalBoxes(text, true, output).ProgramError(std::string(NoTerminalText(options)));
+        TerminalBoxes said(text, true, output);
+        said.SetJson(json);
+        said.ProgramError(std::string(NoTerminalText(options)));
         return kExitUsage;
     }
     if (options.waitSeconds > 0 &&
@@ -266,6 +270,7 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     TerminalProgress progress(output, streams.errIsTerminal && !options.quiet);
     TerminalBoxes boxes(text, options.yes, output, asking, &progress);
     boxes.SetQuiet(options.quiet);
+    boxes.SetJson(json);
     ImportContext context{charset, host, boxes, progress, stop};
     const int status = Act(options, charset, locale, text, fromStandardInput, boxes, context, output,
                            streams.outColumns);

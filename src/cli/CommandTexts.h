@@ -58,4 +58,17 @@ std::string WarningsAfterImportText(std::int64_t warnings);
 // kbl-import's last words when its output did not all go out; the reason is the system's.
 std::string OutputFailedText(std::string_view reason);
 
+// The codes of the JSON lines on standard error (--output json) that no failure names: a
+// command line or start-up setting it cannot take, output that did not go out, an error of
+// no failure of its own.
+inline constexpr std::string_view kProgramErrorCode = "usage";
+inline constexpr std::string_view kOutputFailedCode = "cannot-write-output";
+inline constexpr std::string_view kErrorCode = "error";
+// A remark's level ("warning" or "info") and code, told by the text it starts with.
+struct RemarkKind {
+    std::string_view level;
+    std::string_view code;
+};
+RemarkKind KindOfRemark(std::string_view text);
+
 } // namespace kbl::cli

@@ -1,8 +1,10 @@
 #include "TerminalFrontEnd.h"
 
 #include "CommandTexts.h"
+#include "Messages.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -40,7 +42,33 @@ void TerminalBoxes::Say(bool toOut, std::string_view prefix, const std::string& 
     }
 }
 
+void TerminalBoxes::SayJson(std::string_view level, std::string_view code,
+                            const std::string& text, const std::string& detail) {
+    if (progress_) {
+        progress_->Clear();
+    }
+    nlohmann::ordered_json line{{"level", level}, {"code", code}, {"text", text}};
+    if (!detail.empty()) {
+        line["detail"] = detail;
+    }
+    // UTF-8 whatever the locale, as programs reading JSON expect; a byte that is none is replaced.
+    output_.Err(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    output_.FlushErr();
+    if (progress_) {
+        progress_->Restore(true);
+    }
+}
+
 void TerminalBoxes::Error(const std::string& text, const std::string& detail) {
+    std::string_view code = kErrorCode;
+    if (!noted_.empty()) {
+        code = FailureCode(noted_.front());
+        noted_.pop_front();
+    }
+    if (json_) {
+        SayJson("error", code, text, detail);
+        return;
+    }
     Say(false, "Error: ", text, detail);
 }
 
@@ -51,12 +79,22 @@ void TerminalBoxes::Information(const std::string& text, const std::string& deta
 }
 
 void TerminalBoxes::Remark(const std::string& text) {
-    if (!quiet_) {
-        Say(false, "", text, {});
+    if (quiet_) {
+        return;
     }
+    if (json_) {
+        const RemarkKind kind = KindOfRemark(text);
+        SayJson(kind.level, kind.code, text, {});
+        return;
+    }
+    Say(false, "", text, {});
 }
 
 void TerminalBoxes::ProgramError(const std::string& text, const std::string& hint) {
+    if (json_) {
+        SayJson("error", programErrorCode_, text, hint);
+        return;
+    }
     Say(false, std::string(kProgramName) + ": ", text, hint);
 }
 

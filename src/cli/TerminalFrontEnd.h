@@ -4,6 +4,7 @@
 // on stdout, a progress bar on stderr when that is a terminal. Everything goes out through one
 // Output, which notes a write that fails.
 
+#include "CommandTexts.h"
 #include "LocaleText.h"
 #include "MessageBoxes.h"
 #include "Output.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <string>
 
 namespace kbl::cli {
@@ -95,6 +97,15 @@ public:
     // "kbl-import: TEXT" on standard error, the hint on a line of its own.
     void ProgramError(const std::string& text, const std::string& hint = {}) override;
 
+    // Lines on standard error as JSON objects, one a line, for programs (--output json):
+    // {"level":"error","code":"cannot-open-database","text":"…","detail":"…"}.
+    // `programErrorCode` is the code of what ProgramError says.
+    void SetJson(bool json, std::string_view programErrorCode = kProgramErrorCode) {
+        json_ = json;
+        programErrorCode_ = programErrorCode;
+    }
+    void Note(Failure failure) override { noted_.push_back(failure); }
+
     // Quiet: no information and no remarks, only errors and questions.
     void SetQuiet(bool quiet) { quiet_ = quiet; }
 
@@ -104,6 +115,8 @@ public:
 private:
     void Say(bool toOut, std::string_view prefix, const std::string& text,
              const std::string& detail);
+    void SayJson(std::string_view level, std::string_view code, const std::string& text,
+                 const std::string& detail);
     void Prompt(const std::string& text);
 
     const TerminalText& text_;
@@ -113,6 +126,11 @@ private:
     TerminalProgress* progress_;
     bool declined_ = false;
     bool quiet_ = false;
+    bool json_ = false;
+    std::string_view programErrorCode_;
+    // The failures noted whose Error has not come yet: one each, in their order, though the
+    // busy flag's hold may keep the messages back until its release.
+    std::deque<Failure> noted_;
 };
 
 } // namespace kbl::cli

@@ -18,6 +18,18 @@ namespace {
 using namespace kbl;
 using namespace kbl::cli;
 
+// Whether the command line asks for JSON, looked for before (or without) its parse, so that
+// even its own errors come as JSON lines.
+bool AsksForJson(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--output=json" || (args[i] == "--output" && i + 1 < args.size() &&
+                                           args[i + 1] == "json")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int Run(const std::vector<std::string>& args, const Environment& env, const LocaleText& locale,
         Output& output) {
     try {
@@ -38,7 +50,9 @@ int Run(const std::vector<std::string>& args, const Environment& env, const Loca
         // A command line's text comes in the locale's set; the channel takes UTF-8.
         const ProgramFailure failure = CurrentProgramFailure(kProgramName);
         const TerminalText text(locale);
-        TerminalBoxes(text, true, output).ProgramError(locale.ToUtf8(failure.text), failure.hint);
+        TerminalBoxes boxes(text, true, output);
+        boxes.SetJson(AsksForJson(args));
+        boxes.ProgramError(locale.ToUtf8(failure.text), failure.hint);
         return failure.exitStatus;
     }
 }
@@ -52,7 +66,8 @@ int main(int argc, char** argv) {
     const Environment env = Environment::OfProcess();
     const LocaleText locale = LocaleText::ForProcess(env);
     Output output(stdout, stderr);
-    int code = Run(std::vector<std::string>(argv + 1, argv + argc), env, locale, output);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    int code = Run(args, env, locale, output);
     if (!output.Finish() && output.readerGone()) {
         // Nobody reads any more: stop without a word. A run's own failure keeps its status.
         code = code == kExitOk ? kExitBrokenPipe : code;
@@ -60,7 +75,9 @@ int main(int argc, char** argv) {
         // Where stderr still works, say so; nothing more can be done if it does not.
         Output lastWords(stderr, stderr);
         const TerminalText text(locale);
-        TerminalBoxes(text, true, lastWords).ProgramError(OutputFailedText(output.reason()));
+        TerminalBoxes boxes(text, true, lastWords);
+        boxes.SetJson(AsksForJson(args), kOutputFailedCode);
+        boxes.ProgramError(OutputFailedText(output.reason()));
         code = code == kExitOk ? kExitFailure : code;
     }
     return code;

@@ -67,6 +67,62 @@ std::string FailureText(Failure failure, std::string_view detail) {
     return {};
 }
 
+std::string_view FailureCode(Failure failure) {
+    switch (failure) {
+    case Failure::ImportFileNotFound:
+        return "import-file-not-found";
+    case Failure::HostPathNotFound:
+        return "host-dir-not-found";
+    case Failure::Busy:
+        return "busy";
+    case Failure::CannotWriteBusyFile:
+        return "cannot-write-busy-flag";
+    case Failure::CannotDeleteBusyFile:
+        return "cannot-delete-busy-flag";
+    case Failure::CannotDeleteIndex:
+        return "cannot-delete-index";
+    case Failure::CannotOpenImportFile:
+        return "cannot-open-import-file";
+    case Failure::CannotReadImportFileCheck:
+    case Failure::CannotReadImportFileImport:
+        return "cannot-read-import-file";
+    case Failure::LineNotCorrect:
+        return "line-not-correct";
+    case Failure::CannotOpenAreaFile:
+        return "cannot-open-database";
+    case Failure::CannotReadAreaFile:
+        return "cannot-read-database";
+    case Failure::CannotWriteAreaFile:
+        return "cannot-write-database";
+    case Failure::StrictWarnings:
+        return "strict-refused";
+    case Failure::BusyFileReplaced:
+        return "busy-flag-replaced";
+    case Failure::OutOfMemory:
+        return "out-of-memory";
+    case Failure::CannotWriteJournal:
+        return "cannot-write-journal";
+    case Failure::CannotDeleteJournal:
+        return "cannot-delete-journal";
+    case Failure::NothingToUndo:
+        return "nothing-to-undo";
+    case Failure::UndoRefused:
+        return "undo-refused";
+    case Failure::NoBusyFlag:
+        return "no-busy-flag";
+    case Failure::BusyFlagNotRegular:
+        return "busy-flag-not-regular";
+    case Failure::BusyFlagHeldByRun:
+        return "busy-flag-held";
+    case Failure::BusyFlagNotOurs:
+        return "busy-flag-not-ours";
+    case Failure::BusyFlagChanged:
+        return "busy-flag-changed";
+    }
+    return "error";
+}
+
+
 namespace {
 
 // A failure that only says the run found nothing to do: the window shows it in an Information

@@ -45,6 +45,8 @@ enum class Failure {
 };
 
 std::string FailureText(Failure failure, std::string_view detail = {});
+// The failure's name for programs ("cannot-open-database"): stable, whatever its text says.
+std::string_view FailureCode(Failure failure);
 
 // Pieces the texts are made of: 'text', "text", and a count in digits.
 std::string Quoted(std::string_view text);

@@ -5,7 +5,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace kbl {
 namespace {
@@ -93,7 +95,10 @@ TEST_F(ScriptOutputTest, AListingThatCannotBeReadGivesNoDocument) {
         const auto r = Run({"--list", "--output", form}); // no FAREAS.KBN
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Error: Cannot open Kobran Fileareas!\n");
+        EXPECT_EQ(r.err, form == std::string("csv")
+                             ? "Error: Cannot open Kobran Fileareas!\n"
+                             : "{\"level\":\"error\",\"code\":\"cannot-open-database\","
+                               "\"text\":\"Cannot open Kobran Fileareas!\"}\n");
     }
 }
 
@@ -103,7 +108,7 @@ TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
     const auto r =
         Run({"-y", "--dry-run", "--output", "json", List("new;;;300\nold;;;\nnew;;;\n")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "Dry run: nothing was written.\n");
+    EXPECT_EQ(Json::parse(r.err)["text"], "Dry run: nothing was written.");
     const Json j = Json::parse(r.out);
     EXPECT_EQ(j["format"], "semicolon");
     ASSERT_EQ(j["lines"].size(), 3u);
@@ -121,15 +126,17 @@ TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
     EXPECT_EQ(Json::parse(detected.out)["format"], "echolist");
     EXPECT_EQ(Json::parse(detected.out)["lines"][1]["destination"], "C:\\LINUX\\");
 
-    // What the import would reject, and what --strict refuses, are said as always, after the
-    // whole document and with the same exit status.
+    // What the import would reject, and what --strict refuses, are said as always (as JSON
+    // lines), after the whole document and with the same exit status.
     const auto bad = Run({"-y", "--dry-run", "--output", "json", List("a;;;\nb\n")});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.err, "Error: Line 2 not correct!\n");
+    EXPECT_EQ(Json::parse(bad.err)["text"], "Line 2 not correct!");
+    EXPECT_EQ(Json::parse(bad.err)["code"], "line-not-correct");
     EXPECT_EQ(Json::parse(bad.out)["summary"]["first_bad"], 2);
     const auto strict = Run({"-y", "--dry-run", "--strict", "--output", "json", List("a;;;300\n")});
     EXPECT_EQ(strict.exitCode, 1);
-    EXPECT_EQ(strict.err, "Error: 1 warning; nothing was written.\n");
+    EXPECT_EQ(Json::parse(strict.err)["text"], "1 warning; nothing was written.");
+    EXPECT_EQ(Json::parse(strict.err)["code"], "strict-refused");
     EXPECT_EQ(Json::parse(strict.out)["summary"]["warnings"], 1);
 }
 
@@ -163,6 +170,57 @@ TEST_F(ScriptOutputTest, AReaderThatStopsEarlyEndsTheOutputQuietly) {
         EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
         EXPECT_EQ(r.err.find("cannot write output"), std::string::npos) << r.err;
     }
+}
+
+// Under --output json what goes to stderr is JSON too, a line each, with a code that stays.
+TEST_F(ScriptOutputTest, UnderJsonStandardErrorIsJsonLinesWithStableCodes) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool flag;
+        int exitCode;
+        std::vector<std::pair<std::string, std::string>> lines; // level, code
+    };
+    const Case cases[] = {
+        {"no database", {"--list", "--output", "json"}, false, 1,
+         {{"error", "cannot-open-database"}}},
+        {"a listing while busy", {"--list", "--output=json"}, true, 1,
+         {{"warning", "busy-flag-present"}, {"error", "cannot-open-database"}}},
+        {"a usage error", {"--list", "--output", "json", "--bogus"}, false, 2,
+         {{"error", "usage"}}},
+        {"a busy dry run", {"-y", "--dry-run", "--output", "json", "LIST"}, true, 75,
+         {{"error", "busy"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "KOBRAN.BSY");
+        if (c.flag) {
+            WriteText(dir / "KOBRAN.BSY", "Written by K\x94BCON\r\n");
+        }
+        auto args = c.args;
+        for (auto& a : args) {
+            if (a == "LIST") {
+                a = List("a;;;\n");
+            }
+        }
+        const auto r = Run(args, {"LC_ALL=de_DE.ISO-8859-1"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        std::vector<std::pair<std::string, std::string>> got;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            const Json said = Json::parse(line); // UTF-8 whatever the locale
+            EXPECT_TRUE(said["text"].is_string()) << line;
+            got.emplace_back(said["level"], said["code"]);
+        }
+        EXPECT_EQ(got, c.lines) << r.err;
+    }
+    // The detail is the informative text, in the example's order of keys.
+    WriteText(dir / "KOBRAN.BSY", "x");
+    const auto busy = Run({"-y", "--dry-run", "--output", "json", List("a;;;\n")});
+    EXPECT_TRUE(busy.err.starts_with(
+        "{\"level\":\"error\",\"code\":\"busy\",\"text\":\"KOBRAN/KOBCON/KOBLDR is busy in "
+        "another task!\",\"detail\":\"KOBRAN.BSY was written"))
+        << busy.err;
 }
 
 } // namespace
