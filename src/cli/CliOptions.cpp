@@ -261,6 +261,7 @@ void DefineActions(CLI::App& app, CliOptions& c) {
            "wait up to SECONDS for a busy host (its flag, a lock) to be free")
         ->type_name("SECONDS")
         ->excludes(list)
+        ->excludes(removeFlag) // it would wait for the very flag it is to remove
         ->group(kActions);
     CLI::Option* quiet =
         app.add_flag("-q,--quiet", c.quiet, "show no progress bar and no summary; errors still")

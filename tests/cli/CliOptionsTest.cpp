@@ -165,6 +165,9 @@ TEST_F(CliOptionsTest, BoundsAndLengthsOfEachValue) {
          "--dest takes a text of at most 60 characters, not one of 61"},
         {{"--template", std::string(256, 't')},
          "--template takes a text of at most 255 characters, not one of 256"},
+        {{"--wait", "86400"}, "accepted"},
+        {{"--wait", "86401"}, "--wait takes a number from 0 to 86400, not '86401'"},
+        {{"--wait", "soon"}, "--wait takes a number from 0 to 86400, not 'soon'"},
     };
     for (auto [args, text] : cases) {
         SCOPED_TRACE(args.front() + " " + args.back());
