@@ -166,18 +166,18 @@ int Undo(const CliOptions& options, ImportContext& context) {
     return outcome.ExitStatus();
 }
 
-// The run the options ask for, after its question if it has one.
-int Act(const CliOptions& options, const Charset& charset, const LocaleText& locale,
-        const TerminalText& text, bool fromStandardInput, TerminalBoxes& boxes,
-        ImportContext& context, Output& output, std::size_t outColumns) {
-    if (options.undo) {
-        return Undo(options, context);
-    }
-    if (options.removeBusyFlag) {
-        return RemoveBusyFlagRun(context, options.force ? ForeignFlag::Remove : ForeignFlag::Keep)
-            .ExitStatus();
-    }
+// What the front end knows of the terminal it speaks through.
+struct Speaking {
+    const LocaleText& locale;
+    const TerminalText& text;
+    TerminalBoxes& boxes;
+    Output& output;
+    std::size_t outColumns; // of standard output when it is a terminal, else 0
+};
 
+int Import(const CliOptions& options, const Charset& charset, bool fromStandardInput,
+           const Speaking& speaking, ImportContext& context) {
+    const auto& [locale, text, boxes, output, outColumns] = speaking;
     RunRequest request;
     request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
@@ -228,6 +228,19 @@ int Act(const CliOptions& options, const Charset& charset, const LocaleText& loc
     return outcome.ExitStatus();
 }
 
+// The run the options ask for, after its question if it has one.
+int Act(const CliOptions& options, const Charset& charset, bool fromStandardInput,
+        const Speaking& speaking, ImportContext& context) {
+    if (options.undo) {
+        return Undo(options, context);
+    }
+    if (options.removeBusyFlag) {
+        return RemoveBusyFlagRun(context, options.force ? ForeignFlag::Remove : ForeignFlag::Keep)
+            .ExitStatus();
+    }
+    return Import(options, charset, fromStandardInput, speaking, context);
+}
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -262,9 +275,8 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
         said.ProgramError(std::string(NoTerminalText(options)));
         return kExitUsage;
     }
-    if (options.waitSeconds > 0 &&
-        WaitForFreeHost(host, std::chrono::seconds(options.waitSeconds), stop) ==
-            HostWaitEnd::Stopped) {
+    if (options.waitSeconds > 0 && WaitForFreeHost(host, std::chrono::seconds(options.waitSeconds),
+                                                   stop) == HostWaitEnd::Stopped) {
         return StopExitStatus(stop.Signal()); // nothing was held or touched
     }
     TerminalProgress progress(output, streams.errIsTerminal && !options.quiet);
@@ -272,8 +284,8 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     boxes.SetQuiet(options.quiet);
     boxes.SetJson(json);
     ImportContext context{charset, host, boxes, progress, stop};
-    const int status = Act(options, charset, locale, text, fromStandardInput, boxes, context, output,
-                           streams.outColumns);
+    const int status = Act(options, charset, fromStandardInput,
+                           {locale, text, boxes, output, streams.outColumns}, context);
     if (boxes.declined()) {
         boxes.Remark(std::string(DeclinedText(options)));
     }

@@ -42,8 +42,8 @@ void TerminalBoxes::Say(bool toOut, std::string_view prefix, const std::string& 
     }
 }
 
-void TerminalBoxes::SayJson(std::string_view level, std::string_view code,
-                            const std::string& text, const std::string& detail) {
+void TerminalBoxes::SayJson(std::string_view level, std::string_view code, const std::string& text,
+                            const std::string& detail) {
     if (progress_) {
         progress_->Clear();
     }

@@ -22,8 +22,8 @@ using namespace kbl::cli;
 // even its own errors come as JSON lines.
 bool AsksForJson(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == "--output=json" || (args[i] == "--output" && i + 1 < args.size() &&
-                                           args[i + 1] == "json")) {
+        if (args[i] == "--output=json" ||
+            (args[i] == "--output" && i + 1 < args.size() && args[i + 1] == "json")) {
             return true;
         }
     }

@@ -40,8 +40,8 @@ HostWaitEnd WaitForFreeHost(const HostDirectory& host, std::chrono::milliseconds
             end = HostWaitEnd::Free;
             break;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             break;
         }

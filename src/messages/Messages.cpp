@@ -202,8 +202,8 @@ std::string ProblemsText(std::int64_t warnings, std::int64_t duplicates, std::in
     std::string text;
     const auto add = [&text](std::int64_t n, std::string_view one, std::string_view many) {
         if (n > 0) {
-            text += (text.empty() ? "" : ", ") + IntToText(n) + " " +
-                    std::string(n == 1 ? one : many);
+            text +=
+                (text.empty() ? "" : ", ") + IntToText(n) + " " + std::string(n == 1 ? one : many);
         }
     };
     add(warnings, "warning", "warnings");

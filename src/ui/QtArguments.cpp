@@ -47,7 +47,8 @@ bool QtPlatformAvailable(int argc, char** argv) {
     }
     // An empty variable names nothing: Qt fails on it as on a missing one.
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace kbl::ui

@@ -403,8 +403,7 @@ TEST_F(KblImportTest, QuestionsShowTheirDetailsFirstAndANoSaysWhatItLeft) {
         std::string declined;
     };
     const Case cases[] = {
-        {"import", with({List("b;;;\n")}), false, "/FAREAS.KBN (2 areas)",
-         "Nothing was imported."},
+        {"import", with({List("b;;;\n")}), false, "/FAREAS.KBN (2 areas)", "Nothing was imported."},
         {"undo", with({"--undo"}), false, ": 2 areas → 1 area", "Nothing was undone."},
         {"flag removal", with({"--remove-busy-flag"}), true, "says: Written by KOBLDR",
          "KOBRAN.BSY was left as it is."},
@@ -432,8 +431,8 @@ TEST_F(KblImportTest, QuestionsShowTheirDetailsFirstAndANoSaysWhatItLeft) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err.find("Question"), std::string::npos) << r.err;
     }
-    const auto dry = test::RunOnTerminal(KBL_IMPORT_PROGRAM, with({"--dry-run", List("b;;;\n")}),
-                                         "");
+    const auto dry =
+        test::RunOnTerminal(KBL_IMPORT_PROGRAM, with({"--dry-run", List("b;;;\n")}), "");
     ASSERT_TRUE(dry);
     EXPECT_EQ(dry->exitCode, 0);
     EXPECT_EQ(dry->out.find("Question"), std::string::npos) << dry->out;
@@ -451,14 +450,22 @@ TEST_F(KblImportTest, QuietSaysOnlyErrorsVerboseNamesEachAreaAdded) {
     };
     const Case cases[] = {
         {"quiet", {"-y", "--quiet"}, 0, "", ""},
-        {"verbose", {"-y", "--verbose"}, 0,
-         "Import complete. New areas: 2, existing areas: 1\nAdded: NEW\nAdded: K\xC3\x84SE\n", ""},
-        {"quiet dry run keeps its rows", {"--dry-run", "-q"}, 0,
+        {"verbose",
+         {"-y", "--verbose"},
+         0,
+         "Import complete. New areas: 2, existing areas: 1\nAdded: NEW\nAdded: K\xC3\x84SE\n",
+         ""},
+        {"quiet dry run keeps its rows",
+         {"--dry-run", "-q"},
+         0,
          "     1  NEW                                       new\n"
          "     2  OLD                                       existing\n"
          "     3  K\xC3\x84SE                                      new\n",
          ""},
-        {"quiet and busy", {"-y", "-q"}, 75, "",
+        {"quiet and busy",
+         {"-y", "-q"},
+         75,
+         "",
          "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n"
          "KOBRAN.BSY was written 0 min ago and says: x\n"},
     };

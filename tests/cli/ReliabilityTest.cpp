@@ -205,8 +205,8 @@ TEST_F(ReliabilityTest, WaitRunsOnceTheHostIsFreeAndEndsCleanlyOtherwise) {
     struct Case {
         const char* what;
         std::string seconds;
-        bool lock;    // another program's lock on the database, else the flag
-        int freeing;  // what happens while it waits: 0 nothing, 1 it goes, 2 a SIGTERM
+        bool lock;   // another program's lock on the database, else the flag
+        int freeing; // what happens while it waits: 0 nothing, 1 it goes, 2 a SIGTERM
         int exitCode;
         bool imported;
     };

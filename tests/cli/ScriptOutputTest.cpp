@@ -4,8 +4,8 @@
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -182,20 +182,33 @@ TEST_F(ScriptOutputTest, UnderJsonStandardErrorIsJsonLinesWithStableCodes) {
         std::vector<std::pair<std::string, std::string>> lines; // level, code
     };
     const Case cases[] = {
-        {"no database", {"--list", "--output", "json"}, false, 1,
+        {"no database",
+         {"--list", "--output", "json"},
+         false,
+         1,
          {{"error", "cannot-open-database"}}},
-        {"a listing while busy", {"--list", "--output=json"}, true, 1,
+        {"a listing while busy",
+         {"--list", "--output=json"},
+         true,
+         1,
          {{"warning", "busy-flag-present"}, {"error", "cannot-open-database"}}},
-        {"a usage error", {"--list", "--output", "json", "--bogus"}, false, 2,
+        {"a usage error",
+         {"--list", "--output", "json", "--bogus"},
+         false,
+         2,
          {{"error", "usage"}}},
-        {"a busy dry run", {"-y", "--dry-run", "--output", "json", "LIST"}, true, 75,
+        {"a busy dry run",
+         {"-y", "--dry-run", "--output", "json", "LIST"},
+         true,
+         75,
          {{"error", "busy"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir / "KOBRAN.BSY");
         if (c.flag) {
-            WriteText(dir / "KOBRAN.BSY", "Written by K\x94BCON\r\n");
+            WriteText(dir / "KOBRAN.BSY", "Written by K\x94"
+                                          "BCON\r\n");
         }
         auto args = c.args;
         for (auto& a : args) {

@@ -69,12 +69,10 @@ TEST_F(BusyFlagInfoTest, TheDetailSaysItsAgeAndFirstLineAndWhenItLooksLeftOver) 
     };
     const Case cases[] = {
         {"ours, old", kOurs, old,
-         "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR" +
-             LeftOver(dir.str())},
+         "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR" + LeftOver(dir.str())},
         // A tool that wrote the line end as LF alone leaves it ours.
         {"ours, LF only", "Written by KOBLDR\n", old,
-         "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR" +
-             LeftOver(dir.str())},
+         "KOBRAN.BSY was written 3 h 12 min ago and says: Written by KOBLDR" + LeftOver(dir.str())},
         {"ours, an hour old at most", kOurs, 3600,
          "KOBRAN.BSY was written 1 h 0 min ago and says: Written by KOBLDR"},
         {"a host program's", "Written by KOBCON\r\n", old,
