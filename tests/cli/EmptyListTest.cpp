@@ -63,7 +63,7 @@ TEST(EmptyListTest, ImportsNothingInEveryFormat) {
             EXPECT_EQ(strict.exitCode, list.empty ? 1 : 0) << strict.err;
             if (list.empty) {
                 EXPECT_NE(strict.out.find("list-empty: "), std::string::npos) << strict.out;
-                EXPECT_NE(strict.err.find("Error: 1 warnings; nothing was written."),
+                EXPECT_NE(strict.err.find("Error: 1 warning; nothing was written."),
                           std::string::npos)
                     << strict.err;
             }

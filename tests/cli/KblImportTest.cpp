@@ -458,9 +458,9 @@ TEST_F(KblImportTest, QuietSaysOnlyErrorsVerboseNamesEachAreaAdded) {
         {"quiet dry run keeps its rows",
          {"--dry-run", "-q"},
          0,
-         "     1  NEW                                       new\n"
+         "     1  NEW                                       new           0  \\\n"
          "     2  OLD                                       existing\n"
-         "     3  K\xC3\x84SE                                      new\n",
+         "     3  K\xC3\x84SE                                      new           0  \\\n",
          ""},
         {"quiet and busy",
          {"-y", "-q"},
@@ -547,7 +547,7 @@ TEST_F(KblImportTest, ADryRunsRowsFitTheTerminal) {
     EXPECT_NE(terminal->out.find(row.substr(0, 79) + "\xE2\x80\xA6\r\n"), std::string::npos)
         << terminal->out;
     const auto piped = RunProgram(KBL_IMPORT_PROGRAM, args);
-    EXPECT_EQ(piped.out, row + "\nImport complete. New areas: 1, existing areas: 0\n");
+    EXPECT_EQ(piped.out, row + "\nDry run: 1 new areas, 0 existing; nothing was written.\n");
 }
 
 TEST_F(KblImportTest, HelpVersionAndStartupErrors) {
