@@ -123,9 +123,9 @@ bool BusyFlag::Take(bool unlessReadOnly) {
 }
 
 void BusyFlag::ReportBusy() {
-    ReportExplained(boxes_, Failure::Busy,
-                    BusyFlagDetail(InspectBusyFlag(host_, SecondsNow()), charset_, host_.path(),
-                                   boxes_.Who()));
+    ReportExplained(
+        boxes_, Failure::Busy,
+        BusyFlagDetail(InspectBusyFlag(host_, SecondsNow()), charset_, host_.path(), boxes_.Who()));
 }
 
 bool BusyFlag::StillOurs() const {

@@ -122,7 +122,6 @@ std::string_view FailureCode(Failure failure) {
     return "error";
 }
 
-
 namespace {
 
 // A failure that only says the run found nothing to do: the window shows it in an Information
