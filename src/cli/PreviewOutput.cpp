@@ -1,6 +1,7 @@
 #include "PreviewOutput.h"
 
 #include "DisplayWidth.h"
+#include "Messages.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -25,11 +26,16 @@ std::string PreviewRowLine(const PreviewResult& preview, const PreviewRow& row,
                        PadToWidth(charset.DisplayFromOem(preview.Tag(row)), 40) + "  ";
     const std::string status = PreviewResult::StatusText(row);
     const auto warnings = preview.Warnings(row);
-    if (warnings.empty()) {
+    const bool bad = row.status == LineStatus::Bad;
+    if (warnings.empty() && !bad) {
         return line + status + "\n";
     }
     line += PadToWidth(status, kStatusColumns);
     const char* separator = "  ";
+    if (bad) {
+        line += separator + preview.BadReason(row) + ": " + InQuotes(preview.LineText(row, charset));
+        separator = "; ";
+    }
     for (const Warning& warning : warnings) {
         line += separator + preview.Describe(warning, &row, charset);
         separator = "; ";

@@ -231,9 +231,15 @@ void PreviewBuilder::AddBlank(bool lineCut) {
     EndLine(LineStatus::Blank, 0, {}, {}, {}, {}, 0);
 }
 
-void PreviewBuilder::AddBad(bool lineCut) {
+void PreviewBuilder::AddComment(bool lineCut) {
     StartLine(lineCut);
-    EndLine(LineStatus::Bad, 0, {}, {}, {}, {}, 0);
+    EndLine(LineStatus::Comment, 0, {}, {}, {}, {}, 0);
+}
+
+void PreviewBuilder::AddBad(std::string_view text, bool lineCut) {
+    StartLine(lineCut);
+    EndLine(LineStatus::Bad, 0, {}, text.substr(0, std::min(text.size(), kShortTextMax)), {}, {},
+            0);
 }
 
 // A line the import would look up: the tag decides for any status, the other fields only
@@ -282,7 +288,9 @@ void PreviewBuilder::AddArea(const AreaLine& area, bool lineCut) {
         }
         AddGroupWarnings(group, number);
     }
-    EndLine(status, duplicateOf, tag_.stored, desc_.stored, dest_.stored, group,
+    // An area already there keeps its own destination: a made-up one would only mislead.
+    EndLine(status, duplicateOf, tag_.stored, desc_.stored,
+            stored ? std::string_view(dest_.stored) : std::string_view(), group,
             StoredGroup(number));
 }
 
@@ -303,6 +311,9 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
     case LineStatus::Blank:
         ++c.blank;
         break;
+    case LineStatus::Comment:
+        ++c.comments;
+        break;
     case LineStatus::Bad:
         ++c.bad;
         c.firstBad = c.firstBad == 0 ? c.lines : c.firstBad;
@@ -312,7 +323,8 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
         ++c.linesWithWarnings;
         c.warnings += static_cast<std::int64_t>(pending_.size());
     }
-    if (keepRows_ && (status != LineStatus::Blank || !pending_.empty())) {
+    const bool definesNothing = status == LineStatus::Blank || status == LineStatus::Comment;
+    if (keepRows_ && (!definesNothing || !pending_.empty())) {
         groupText = groupText.substr(0, std::min<std::size_t>(groupText.size(), kShortTextMax));
         PreviewRow row;
         row.line = c.lines;

@@ -35,7 +35,9 @@ public:
     void Expect(std::uint64_t listBytes);
 
     void AddBlank(bool lineCut);
-    void AddBad(bool lineCut);
+    void AddComment(bool lineCut);
+    // The line's text (at most a line's length) is kept for the row.
+    void AddBad(std::string_view text, bool lineCut);
     void AddArea(const AreaLine& area, bool lineCut);
 
     PreviewResult Finish() &&;

@@ -26,6 +26,8 @@ std::string_view StatusName(LineStatus status) {
         return kStatusBlank;
     case LineStatus::Bad:
         return kStatusBad;
+    case LineStatus::Comment:
+        return kStatusComment;
     }
     return {};
 }
@@ -46,13 +48,17 @@ Json LineObject(const PreviewResult& preview, const PreviewRow& row, const Chars
     line["status"] = StatusName(row.status);
     line["duplicate_of"] = row.status == LineStatus::Duplicate ? Json(row.duplicateOf) : Json();
     line["description"] = area ? Json(charset.TextFromOem(preview.Desc(row))) : Json();
-    line["destination"] = area ? Json(charset.TextFromOem(preview.Dest(row))) : Json();
+    line["destination"] =
+        row.status == LineStatus::New ? Json(charset.TextFromOem(preview.Dest(row))) : Json();
     line["group"] = area ? Json(row.group) : Json();
     Json warnings = Json::array();
     for (const Warning& warning : preview.Warnings(row)) {
         warnings.push_back(WarningObject(preview, warning, &row, charset));
     }
     line["warnings"] = std::move(warnings);
+    const bool bad = row.status == LineStatus::Bad;
+    line["text"] = bad ? Json(preview.LineText(row, charset)) : Json();
+    line["reason"] = bad ? Json(preview.BadReason(row)) : Json();
     return line;
 }
 
@@ -63,6 +69,7 @@ Json SummaryObject(const PreviewCounts& c) {
     summary["existing"] = c.existing;
     summary["duplicates"] = c.duplicates;
     summary["blank"] = c.blank;
+    summary["comments"] = c.comments;
     summary["bad"] = c.bad;
     summary["lines_with_warnings"] = c.linesWithWarnings;
     summary["warnings"] = c.warnings;

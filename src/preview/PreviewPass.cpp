@@ -28,9 +28,14 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     }
     auto preview = [&builder](const ListLine& line) {
         if (line.kind == LineKind::Skip) {
-            builder.AddBlank(line.cut);
+            // Only echo and area lists have lines that are skipped without being blank.
+            if (IsBlank(line.text)) {
+                builder.AddBlank(line.cut);
+            } else {
+                builder.AddComment(line.cut);
+            }
         } else if (line.kind == LineKind::Bad) {
-            builder.AddBad(line.cut);
+            builder.AddBad(line.text, line.cut);
         } else {
             builder.AddArea(*line.area, line.cut);
         }
