@@ -33,7 +33,8 @@ std::string PreviewRowLine(const PreviewResult& preview, const PreviewRow& row,
     line += PadToWidth(status, kStatusColumns);
     const char* separator = "  ";
     if (bad) {
-        line += separator + preview.BadReason(row) + ": " + InQuotes(preview.LineText(row, charset));
+        line +=
+            separator + preview.BadReason(row) + ": " + InQuotes(preview.LineText(row, charset));
         separator = "; ";
     }
     for (const Warning& warning : warnings) {

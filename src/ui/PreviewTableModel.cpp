@@ -31,6 +31,17 @@ void PreviewTableModel::SetFilter(PreviewFilter filter) {
     endResetModel();
 }
 
+int PreviewTableModel::RowOfLine(std::int64_t line) const {
+    // The rows are in the order of their lines.
+    const auto found = std::lower_bound(
+        shown_.begin(), shown_.end(), line,
+        [this](std::uint32_t i, std::int64_t wanted) { return preview_.rows[i].line < wanted; });
+    if (found == shown_.end() || preview_.rows[*found].line != line) {
+        return -1;
+    }
+    return static_cast<int>(found - shown_.begin());
+}
+
 int PreviewTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
@@ -40,7 +51,8 @@ int PreviewTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString PreviewTableModel::WarningTexts(const PreviewRow& row, const char* separator) const {
-    QString text;
+    // A bad line's reason comes first: it is what stops the import.
+    QString text = FromUtf8(preview_.BadReason(row));
     for (const Warning& warning : preview_.Warnings(row)) {
         if (!text.isEmpty()) {
             text += QString::fromLatin1(separator);
@@ -59,7 +71,10 @@ QString PreviewTableModel::Text(const PreviewRow& row, int column) const {
     case Status:
         return FromUtf8(PreviewResult::StatusText(row));
     case Desc:
-        return FromUtf8(charset_.DisplayFromOem(preview_.Desc(row)));
+        // A bad line has no fields: its text as read stands where the description would.
+        return row.status == LineStatus::Bad
+                   ? FromUtf8(preview_.LineText(row, charset_))
+                   : FromUtf8(charset_.DisplayFromOem(preview_.Desc(row)));
     case Dest:
         return FromUtf8(charset_.DisplayFromOem(preview_.Dest(row)));
     case Group:
@@ -78,6 +93,19 @@ QVariant PreviewTableModel::data(const QModelIndex& index, int role) const {
     const PreviewRow& row = preview_.rows[shown_[static_cast<std::size_t>(index.row())]];
     switch (role) {
     case Qt::DisplayRole:
+        return Text(row, index.column());
+    case kSortRole:
+        if (index.column() == Line) {
+            return QVariant::fromValue<qlonglong>(row.line);
+        }
+        if (index.column() == Group) {
+            return row.IsArea() ? QVariant(int(row.group)) : QVariant(-1);
+        }
+        if (index.column() == Status) {
+            // By status, a duplicate by the line it repeats.
+            return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(row.status) << 40 |
+                                                  row.duplicateOf);
+        }
         return Text(row, index.column());
     case Qt::ToolTipRole:
         // The whole of a long text, warnings one a line.

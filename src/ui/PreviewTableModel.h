@@ -27,6 +27,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // What a proxy sorts by: numbers as numbers, texts as shown.
+    static constexpr int kSortRole = Qt::UserRole;
+    // The row (in this model) of the list's line, or -1 where the filter hides it.
+    int RowOfLine(std::int64_t line) const;
+
     void SetFilter(PreviewFilter filter);
     PreviewFilter filter() const { return filter_; }
 

@@ -8,10 +8,17 @@
 namespace kbl::ui {
 
 std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
-                              std::int64_t blank, std::int64_t bad, std::int64_t withWarnings) {
+                              std::int64_t blank, std::int64_t comments, std::int64_t bad,
+                              std::int64_t withWarnings) {
     return "New: " + IntToText(newAreas) + "    Existing: " + IntToText(existing) +
            "    Duplicates: " + IntToText(duplicates) + "    Blank: " + IntToText(blank) +
-           "    Bad: " + IntToText(bad) + "    Lines with warnings: " + IntToText(withWarnings);
+           "    Comments: " + IntToText(comments) + "    Bad: " + IntToText(bad) +
+           "    Lines with warnings: " + IntToText(withWarnings);
+}
+
+std::string StartImportBlockedText(std::int64_t firstBad, std::string_view reason) {
+    return "The import would stop at line " + IntToText(firstBad) + ": " + std::string(reason) +
+           ". Correct the list first.";
 }
 
 std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas) {

@@ -131,11 +131,11 @@ TEST_F(PreviewTest, BadLinesSayWhyAndCommentsAreNotBlank) {
         std::string list;
         std::int64_t blank, comments;
         std::string badText, badReason; // of the first bad row
-        std::string oldDest;             // of the row of OLD
+        std::string oldDest;            // of the row of OLD
     };
     const Case cases[] = {
-        {"too few semicolons", ListFormat::Semicolon, "a;b;c\r\n\r\nold;;%TAG%;\r\n", 1, 0,
-         "a;b;c", "2 semicolons, not 3: tag;description;destination;group", ""},
+        {"too few semicolons", ListFormat::Semicolon, "a;b;c\r\n\r\nold;;%TAG%;\r\n", 1, 0, "a;b;c",
+         "2 semicolons, not 3: tag;description;destination;group", ""},
         {"too many semicolons", ListFormat::Semicolon, "   \r\nx;y;z;1;2\r\n", 1, 0, "x;y;z;1;2",
          "4 semicolons, not 3: tag;description;destination;group", "-"},
         {"one semicolon", ListFormat::Semicolon, "x;y\r\n", 0, 0, "x;y",

@@ -81,9 +81,9 @@ public:
     }
     bool ShowPreview(QWidget* parent, const PreviewResult& preview) override {
         const PreviewCounts& c = preview.counts;
-        shown << "Preview: " + QString::fromStdString(
-                                   ui::PreviewCountsText(c.newAreas, c.existing, c.duplicates,
-                                                         c.blank, c.bad, c.linesWithWarnings));
+        shown << "Preview: " + QString::fromStdString(ui::PreviewCountsText(
+                                   c.newAreas, c.existing, c.duplicates, c.blank, c.comments, c.bad,
+                                   c.linesWithWarnings));
         details << QString();
         return onPreview && onPreview(parent, preview);
     }

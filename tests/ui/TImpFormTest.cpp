@@ -371,8 +371,8 @@ private slots:
         Child<QLineEdit>(*form, "E_Template")->setText("a template too long");
         const auto before = test::ReadBytes(dir->str() + "/FAREAS.KBN");
         const QString counts =
-            "Preview: New: 1    Existing: 1    Duplicates: 1    Blank: 1    Bad: 0    "
-            "Lines with warnings: 1";
+            "Preview: New: 1    Existing: 1    Duplicates: 1    Blank: 1    Comments: 0    "
+            "Bad: 0    Lines with warnings: 1";
         // Closed: nothing asked, nothing written, the index where it was.
         QTest::mouseClick(Child<QToolButton>(*form, "previewButton"), Qt::LeftButton);
         QCOMPARE(dialogs->shown, QStringList{counts});
