@@ -101,7 +101,7 @@ PreviewBuilder::PreviewBuilder(const ImportOptions& options, TextSet fileSet,
 }
 
 void PreviewBuilder::Expect(std::uint64_t listBytes) {
-    if (!keepRows_) {
+    if (!keepRows_ || warnedRowsOnly_) {
         return;
     }
     // Area lines are seldom shorter than 16 bytes, and their texts no longer than the lines;
@@ -324,7 +324,8 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
         c.warnings += static_cast<std::int64_t>(pending_.size());
     }
     const bool definesNothing = status == LineStatus::Blank || status == LineStatus::Comment;
-    if (keepRows_ && (!definesNothing || !pending_.empty())) {
+    const bool kept = warnedRowsOnly_ ? !pending_.empty() : !definesNothing || !pending_.empty();
+    if (keepRows_ && kept) {
         groupText = groupText.substr(0, std::min<std::size_t>(groupText.size(), kShortTextMax));
         PreviewRow row;
         row.line = c.lines;

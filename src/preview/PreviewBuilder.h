@@ -33,6 +33,8 @@ public:
     // Makes room for the rows of a list of that many bytes, so they are not copied as they
     // grow. Only address space: what no row uses is never touched.
     void Expect(std::uint64_t listBytes);
+    // Of the rows, keeps only those with a warning: what a run's warnings need, and no more.
+    void KeepWarnedRowsOnly() { warnedRowsOnly_ = true; }
 
     void AddBlank(bool lineCut);
     void AddComment(bool lineCut);
@@ -69,6 +71,7 @@ private:
     const Charset& charset_;
     const AreaDatabase& database_;
     bool keepRows_;
+    bool warnedRowsOnly_ = false;
     PreviewResult result_;
     TagIndex listTags_; // keys of the tags the list adds, each with its line
     // Reused from line to line, so that a line costs no allocation once they have grown.

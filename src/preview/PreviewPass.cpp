@@ -23,6 +23,9 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     PreviewBuilder builder(request.options, set, context.charset, database, request.keepRows);
     builder.MakeDestinations(made.destinations ? &*made.destinations : nullptr,
                              made.directories ? &*made.directories : nullptr);
+    if (request.warnedRowsOnly) {
+        builder.KeepWarnedRowsOnly();
+    }
     if (const auto size = importFile.Size()) {
         builder.Expect(*size);
     }

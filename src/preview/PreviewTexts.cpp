@@ -101,4 +101,8 @@ std::string BadSemicolonsText(std::int64_t semicolons) {
            ", not 3: tag;description;destination;group";
 }
 
+std::string SummaryWarningsText(std::int64_t warnings) {
+    return "Warnings: " + IntToText(warnings);
+}
+
 } // namespace kbl

@@ -71,5 +71,7 @@ std::string BadSemicolonsText(std::int64_t semicolons);
 // A duplicate's status for programs, which take the earlier line on its own.
 inline constexpr std::string_view kStatusDuplicate = "duplicate";
 std::string DuplicateOfText(std::int64_t line);
+// The import's summary, where the front end asks: how many warnings the list's preview found.
+std::string SummaryWarningsText(std::int64_t warnings);
 
 } // namespace kbl

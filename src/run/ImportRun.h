@@ -45,6 +45,10 @@ struct RunRequest {
     bool createDirectories = false; // make the new areas' directories (plan them, previewing)
     // Told of the format Auto chose.
     std::function<void(ListFormat)> formatDetected;
+    // A counted import: the summary's informative text gives the preview's count of warnings,
+    // and this is told of the preview (its rows with warnings) before the import pass.
+    bool warningsInSummary = false;
+    std::function<void(const PreviewResult&)> previewed;
 };
 
 enum class RunStage {

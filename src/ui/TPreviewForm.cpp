@@ -86,6 +86,22 @@ const PreviewRow* FirstBadRow(const PreviewResult& preview) {
 
 } // namespace
 
+QString WarningListText(const PreviewResult& preview, const Charset& charset) {
+    QStringList lines;
+    for (const Warning& warning : preview.runWarnings) {
+        lines << FromUtf8(kRunWarningsCaption) + QStringLiteral(" ") +
+                     FromUtf8(preview.Describe(warning, nullptr, charset));
+    }
+    for (const PreviewRow& row : preview.rows) {
+        const std::string tag = charset.DisplayFromOem(preview.Tag(row));
+        for (const Warning& warning : preview.Warnings(row)) {
+            lines << FromUtf8(
+                WarningListLine(row.line, tag, preview.Describe(warning, &row, charset)));
+        }
+    }
+    return lines.join(u'\n');
+}
+
 TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("PreviewForm"));

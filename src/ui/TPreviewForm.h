@@ -25,6 +25,10 @@ namespace kbl::ui {
 class PreviewProxyModel;
 class PreviewTableModel;
 
+// The warnings of a preview, one a line as the preview's table says them: those of the option
+// values first, then each line's.
+QString WarningListText(const PreviewResult& preview, const Charset& charset);
+
 class TPreviewForm : public QDialog {
     Q_OBJECT
 public:

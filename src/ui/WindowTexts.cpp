@@ -16,6 +16,11 @@ std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std:
            "    Lines with warnings: " + IntToText(withWarnings);
 }
 
+std::string WarningListLine(std::int64_t line, std::string_view tag, std::string_view warning) {
+    return "Line " + IntToText(line) + (tag.empty() ? "" : ", " + std::string(tag)) + ": " +
+           std::string(warning);
+}
+
 std::string StartImportBlockedText(std::int64_t firstBad, std::string_view reason) {
     return "The import would stop at line " + IntToText(firstBad) + ": " + std::string(reason) +
            ". Correct the list first.";

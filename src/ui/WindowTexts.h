@@ -39,6 +39,11 @@ inline constexpr std::string_view kPreviewSearchLabel = "S&earch:";
 inline constexpr std::string_view kPreviewSearchHint = "Tag, description or destination";
 inline constexpr std::string_view kFirstBadButton = "First &bad line";
 std::string StartImportBlockedText(std::int64_t firstBad, std::string_view reason);
+// The summary box's button to the warnings of its import, and their window.
+inline constexpr std::string_view kShowWarningsButton = "&Show…";
+inline constexpr std::string_view kWarningsTitle = "Warnings";
+// One line of that window: "Line 3, TAG: code: text".
+std::string WarningListLine(std::int64_t line, std::string_view tag, std::string_view warning);
 
 // The window's status line, e.g. "Kobranpath: /srv/kobran/ — FAREAS.KBN: 1,234 areas". UTF-8.
 std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas);

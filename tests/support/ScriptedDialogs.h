@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kbl::test {
 
@@ -42,6 +43,9 @@ public:
     void Information(const std::string& t, const std::string& d = {}) override {
         Message();
         Record("Information: ", t, d);
+        if (!offered.isEmpty()) {
+            offeredWarnings << std::exchange(offered, QString());
+        }
         if (onInformation) {
             onInformation();
         }
@@ -89,6 +93,10 @@ public:
     }
     void ShowAbout(QWidget*) override { ++abouts; }
     void ShowHelp(QWidget*) override { ++helps; }
+    // Each Information box that offered warnings gets its list here, in the order shown.
+    void OfferWarnings(const QString& list) override { offered = list; }
+    QStringList offeredWarnings;
+    QString offered;
 
 private:
     void Record(const char* kind, const std::string& text, const std::string& detail) {
