@@ -232,8 +232,11 @@ void TPreviewForm::SizeColumns(const PreviewResult& preview) {
     // The widest the number and status columns can hold, whichever rows are shown.
     const QString last = QString::number(std::max<std::int64_t>(preview.counts.lines, 1));
     fit(PreviewTableModel::Line, {last});
-    fit(PreviewTableModel::Status,
-        {FromUtf8(kStatusExisting), FromUtf8(DuplicateOfText(preview.counts.lines))});
+    QStringList statuses{FromUtf8(kStatusExisting)};
+    if (preview.counts.duplicates > 0) {
+        statuses << FromUtf8(DuplicateOfText(preview.counts.lines));
+    }
+    fit(PreviewTableModel::Status, statuses);
     fit(PreviewTableModel::Group, {QStringLiteral("255")});
     for (const int column :
          {PreviewTableModel::Tag, PreviewTableModel::Desc, PreviewTableModel::Dest}) {
