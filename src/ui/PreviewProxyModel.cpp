@@ -4,10 +4,12 @@
 
 namespace kbl::ui {
 
-PreviewProxyModel::PreviewProxyModel(QObject* parent) : QSortFilterProxyModel(parent) {
+PreviewProxyModel::PreviewProxyModel(PreviewTableModel* model, QObject* parent)
+    : QSortFilterProxyModel(parent), model_(model) {
     setSortRole(PreviewTableModel::kSortRole);
     // A million rows are sorted once a column is clicked, not again on every change.
     setDynamicSortFilter(false);
+    setSourceModel(model);
 }
 
 void PreviewProxyModel::SetSearch(const QString& text) {
@@ -18,19 +20,12 @@ void PreviewProxyModel::SetSearch(const QString& text) {
     invalidateFilter();
 }
 
-bool PreviewProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    if (search_.isEmpty()) {
-        return true;
-    }
-    for (const int column :
-         {PreviewTableModel::Tag, PreviewTableModel::Desc, PreviewTableModel::Dest}) {
-        const QString text =
-            sourceModel()->index(sourceRow, column, sourceParent).data().toString();
-        if (text.contains(search_, Qt::CaseInsensitive)) {
-            return true;
-        }
-    }
-    return false;
+bool PreviewProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    return search_.isEmpty() || model_->Contains(sourceRow, search_);
+}
+
+bool PreviewProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    return model_->Less(left.row(), right.row(), left.column());
 }
 
 } // namespace kbl::ui

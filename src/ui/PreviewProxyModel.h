@@ -8,17 +8,22 @@
 
 namespace kbl::ui {
 
+class PreviewTableModel;
+
 class PreviewProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    explicit PreviewProxyModel(QObject* parent = nullptr);
+    // Over that model, which must outlive it.
+    explicit PreviewProxyModel(PreviewTableModel* model, QObject* parent = nullptr);
 
     void SetSearch(const QString& text);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    PreviewTableModel* model_;
     QString search_;
 };
 

@@ -14,6 +14,13 @@ static_assert(std::size(kPreviewColumns) == PreviewTableModel::kColumns);
 PreviewTableModel::PreviewTableModel(const PreviewResult& preview, const Charset& charset,
                                      QObject* parent)
     : QAbstractTableModel(parent), preview_(preview), charset_(charset) {
+    // Where both code pages show the printable ASCII bytes as themselves (nearly all do), an
+    // ASCII search can look at the stored bytes.
+    for (char c = 0x20; c < 0x7F && asciiShownAsIs_; ++c) {
+        const std::string byte(1, c);
+        asciiShownAsIs_ =
+            charset_.DisplayFromOem(byte) == byte && charset_.Utf8FromAnsi(byte) == byte;
+    }
     SetFilter(PreviewFilter::All);
 }
 
@@ -40,6 +47,90 @@ int PreviewTableModel::RowOfLine(std::int64_t line) const {
         return -1;
     }
     return static_cast<int>(found - shown_.begin());
+}
+
+std::string_view PreviewTableModel::Stored(const PreviewRow& row, int column) const {
+    switch (column) {
+    case Tag:
+        return preview_.Tag(row);
+    case Desc:
+        return preview_.Desc(row); // a bad row's text
+    case Dest:
+        return preview_.Dest(row);
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+// A key that orders rows as the sort role's values do.
+std::int64_t NumberKey(const PreviewRow& row, int column) {
+    switch (column) {
+    case PreviewTableModel::Line:
+        return row.line;
+    case PreviewTableModel::Group:
+        return row.IsArea() ? row.group : -1;
+    case PreviewTableModel::Status:
+        return static_cast<std::int64_t>(row.status) << 40 | row.duplicateOf;
+    default:
+        return 0;
+    }
+}
+
+bool IsNumberColumn(int column) {
+    return column == PreviewTableModel::Line || column == PreviewTableModel::Group ||
+           column == PreviewTableModel::Status;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// An ASCII needle, lower-cased, in the bytes of a DOS text: a printable ASCII byte shows as
+// itself, and no other byte shows as an ASCII character.
+bool HoldsAscii(std::string_view text, std::string_view lowerNeedle) {
+    const auto found =
+        std::search(text.begin(), text.end(), lowerNeedle.begin(), lowerNeedle.end(),
+                    [](char a, char b) { return AsciiLower(a) == b && a >= 0x20 && a < 0x7F; });
+    return found != text.end();
+}
+
+} // namespace
+
+bool PreviewTableModel::Less(int left, int right, int column) const {
+    const PreviewRow& a = RowAt(left);
+    const PreviewRow& b = RowAt(right);
+    if (IsNumberColumn(column)) {
+        return NumberKey(a, column) < NumberKey(b, column);
+    }
+    if (column == Warnings) {
+        return Text(a, column) < Text(b, column);
+    }
+    return Stored(a, column) < Stored(b, column);
+}
+
+bool PreviewTableModel::Contains(int row, const QString& needle) const {
+    const PreviewRow& r = RowAt(row);
+    bool ascii = true;
+    for (const QChar c : needle) {
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    }
+    if (ascii && asciiShownAsIs_) {
+        const std::string lower = needle.toLower().toStdString();
+        for (const int column : {Tag, Desc, Dest}) {
+            if (HoldsAscii(Stored(r, column), lower)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    for (const int column : {Tag, Desc, Dest}) {
+        if (Text(r, column).contains(needle, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int PreviewTableModel::rowCount(const QModelIndex& parent) const {

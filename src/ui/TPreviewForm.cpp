@@ -57,8 +57,9 @@ QTableView* Table(QAbstractItemModel* model, QWidget* parent) {
     auto* table = new QTableView(parent);
     table->setObjectName(QStringLiteral("rowsTable"));
     table->setModel(model);
+    // In the list's order at first: no column sorted, so a million rows open unsorted.
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);
-    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // list order at first
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -145,8 +146,7 @@ TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset,
     firstBad_ = preview.counts.firstBad;
 
     model_ = new PreviewTableModel(preview, charset, this);
-    proxy_ = new PreviewProxyModel(this);
-    proxy_->setSourceModel(model_);
+    proxy_ = new PreviewProxyModel(model_, this);
     rowsTable = Table(proxy_, this);
 
     startImportButton = new QPushButton(FromUtf8(kStartImportButton), this);

@@ -189,6 +189,19 @@ private slots:
         QCOMPARE(Column(form, PreviewTableModel::Line), newOnes);
     }
 
+    // Letters beyond ASCII are found as shown, in any case.
+    void searchFindsLettersOfTheCodePage() {
+        const PreviewResult letters = PreviewOf("kase;K\x84se;;\r\nother;Other;;\r\n");
+        TPreviewForm form(letters, f->charset);
+        auto* search = Child<QLineEdit>(form, "searchField");
+        for (const QString& text : {QString("\u00e4"), QString("\u00c4S"), QString("K\u00c4")}) {
+            search->setText(text);
+            QCOMPARE(Column(form, PreviewTableModel::Line), QStringList{"1"});
+        }
+        search->setText("\u00f6");
+        QCOMPARE(Column(form, PreviewTableModel::Line), QStringList{});
+    }
+
     void headersSort_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("order");
@@ -213,6 +226,12 @@ private slots:
         Child<QTableView>(form, "rowsTable")
             ->horizontalHeader()
             ->setSortIndicator(column, Qt::SortOrder(order));
+        QCOMPARE(Column(form, PreviewTableModel::Line), lines);
+        // The order stays through a search and a change of the filter.
+        Child<QLineEdit>(form, "searchField")->setText("zzz");
+        Child<QLineEdit>(form, "searchField")->clear();
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(1);
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(0);
         QCOMPARE(Column(form, PreviewTableModel::Line), lines);
     }
 
@@ -248,7 +267,8 @@ private slots:
         Child<QComboBox>(form, "filterList")->setCurrentIndex(5);
         Screenshot(form, "preview-bad-lines.png");
 
-        TPreviewForm clean(PreviewOf("a;;;\r\nb;;;\r\n"), f->charset);
+        const PreviewResult good = PreviewOf("a;;;\r\nb;;;\r\n");
+        TPreviewForm clean(good, f->charset);
         QVERIFY(Child<QPushButton>(clean, "startImportButton")->isEnabled());
         QVERIFY(Child<QPushButton>(clean, "startImportButton")->toolTip().isEmpty());
         QVERIFY(!Child<QPushButton>(clean, "firstBadButton")->isEnabled());
