@@ -341,6 +341,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QDir().mkpath(KBL_SCREENSHOT_DIR);
         QVERIFY(form.grab().save(QString(KBL_SCREENSHOT_DIR) + "/preview.png"));
+        Child<QLineEdit>(form, "searchField")->setText("e");
+        Child<QTableView>(form, "rowsTable")
+            ->horizontalHeader()
+            ->setSortIndicator(PreviewTableModel::Tag, Qt::DescendingOrder);
+        Screenshot(form, "preview-searched-sorted.png");
     }
 };
 
