@@ -57,7 +57,7 @@ Json LineObject(const PreviewResult& preview, const PreviewRow& row, const Chars
     }
     line["warnings"] = std::move(warnings);
     const bool bad = row.status == LineStatus::Bad;
-    line["text"] = bad ? Json(preview.LineText(row, charset)) : Json();
+    line["text"] = bad ? Json(preview.LineText(row, charset, false)) : Json();
     line["reason"] = bad ? Json(preview.BadReason(row)) : Json();
     return line;
 }

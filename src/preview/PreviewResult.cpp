@@ -97,12 +97,16 @@ std::string PreviewResult::StatusText(const PreviewRow& row) {
 }
 
 // A bad row keeps the line's text where an area keeps its description.
-std::string PreviewResult::LineText(const PreviewRow& row, const Charset& charset) const {
+std::string PreviewResult::LineText(const PreviewRow& row, const Charset& charset,
+                                    bool glyphs) const {
     if (row.status != LineStatus::Bad) {
         return {};
     }
     const std::string_view text = Desc(row);
-    return fileSet_ == TextSet::Dos ? charset.DisplayFromOem(text) : charset.Utf8FromAnsi(text);
+    if (fileSet_ != TextSet::Dos) {
+        return charset.Utf8FromAnsi(text);
+    }
+    return glyphs ? charset.DisplayFromOem(text) : charset.TextFromOem(text);
 }
 
 std::string PreviewResult::BadReason(const PreviewRow& row) const {

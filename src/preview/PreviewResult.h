@@ -108,8 +108,9 @@ public:
     std::string_view GroupText(const PreviewRow& row) const;
     std::span<const Warning> Warnings(const PreviewRow& row) const;
     // A bad line as read (at most a line's length), in UTF-8, and why the import rejects it;
-    // empty for any other row.
-    std::string LineText(const PreviewRow& row, const Charset& charset) const;
+    // empty for any other row. DOS text shows its control bytes as the PC's glyphs, or for
+    // programs as the characters themselves.
+    std::string LineText(const PreviewRow& row, const Charset& charset, bool glyphs = true) const;
     std::string BadReason(const PreviewRow& row) const;
 
     // "code: text" for a warning of the row, or of the run when row is null; in UTF-8.

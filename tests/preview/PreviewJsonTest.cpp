@@ -19,7 +19,7 @@ TEST(PreviewJson, RendersThePreviewAsOneDocument) {
                                          "old;;;\n"
                                          "\n"
                                          "UTIL;again;;\n"
-                                         "no semicolons\n"
+                                         "no semicolons \x15\n"
                                          "k\xE4se;;c:\\toolongname;\n");
     ImportOptions options = ImportOptions::StartValues();
     options.E_Template = "VERYLONGTEMPLATE";
@@ -46,7 +46,7 @@ TEST(PreviewJson, RendersThePreviewAsOneDocument) {
          "text": null, "reason": null},
         {"line": 5, "tag": null, "status": "bad", "duplicate_of": null,
          "description": null, "destination": null, "group": null, "warnings": [],
-         "text": "no semicolons",
+         "text": "no semicolons \u0015",
          "reason": "0 semicolons, not 3: tag;description;destination;group"},
         {"line": 6, "tag": "K\u00c4SE", "status": "new", "duplicate_of": null,
          "description": "", "destination": "C:\\TOOLONGNAME\\", "group": 0,
