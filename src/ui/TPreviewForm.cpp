@@ -113,10 +113,13 @@ TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset,
     formatLabel->setObjectName(QStringLiteral("formatLabel"));
     countsLabel = new QLabel(CountsText(preview.counts), this);
     countsLabel->setObjectName(QStringLiteral("countsLabel"));
+    // The long lines wrap, so that the window fits a narrow (or scaled) screen.
+    countsLabel->setWordWrap(true);
     runWarningsLabel = new QLabel(RunWarningsText(preview, charset), this);
     runWarningsLabel->setObjectName(QStringLiteral("runWarningsLabel"));
     runWarningsLabel->setVisible(!preview.runWarnings.empty());
     runWarningsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    runWarningsLabel->setWordWrap(true);
     // The directories can be many: a few lines high, and scrolled.
     directoriesText = new QPlainTextEdit(FromUtf8(preview.directories), this);
     directoriesText->setObjectName(QStringLiteral("directoriesText"));

@@ -306,6 +306,12 @@ private slots:
                                                                          .arg(form.width())
                                                                          .arg(form.height())));
             QVERIFY(form.width() >= room.width() / 2);
+            // Its least size leaves room for a frame on 1280x800 at scale factor 2.
+            QVERIFY2(form.minimumSizeHint().width() <= 620 &&
+                         form.minimumSizeHint().height() <= 360,
+                     qPrintable(QString("%1x%2")
+                                    .arg(form.minimumSizeHint().width())
+                                    .arg(form.minimumSizeHint().height())));
             form.setGeometry(room.x() + 20, room.y() + 30, 700, 450);
             left = form.geometry();
             QTest::mouseClick(Child<QPushButton>(form, "closeButton"), Qt::LeftButton);
