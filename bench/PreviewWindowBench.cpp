@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -71,8 +74,20 @@ int main(int argc, char** argv) {
         filter->setCurrentIndex(4);
         filter->setCurrentIndex(0);
     });
+    auto* search = window.findChild<QLineEdit*>(QStringLiteral("searchField"));
+    const double searched = MeanMs([&] {
+        search->setText(QStringLiteral("TAG9"));
+        search->clear();
+    });
+    QHeaderView* header =
+        window.findChild<QTableView*>(QStringLiteral("rowsTable"))->horizontalHeader();
+    const double sorted = MeanMs([&] {
+        header->setSortIndicator(kbl::ui::PreviewTableModel::Tag, Qt::DescendingOrder);
+        header->setSortIndicator(kbl::ui::PreviewTableModel::Line, Qt::AscendingOrder);
+    });
     std::printf("1,000,000 new lines: the preview window painted after %.0f ms; switching its "
-                "filter there and back %.0f ms\n",
-                opened, filtered);
+                "filter there and back %.0f ms; a search and its clearing %.0f ms; sorting by tag "
+                "and back by line %.0f ms\n",
+                opened, filtered, searched, sorted);
     return 0;
 }

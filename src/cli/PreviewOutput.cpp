@@ -1,6 +1,7 @@
 #include "PreviewOutput.h"
 
 #include "DisplayWidth.h"
+#include "Messages.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -31,6 +32,10 @@ std::string PreviewRowLine(const PreviewResult& preview, const PreviewRow& row,
                 PadToWidth(std::to_string(row.group), 5, Align::Right) + "  " +
                 PadToWidth(charset.DisplayFromOem(preview.Dest(row)), 30) + "  " +
                 charset.DisplayFromOem(preview.Desc(row));
+    } else if (row.status == LineStatus::Bad) {
+        // Why the import rejects it, and the line as read.
+        line += PadToWidth(status, kStatusColumns) + "  " + preview.BadReason(row) + ": " +
+                InQuotes(preview.LineText(row, charset));
     } else {
         line += status;
     }

@@ -113,7 +113,7 @@ PreviewBuilder::PreviewBuilder(const ImportOptions& options, TextSet fileSet,
 }
 
 void PreviewBuilder::Expect(std::uint64_t listBytes) {
-    if (!keepRows_) {
+    if (!keepRows_ || warnedRowsOnly_) {
         return;
     }
     // Area lines are seldom shorter than 16 bytes, and their texts no longer than the lines;
@@ -245,15 +245,21 @@ void PreviewBuilder::StartLine(LineMarks marks) {
     }
 }
 
-void PreviewBuilder::AddBlank(LineMarks marks, bool comment) {
-    comments_ = comments_ || comment;
+void PreviewBuilder::AddBlank(LineMarks marks) {
     StartLine(marks);
     EndLine(LineStatus::Blank, 0, {}, {}, {}, {}, 0);
 }
 
-void PreviewBuilder::AddBad(LineMarks marks) {
+void PreviewBuilder::AddComment(LineMarks marks) {
+    comments_ = true;
     StartLine(marks);
-    EndLine(LineStatus::Bad, 0, {}, {}, {}, {}, 0);
+    EndLine(LineStatus::Comment, 0, {}, {}, {}, {}, 0);
+}
+
+void PreviewBuilder::AddBad(std::string_view text, LineMarks marks) {
+    StartLine(marks);
+    EndLine(LineStatus::Bad, 0, {}, text.substr(0, std::min(text.size(), kShortTextMax)), {}, {},
+            0);
 }
 
 // A list read as DOS or Windows text that looks like UTF-8 was most likely saved as UTF-8;
@@ -322,7 +328,9 @@ void PreviewBuilder::AddArea(const AreaLine& area, LineMarks marks) {
         }
         AddGroupWarnings(group, number);
     }
-    EndLine(status, duplicateOf, tag_.stored, desc_.stored, dest_.stored, group,
+    // An area already there keeps its own destination: a made-up one would only mislead.
+    EndLine(status, duplicateOf, tag_.stored, desc_.stored,
+            stored ? std::string_view(dest_.stored) : std::string_view(), group,
             StoredGroup(number));
 }
 
@@ -343,6 +351,9 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
     case LineStatus::Blank:
         ++c.blank;
         break;
+    case LineStatus::Comment:
+        ++c.comments;
+        break;
     case LineStatus::Bad:
         ++c.bad;
         c.firstBad = c.firstBad == 0 ? c.lines : c.firstBad;
@@ -356,7 +367,9 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
         result_.warnedLines_.push_back(
             {c.lines, before + static_cast<std::int64_t>(pending_.size())});
     }
-    if (keepRows_ && (status != LineStatus::Blank || !pending_.empty())) {
+    const bool definesNothing = status == LineStatus::Blank || status == LineStatus::Comment;
+    const bool kept = warnedRowsOnly_ ? !pending_.empty() : !definesNothing || !pending_.empty();
+    if (keepRows_ && kept) {
         groupText = groupText.substr(0, std::min<std::size_t>(groupText.size(), kShortTextMax));
         PreviewRow row;
         row.line = c.lines;

@@ -43,10 +43,14 @@ public:
     // Makes room for the rows of a list of that many bytes, so they are not copied as they
     // grow. Only address space: what no row uses is never touched.
     void Expect(std::uint64_t listBytes);
+    // Of the rows, keeps only those with a warning: what a run's warnings need, and no more.
+    void KeepWarnedRowsOnly() { warnedRowsOnly_ = true; }
 
-    // A line that defines nothing: blank, or (comment) a comment.
-    void AddBlank(LineMarks marks, bool comment = false);
-    void AddBad(LineMarks marks);
+    // A line that defines nothing: blank, or a comment (a line that is not blank).
+    void AddBlank(LineMarks marks);
+    void AddComment(LineMarks marks);
+    // The line's text (at most a line's length) is kept for the row.
+    void AddBad(std::string_view text, LineMarks marks);
     void AddArea(const AreaLine& area, LineMarks marks);
     // After the last line: the warnings of the list as a whole, from what its bytes look like
     // (nothing when that is not known) and what its lines held.
@@ -81,6 +85,7 @@ private:
     const Charset& charset_;
     const AreaDatabase& database_;
     bool keepRows_;
+    bool warnedRowsOnly_ = false;
     PreviewResult result_;
     TagIndex listTags_; // keys of the tags the list adds, each with its line
     // Reused from line to line, so that a line costs no allocation once they have grown.

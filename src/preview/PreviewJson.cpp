@@ -27,6 +27,8 @@ std::string_view StatusName(LineStatus status) {
         return kStatusBlank;
     case LineStatus::Bad:
         return kStatusBad;
+    case LineStatus::Comment:
+        return kStatusComment;
     }
     return {};
 }
@@ -56,6 +58,9 @@ Json LineObject(const PreviewResult& preview, const PreviewRow& row, const Chars
         warnings.push_back(WarningObject(preview, warning, &row, charset));
     }
     line["warnings"] = std::move(warnings);
+    const bool bad = row.status == LineStatus::Bad;
+    line["text"] = bad ? Json(preview.LineText(row, charset, false)) : Json();
+    line["reason"] = bad ? Json(preview.BadReason(row)) : Json();
     return line;
 }
 
@@ -66,6 +71,7 @@ Json SummaryObject(const PreviewCounts& c) {
     summary["existing"] = c.existing;
     summary["duplicates"] = c.duplicates;
     summary["blank"] = c.blank;
+    summary["comments"] = c.comments;
     summary["bad"] = c.bad;
     summary["lines_with_warnings"] = c.linesWithWarnings;
     summary["warnings"] = c.warnings;

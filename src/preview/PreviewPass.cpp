@@ -33,15 +33,23 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     PreviewBuilder builder(request.options, set, context.charset, database, request.keepRows);
     builder.MakeDestinations(made.destinations ? &*made.destinations : nullptr,
                              made.directories ? &*made.directories : nullptr);
+    if (request.warnedRowsOnly) {
+        builder.KeepWarnedRowsOnly();
+    }
     if (const auto size = importFile.Size()) {
         builder.Expect(*size);
     }
     auto preview = [&builder](const ListLine& line) {
         const LineMarks marks{line.cut, line.invalidUtf8};
         if (line.kind == LineKind::Skip) {
-            builder.AddBlank(marks, !IsWhite(line.text));
+            // Only echo and area lists have lines that are skipped without being blank.
+            if (IsWhite(line.text)) {
+                builder.AddBlank(marks);
+            } else {
+                builder.AddComment(marks);
+            }
         } else if (line.kind == LineKind::Bad) {
-            builder.AddBad(marks);
+            builder.AddBad(line.text, marks);
         } else {
             builder.AddArea(*line.area, marks);
         }

@@ -18,6 +18,7 @@ struct PreviewPassRequest {
     bool keepRows = true;                      // false: the counts alone
     ListFormat format = ListFormat::Semicolon; // as detected: never Auto
     bool createDirectories = false;            // say which directories the import would make
+    bool warnedRowsOnly = false;               // with keepRows: only the rows with a warning
 };
 
 struct PreviewPassResult {

@@ -52,6 +52,8 @@ bool RowMatches(const PreviewRow& row, PreviewFilter filter) {
         return row.status == LineStatus::Duplicate;
     case PreviewFilter::WithWarnings:
         return row.warningCount > 0;
+    case PreviewFilter::Bad:
+        return row.status == LineStatus::Bad;
     }
     return false;
 }
@@ -89,8 +91,34 @@ std::string PreviewResult::StatusText(const PreviewRow& row) {
         return std::string(kStatusBlank);
     case LineStatus::Bad:
         return std::string(kStatusBad);
+    case LineStatus::Comment:
+        return std::string(kStatusComment);
     }
     return {};
+}
+
+// A bad row keeps the line's text where an area keeps its description.
+std::string PreviewResult::LineText(const PreviewRow& row, const Charset& charset,
+                                    bool glyphs) const {
+    if (row.status != LineStatus::Bad) {
+        return {};
+    }
+    const std::string_view text = Desc(row);
+    if (fileSet_ != TextSet::Dos) {
+        return charset.Utf8FromAnsi(text);
+    }
+    return glyphs ? charset.DisplayFromOem(text) : charset.TextFromOem(text);
+}
+
+std::string PreviewResult::BadReason(const PreviewRow& row) const {
+    if (row.status != LineStatus::Bad) {
+        return {};
+    }
+    if (format == ListFormat::AreaList) {
+        return std::string(kBadAreaWithoutTag);
+    }
+    const std::string_view text = Desc(row);
+    return BadSemicolonsText(static_cast<std::int64_t>(std::count(text.begin(), text.end(), ';')));
 }
 
 std::string PreviewResult::Describe(const Warning& w, const PreviewRow* row,

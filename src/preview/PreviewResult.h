@@ -24,7 +24,8 @@ enum class LineStatus : std::uint8_t {
     Existing,  // the database holds the tag
     Duplicate, // an earlier line of the list adds the same tag
     Blank,
-    Bad, // not three semicolons: the import rejects the list at the first such line
+    Bad,     // not an area line: the import rejects the list at the first such line
+    Comment, // an echo or area list's line that defines nothing but is not blank
 };
 
 // One warning, a few bytes: what, where, and the figures its text names.
@@ -56,6 +57,7 @@ struct PreviewCounts {
     std::int64_t existing = 0;
     std::int64_t duplicates = 0;
     std::int64_t blank = 0;
+    std::int64_t comments = 0;
     std::int64_t bad = 0;
     std::int64_t linesWithWarnings = 0;
     std::int64_t warnings = 0; // run warnings included; a line with two counts two
@@ -84,14 +86,17 @@ struct PreviewRow {
     LineStatus status = LineStatus::Blank;
 
     // A line that makes an area (new, existing or duplicate): it has a tag to show.
-    bool IsArea() const { return status != LineStatus::Blank && status != LineStatus::Bad; }
+    bool IsArea() const {
+        return status == LineStatus::New || status == LineStatus::Existing ||
+               status == LineStatus::Duplicate;
+    }
     // A line whose area the import appends: only it has stored fields besides the tag.
     bool Stores() const { return status == LineStatus::New; }
 };
 
 // Which rows a view of the preview shows.
-enum class PreviewFilter { All, New, Existing, Duplicates, WithWarnings };
-inline constexpr int kPreviewFilters = 5;
+enum class PreviewFilter { All, New, Existing, Duplicates, WithWarnings, Bad };
+inline constexpr int kPreviewFilters = 6;
 bool RowMatches(const PreviewRow& row, PreviewFilter filter);
 
 // The preview of one list. Rows are kept for every line but blank ones without a warning (or
@@ -117,6 +122,11 @@ public:
         runWarnings.push_back(warning);
         ++counts.warnings;
     }
+    // A bad line as read (at most a line's length), in UTF-8, and why the import rejects it;
+    // empty for any other row. DOS text shows its control bytes as the PC's glyphs, or for
+    // programs as the characters themselves.
+    std::string LineText(const PreviewRow& row, const Charset& charset, bool glyphs = true) const;
+    std::string BadReason(const PreviewRow& row) const;
 
     // "code: text" for a warning of the row, or of the run when row is null; in UTF-8.
     std::string Describe(const Warning& warning, const PreviewRow* row,

@@ -131,4 +131,13 @@ std::string DuplicateOfText(std::int64_t line) {
     return "duplicate of line " + IntToText(line);
 }
 
+std::string BadSemicolonsText(std::int64_t semicolons) {
+    return IntToText(semicolons) + (semicolons == 1 ? " semicolon" : " semicolons") +
+           ", not 3: tag;description;destination;group";
+}
+
+std::string SummaryWarningsText(std::int64_t warnings) {
+    return "Warnings: " + IntToText(warnings);
+}
+
 } // namespace kbl

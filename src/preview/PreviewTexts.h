@@ -82,8 +82,15 @@ inline constexpr std::string_view kStatusNew = "new";
 inline constexpr std::string_view kStatusExisting = "existing";
 inline constexpr std::string_view kStatusBlank = "blank";
 inline constexpr std::string_view kStatusBad = "bad";
+inline constexpr std::string_view kStatusComment = "comment";
+// Why a bad line is rejected: an area list's Area line names no tag; a line of any other list
+// must hold exactly three semicolons, between its four fields.
+inline constexpr std::string_view kBadAreaWithoutTag = "the Area line names no tag";
+std::string BadSemicolonsText(std::int64_t semicolons);
 // A duplicate's status for programs, which take the earlier line on its own.
 inline constexpr std::string_view kStatusDuplicate = "duplicate";
 std::string DuplicateOfText(std::int64_t line);
+// The import's summary, where the front end asks: how many warnings the list's preview found.
+std::string SummaryWarningsText(std::int64_t warnings);
 
 } // namespace kbl

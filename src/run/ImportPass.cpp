@@ -5,6 +5,7 @@
 #include "ListLines.h"
 #include "MadeDestinations.h"
 #include "Messages.h"
+#include "PreviewTexts.h"
 #include "RecordBuilder.h"
 #include "RecordFormat.h"
 #include "ShortText.h"
@@ -165,7 +166,7 @@ AreaDatabase::Mode DatabaseMode(const ImportPassRequest& request) {
 // went out before a failure or a stop are made too, as a later run would take their areas for
 // existing ones and make nothing for them. Then the summary, with the directories' figures.
 void MakeDirectoriesAndSum(ImportContext& context, MadeDestinations& extras, PassEnd end,
-                           ImportPassResult& result) {
+                           const std::optional<std::int64_t>& warnings, ImportPassResult& result) {
     std::optional<DirectoriesReport> made;
     if (extras.directories) {
         made = extras.directories->Finish(result.written, false);
@@ -174,8 +175,11 @@ void MakeDirectoriesAndSum(ImportContext& context, MadeDestinations& extras, Pas
         result.directoriesMade = std::move(made->madeOnDisk);
     }
     if (end == PassEnd::Done || end == PassEnd::WriteFailed) {
-        context.boxes.Information(SummaryText(result.newCount, result.existingCount),
-                                  made ? made->Detail() : std::string());
+        std::string detail = made ? made->Detail() : std::string();
+        if (warnings) {
+            detail = SummaryWarningsText(*warnings) + (detail.empty() ? "" : "\n") + detail;
+        }
+        context.boxes.Information(SummaryText(result.newCount, result.existingCount), detail);
         result.summaryShown = true;
     } else if (made && (made->created > 0 || made->notCreated > 0)) {
         context.boxes.Information(made->headline, made->lines);
@@ -257,7 +261,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         result.appendedHash = database.appendedHash();
         result.appendedTags = std::move(loop.appendedTags);
     }
-    MakeDirectoriesAndSum(context, extras, end, result);
+    MakeDirectoriesAndSum(context, extras, end, request.warnings, result);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "ListFormat.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct ImportPassRequest {
     ImportJournal* journal = nullptr;          // told before the first append
     ListFormat format = ListFormat::Semicolon; // as detected: never Auto
     bool createDirectories = false;            // make the directories of the areas appended
+    // Given, the summary's informative text starts with how many warnings the preview found.
+    std::optional<std::int64_t> warnings;
 };
 
 struct ImportPassResult {

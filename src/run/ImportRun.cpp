@@ -49,10 +49,12 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
         return true;
     }
     const bool countsAlone = request.kind == RunKind::CountedImport;
-    PreviewPassResult preview =
-        PreviewPass(held, files, importFile,
-                    {std::string(FileTypeItem(outcome.fileType)), request.options, !countsAlone,
-                     outcome.format, request.createDirectories});
+    // The warnings said after an import need their rows; nothing else of a counted preview.
+    const bool warnedRows = countsAlone && request.warningsInSummary;
+    PreviewPassResult preview = PreviewPass(
+        held, files, importFile,
+        {std::string(FileTypeItem(outcome.fileType)), request.options, !countsAlone || warnedRows,
+         outcome.format, request.createDirectories, warnedRows});
     if (preview.stopped) {
         return false;
     }
@@ -72,6 +74,9 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
     if (request.kind == RunKind::StrictImport && outcome.preview.counts.Problems() > 0) {
         outcome.stage = RunStage::Withheld;
         return false;
+    }
+    if (countsAlone && request.previewed) {
+        request.previewed(outcome.preview);
     }
     return true;
 }
@@ -123,6 +128,9 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     pass.format = outcome.format;
     pass.createDirectories = request.createDirectories;
     pass.journal = &journal;
+    if (request.warningsInSummary && outcome.previewed && outcome.preview.counts.warnings > 0) {
+        pass.warnings = outcome.preview.counts.warnings;
+    }
     outcome.pass = ImportPass(held, files, importFile, pass);
     if (outcome.pass.summaryShown) {
         outcome.NoteDone();

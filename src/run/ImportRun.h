@@ -49,6 +49,10 @@ struct RunRequest {
     std::function<void(ListFormat)> formatDetected;
     // Told of the file type Auto chose.
     std::function<void(FileType)> fileTypeDetected;
+    // A counted import: the summary's informative text gives the preview's count of warnings,
+    // and this is told of the preview (its rows with warnings) before the import pass.
+    bool warningsInSummary = false;
+    std::function<void(const PreviewResult&)> previewed;
 };
 
 enum class RunStage {

@@ -14,11 +14,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace kbl::ui {
 
@@ -45,10 +47,32 @@ constexpr int kTitleButtons = 120;
 // the whole under "Show Details...", so the box still fits the screen.
 constexpr qsizetype kInformativeLines = 12;
 
+// The warnings an import met, in a window that scrolls; as many as there were.
+void ShowWarningList(QWidget* parent, const QString& warnings) {
+    QDialog list(parent);
+    list.setObjectName(QStringLiteral("WarningsForm"));
+    list.setWindowTitle(FromUtf8(kWarningsTitle));
+    auto* text = new QPlainTextEdit(warnings, &list);
+    text->setObjectName(QStringLiteral("warningsText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &list);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &list, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&list);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    if (const QScreen* screen = list.screen()) {
+        const QRect room = screen->availableGeometry();
+        list.resize(std::min(room.width() * 3 / 4, 900), std::min(room.height() * 2 / 3, 500));
+    }
+    list.exec();
+}
+
 QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                  const QString& text, const std::string& detail,
                                  QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton preset = QMessageBox::NoButton) {
+                                 QMessageBox::StandardButton preset = QMessageBox::NoButton,
+                                 const QString& warnings = {}) {
     QMessageBox box(icon, title, text, buttons, parent);
     if (preset != QMessageBox::NoButton) {
         box.setDefaultButton(preset);
@@ -68,7 +92,20 @@ QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const 
         }
         MakeRoom(box, widest + kIconColumn);
     }
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    if (warnings.isEmpty()) {
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+    // Any button of a box closes it: after the list, the box comes back until it is answered.
+    QPushButton* show = box.addButton(FromUtf8(kShowWarningsButton), QMessageBox::ActionRole);
+    show->setObjectName(QStringLiteral("showWarningsButton"));
+    box.setDefaultButton(QMessageBox::Ok);
+    for (;;) {
+        const int answer = box.exec();
+        if (box.clickedButton() != show) {
+            return static_cast<QMessageBox::StandardButton>(answer);
+        }
+        ShowWarningList(&box, warnings);
+    }
 }
 
 // How long man may take to render a page.
@@ -115,7 +152,7 @@ std::optional<QString> RenderedManualPage(const QStringList& manArgs, QString& p
 }
 
 bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
-                    const std::string& detail, DefaultAnswer preset) {
+                    const std::string& detail, DefaultAnswer preset, const QString& warnings) {
     const QString shown = QString::fromStdString(text);
     switch (form) {
     case BoxForm::Error:
@@ -123,7 +160,7 @@ bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
         return true;
     case BoxForm::Information:
         Show(parent, QMessageBox::Information, QStringLiteral("Information"), shown, detail,
-             QMessageBox::Ok);
+             QMessageBox::Ok, QMessageBox::NoButton, warnings);
         return true;
     case BoxForm::Question:
         break;
@@ -161,8 +198,9 @@ void QtDialogs::Error(const std::string& text, const std::string& detail) {
 }
 
 void QtDialogs::Information(const std::string& text, const std::string& detail) {
+    const QString warnings = std::exchange(warnings_, QString());
     if (!PrintedInstead("", text, detail)) {
-        ShowMessageBox(parent_, BoxForm::Information, text, detail);
+        ShowMessageBox(parent_, BoxForm::Information, text, detail, warnings);
     }
 }
 

@@ -29,13 +29,22 @@ public:
     virtual void ShowAbout(QWidget* parent) = 0;
     // F1: the manual page kbl(1).
     virtual void ShowHelp(QWidget* parent) = 0;
+    // The warnings of the import under way, one a line, for the next Information box (its
+    // summary) to offer under "Show…"; an empty list offers nothing.
+    virtual void OfferWarnings(const QString& list) = 0;
 };
 
 // A message box of the window's channel over `parent` (none: on its own), as every box of
 // the program is shown. The texts are UTF-8.
 enum class BoxForm { Error, Information, Question };
+// An Information box with warnings offers them under a "Show…" button, in a window of their own.
 bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
-                    const std::string& detail = {}, DefaultAnswer preset = DefaultAnswer::Yes);
+                    const std::string& detail = {}, DefaultAnswer preset = DefaultAnswer::Yes,
+                    const QString& warnings = {});
+inline bool ShowMessageBox(QWidget* parent, BoxForm form, const std::string& text,
+                           const std::string& detail, const QString& warnings) {
+    return ShowMessageBox(parent, form, text, detail, DefaultAnswer::Yes, warnings);
+}
 
 // A manual page as man renders it as plain text (`man ARGS`), or nothing when man cannot; the
 // reason in `problem`.
@@ -67,6 +76,7 @@ public:
     // The page as man renders it for a terminal, in a read-only window: this program's own page
     // (beside it when installed, or in the build tree), else whichever kbl(1) man finds.
     void ShowHelp(QWidget* parent) override;
+    void OfferWarnings(const QString& list) override { warnings_ = list; }
 
 private:
     bool PrintedInstead(const char* prefix, const std::string& text,
@@ -74,6 +84,7 @@ private:
     const Charset& charset_;
     const StopRequest& stop_;
     QWidget* parent_ = nullptr;
+    QString warnings_;
 };
 
 } // namespace kbl::ui

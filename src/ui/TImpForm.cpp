@@ -14,6 +14,7 @@
 #include "SettingValues.h"
 #include "ShortText.h"
 #include "StopSignals.h"
+#include "TPreviewForm.h"
 #include "UndoRun.h"
 #include "WindowStyle.h"
 #include "WindowTexts.h"
@@ -632,11 +633,24 @@ RunOutcome TImpForm::Run(const RunRequest& request) {
     return outcome;
 }
 
+RunOutcome TImpForm::Import(RunRequest request) {
+    request.kind = RunKind::CountedImport;
+    request.warningsInSummary = true;
+    request.previewed = [this](const PreviewResult& preview) {
+        if (preview.counts.warnings > 0) {
+            dialogs_.OfferWarnings(WarningListText(preview, charset_));
+        }
+    };
+    RunOutcome outcome = Run(request);
+    dialogs_.OfferWarnings({}); // a run that ended before its summary offers nothing later
+    return outcome;
+}
+
 void TImpForm::StartImport() {
     if (running_) {
         return;
     }
-    Ended(Run(CurrentRequest()));
+    Ended(Import(CurrentRequest()));
 }
 
 // A preview run asks nothing and writes nothing; its window offers the usual import with the
@@ -651,9 +665,8 @@ void TImpForm::StartPreview() {
     const RunOutcome outcome = Run(request);
     if (!CloseAsked() && outcome.stage == RunStage::Previewed &&
         dialogs_.ShowPreview(this, outcome.preview)) {
-        request.kind = RunKind::Import;
         request.confirm = true;
-        Ended(Run(request));
+        Ended(Import(request));
         return;
     }
     Ended(outcome);

@@ -106,6 +106,8 @@ private:
     RunRequest CurrentRequest() const;
     // Runs it with the window guarded, then shows what the host directory holds now.
     RunOutcome Run(const RunRequest& request);
+    // An import whose summary gives the list's count of warnings and offers them.
+    RunOutcome Import(RunRequest request);
     void StartImport();
     void StartPreview();
     // Whether the window is to close once the command has ended: the desktop asked during

@@ -9,11 +9,23 @@
 namespace kbl::ui {
 
 std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
-                              std::int64_t blank, std::int64_t bad, std::int64_t withWarnings) {
+                              std::int64_t blank, std::int64_t comments, std::int64_t bad,
+                              std::int64_t withWarnings) {
     return "New: " + GroupedNumber(newAreas) + "    Existing: " + GroupedNumber(existing) +
            "    Duplicates: " + GroupedNumber(duplicates) + "    Blank: " + GroupedNumber(blank) +
-           "    Bad: " + GroupedNumber(bad) +
+           "    Comments: " + GroupedNumber(comments) + "    Bad: " + GroupedNumber(bad) +
            "    Lines with warnings: " + GroupedNumber(withWarnings);
+}
+
+// Line numbers keep plain digits.
+std::string WarningListLine(std::int64_t line, std::string_view tag, std::string_view warning) {
+    return "Line " + IntToText(line) + (tag.empty() ? "" : ", " + std::string(tag)) + ": " +
+           std::string(warning);
+}
+
+std::string StartImportBlockedText(std::int64_t firstBad, std::string_view reason) {
+    return "The import would stop at line " + IntToText(firstBad) + ": " + std::string(reason) +
+           ". Correct the list first.";
 }
 
 std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas) {

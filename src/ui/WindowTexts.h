@@ -28,15 +28,26 @@ inline constexpr std::string_view kStartImportButton = "Start &Import";
 inline constexpr std::string_view kCloseButton = "Close";
 inline constexpr std::string_view kPreviewFilterLabel = "&Show:";
 // The filter's items, in the order of PreviewFilter.
-inline constexpr std::string_view kPreviewFilterItems[] = {"All lines", "New", "Existing",
-                                                           "Duplicates", "With warnings"};
+inline constexpr std::string_view kPreviewFilterItems[] = {
+    "All lines", "New", "Existing", "Duplicates", "With warnings", "Bad lines"};
 inline constexpr std::string_view kPreviewColumns[] = {
     "Line", "Tag", "Status", "Description", "Destination", "Group", "Warnings"};
 inline constexpr std::string_view kRunWarningsCaption = "For every new area:";
 inline constexpr std::string_view kListWarningsCaption = "Of the list as a whole:";
 // The preview window's counts.
 std::string PreviewCountsText(std::int64_t newAreas, std::int64_t existing, std::int64_t duplicates,
-                              std::int64_t blank, std::int64_t bad, std::int64_t withWarnings);
+                              std::int64_t blank, std::int64_t comments, std::int64_t bad,
+                              std::int64_t withWarnings);
+// The preview's search field, its button to the first bad line, and why Start Import waits.
+inline constexpr std::string_view kPreviewSearchLabel = "S&earch:";
+inline constexpr std::string_view kPreviewSearchHint = "Tag, description or destination";
+inline constexpr std::string_view kFirstBadButton = "First &bad line";
+std::string StartImportBlockedText(std::int64_t firstBad, std::string_view reason);
+// The summary box's button to the warnings of its import, and their window.
+inline constexpr std::string_view kShowWarningsButton = "&Show…";
+inline constexpr std::string_view kWarningsTitle = "Warnings";
+// One line of that window: "Line 3, TAG: code: text".
+std::string WarningListLine(std::int64_t line, std::string_view tag, std::string_view warning);
 
 // The window's status line, e.g. "Kobranpath: /srv/kobran/ — FAREAS.KBN: 1,234 areas". UTF-8.
 std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas);

@@ -239,7 +239,8 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          "     1  NEW                                       new          44  C:\\LONGNAME123\\\n"
          "        dest-not-dos: \"LONGNAME123\" in the destination is not a DOS name\n"
          "        group-wrapped: group 300 is stored as 44\n"
-         "     2                                            bad\n",
+         "     2                                            bad       0 semicolons, not 3: "
+         "tag;description;destination;group: \"bad\"\n",
          "Error: Line 2 not correct!\n", false},
         {"import with warnings",
          [](KblImportTest& t) {

@@ -19,7 +19,7 @@ TEST(PreviewJson, RendersThePreviewAsOneDocument) {
                                          "old;;;\n"
                                          "\n"
                                          "UTIL;again;;\n"
-                                         "no semicolons\n"
+                                         "no semicolons \x15\n"
                                          "k\xE4se;;c:\\toolongname;\n");
     ImportOptions options = ImportOptions::StartValues();
     options.E_Template = "VERYLONGTEMPLATE";
@@ -37,21 +37,27 @@ TEST(PreviewJson, RendersThePreviewAsOneDocument) {
     const Json expectedLines = Json::parse(R"([
         {"line": 1, "tag": "UTIL", "status": "new", "duplicate_of": null,
          "description": "Tools", "destination": "C:\\UTIL\\", "group": 44,
-         "warnings": [{"code": "group-wrapped", "text": "group 300 is stored as 44"}]},
+         "warnings": [{"code": "group-wrapped", "text": "group 300 is stored as 44"}],
+         "text": null, "reason": null},
         {"line": 2, "tag": "OLD", "status": "existing", "duplicate_of": null,
-         "description": null, "destination": null, "group": null, "warnings": []},
+         "description": null, "destination": null, "group": null, "warnings": [],
+         "text": null, "reason": null},
         {"line": 4, "tag": "UTIL", "status": "duplicate", "duplicate_of": 1,
-         "description": null, "destination": null, "group": null, "warnings": []},
+         "description": null, "destination": null, "group": null, "warnings": [],
+         "text": null, "reason": null},
         {"line": 5, "tag": null, "status": "bad", "duplicate_of": null,
-         "description": null, "destination": null, "group": null, "warnings": []},
+         "description": null, "destination": null, "group": null, "warnings": [],
+         "text": "no semicolons \u0015",
+         "reason": "0 semicolons, not 3: tag;description;destination;group"},
         {"line": 6, "tag": "K\u00c4SE", "status": "new", "duplicate_of": null,
          "description": "", "destination": "C:\\TOOLONGNAME\\", "group": 0,
          "warnings": [{"code": "dest-not-dos",
-                       "text": "\"TOOLONGNAME\" in the destination is not a DOS name"}]}
+                       "text": "\"TOOLONGNAME\" in the destination is not a DOS name"}],
+         "text": null, "reason": null}
     ])");
     EXPECT_EQ(j["lines"], expectedLines) << j["lines"].dump(1);
     EXPECT_EQ(j["summary"], Json::parse(R"({"lines": 6, "new": 2, "existing": 1,
-        "duplicates": 1, "blank": 1, "bad": 1, "lines_with_warnings": 2, "warnings": 3,
+        "duplicates": 1, "blank": 1, "comments": 0, "bad": 1, "lines_with_warnings": 2, "warnings": 3,
         "first_bad": 5})"));
     // The keys in the order the document is described in, one list line to a document line.
     EXPECT_EQ(document.rfind(

@@ -121,6 +121,65 @@ TEST_F(PreviewTest, EachLineGetsItsStatusAndTheWarningsOfWhatItStores) {
     EXPECT_EQ(n.Problems(), 19 + 1 + 2);
 }
 
+// A bad row keeps what the line said and why the import rejects it; the lines of an echo or
+// area list that define nothing are comments unless they are blank; and a tag already there
+// shows no destination, as the import makes none for it.
+TEST_F(PreviewTest, BadLinesSayWhyAndCommentsAreNotBlank) {
+    f.WriteDatabase({"OLD"});
+    struct Case {
+        const char* why;
+        ListFormat format;
+        std::string list;
+        std::int64_t blank, comments;
+        std::string badText, badReason; // of the first bad row
+        std::string oldDest;            // of the row of OLD
+    };
+    const Case cases[] = {
+        {"too few semicolons", ListFormat::Semicolon, "a;b;c\r\n\r\nold;;%TAG%;\r\n", 1, 0, "a;b;c",
+         "2 semicolons, not 3: tag;description;destination;group", ""},
+        {"too many semicolons", ListFormat::Semicolon, "   \r\nx;y;z;1;2\r\n", 1, 0, "x;y;z;1;2",
+         "4 semicolons, not 3: tag;description;destination;group", "-"},
+        {"one semicolon", ListFormat::Semicolon, "x;y\r\n", 0, 0, "x;y",
+         "1 semicolon, not 3: tag;description;destination;group", "-"},
+        {"echo list comments", ListFormat::EchoList, "; head\r\n\r\n% note\r\n  # x\r\nOLD Old\r\n",
+         1, 3, "", "", ""},
+        {"area list", ListFormat::AreaList, "Backbone list\r\nArea\r\n\r\nArea OLD 0 ! Old\r\n", 1,
+         1, "Area", "the Area line names no tag", ""},
+    };
+    options.CB_OverwriteDest = true;
+    options.E_Dest = "C:\FILES\%TAG%";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteText(f.Path("areas.txt"), c.list);
+        PreviewPassResult pass =
+            f.PreviewList("areas.txt", {"DOS ASCII", options, true, c.format, false});
+        ASSERT_FALSE(pass.failure);
+        PreviewResult& p = pass.preview;
+        p.format = c.format;
+        EXPECT_EQ(p.counts.blank, c.blank);
+        EXPECT_EQ(p.counts.comments, c.comments);
+        const PreviewRow* bad = nullptr;
+        const PreviewRow* old = nullptr;
+        for (const PreviewRow& row : p.rows) {
+            EXPECT_NE(row.status, LineStatus::Comment); // counted, not listed
+            bad = bad == nullptr && row.status == LineStatus::Bad ? &row : bad;
+            old = p.Tag(row) == "OLD" ? &row : old;
+        }
+        if (c.badText.empty()) {
+            EXPECT_EQ(bad, nullptr);
+        } else {
+            ASSERT_NE(bad, nullptr);
+            EXPECT_EQ(p.LineText(*bad, f.charset), c.badText);
+            EXPECT_EQ(p.BadReason(*bad), c.badReason);
+            EXPECT_EQ(p.counts.firstBad, bad->line);
+        }
+        if (c.oldDest != "-") {
+            ASSERT_NE(old, nullptr);
+            EXPECT_EQ(p.Dest(*old), c.oldDest);
+        }
+    }
+}
+
 TEST_F(PreviewTest, OptionsWarnOnceForTheRun) {
     f.WriteDatabase({});
     struct Case {

@@ -94,6 +94,44 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
     EXPECT_EQ(f.fs.log, expected);
 }
 
+// A front end that asks for it gets the list's warnings in the summary, and the preview's rows
+// with a warning (and only those) before the import pass; a run with none says nothing of them.
+TEST_F(ImportRunTest, SummaryCanGiveTheWarningsOfTheList) {
+    struct Case {
+        const char* list;
+        std::string detail;
+        std::vector<std::int64_t> warnedLines;
+    };
+    const Case cases[] = {
+        {"a;;;300\r\nb;;;\r\n\r\nc;;;-1\r\n", "Warnings: 2", {1, 4}},
+        {"a;;;3\r\nb;;;\r\n", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        f.WriteDatabase({});
+        f.boxes.shown.clear();
+        f.boxes.details.clear();
+        f.boxes.answers = {true};
+        RunRequest request = test::Request(Import(c.list), "DOS ASCII", options);
+        request.kind = RunKind::CountedImport;
+        request.warningsInSummary = true;
+        std::vector<std::int64_t> told;
+        bool before = false;
+        request.previewed = [&](const PreviewResult& preview) {
+            before = f.RecordCount() == 0;
+            for (const PreviewRow& row : preview.rows) {
+                told.push_back(row.line);
+            }
+        };
+        const RunOutcome outcome = ImportRun(f.context, request);
+        EXPECT_EQ(outcome.stage, RunStage::Imported);
+        ASSERT_EQ(f.boxes.shown.size(), 2u);
+        EXPECT_EQ(f.boxes.details.back(), c.detail);
+        EXPECT_EQ(told, c.warnedLines);
+        EXPECT_TRUE(before);
+    }
+}
+
 TEST_F(ImportRunTest, ProgressFollowsBothPassesInOrder) {
     f.WriteDatabase({});
     const auto name = Import("a;;;\r\nb;;;\r\nc;;;");

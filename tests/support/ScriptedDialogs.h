@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kbl::test {
@@ -22,8 +23,8 @@ namespace kbl::test {
 class ScriptedDialogs : public ui::Dialogs {
 public:
     QStringList shown;
-    QStringList details;      // one per entry of shown
-    std::deque<bool> answers; // for questions; defaultAnswer when empty
+    QStringList details;                // one per entry of shown
+    std::deque<bool> answers;           // for questions; defaultAnswer when empty
     std::vector<DefaultAnswer> presets; // the button each question's Enter presses, in order
     bool defaultAnswer = false;
     std::optional<QString> pick;    // what Browse picks
@@ -44,6 +45,9 @@ public:
     void Information(const std::string& t, const std::string& d = {}) override {
         Message();
         Record("Information: ", t, d);
+        if (!offered.isEmpty()) {
+            offeredWarnings << std::exchange(offered, QString());
+        }
         if (onInformation) {
             onInformation();
         }
@@ -85,15 +89,19 @@ public:
     }
     bool ShowPreview(QWidget* parent, const PreviewResult& preview) override {
         const PreviewCounts& c = preview.counts;
-        shown << "Preview: " + QString::fromStdString(
-                                   ui::PreviewCountsText(c.newAreas, c.existing, c.duplicates,
-                                                         c.blank, c.bad, c.linesWithWarnings));
+        shown << "Preview: " + QString::fromStdString(ui::PreviewCountsText(
+                                   c.newAreas, c.existing, c.duplicates, c.blank, c.comments, c.bad,
+                                   c.linesWithWarnings));
         details << QString();
         return onPreview && onPreview(parent, preview);
     }
     void ShowAbout(QWidget*) override { ++abouts; }
     void ShowHelp(QWidget*) override { ++helps; }
     Speaker Who() const override { return Speaker::Window; }
+    // Each Information box that offered warnings gets its list here, in the order shown.
+    void OfferWarnings(const QString& list) override { offered = list; }
+    QStringList offeredWarnings;
+    QString offered;
 
 private:
     void Record(const char* kind, const std::string& text, const std::string& detail) {

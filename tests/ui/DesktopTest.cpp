@@ -4,9 +4,11 @@
 
 #include "Dialogs.h"
 #include "HostDirectory.h"
+#include "ImportRun.h"
 #include "QtProgressDisplay.h"
 #include "TFlowForm.h"
 #include "TImpForm.h"
+#include "TPreviewForm.h"
 #include "WindowStyle.h"
 #include "support/ExpectedRecord.h"
 #include "support/Recorders.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QThread>
 #include <QToolButton>
 #include <QToolTip>
@@ -394,6 +397,67 @@ private slots:
         }
         found.sort();
         QCOMPARE(found, left);
+    }
+
+    // The preview of a list with a bad line, as the window manager places it: wholly on the
+    // screen, its title bar too; the keys of the filter and of First bad line find the line.
+    void previewFindsTheBadLineOnTheDesktop() {
+        test::WriteText(dir->str() + "/areas.txt", "new;New;c:\\new;1\r\n"
+                                                   "old;Old;c:\\old;2\r\n"
+                                                   "not an area line\r\n"
+                                                   "more;More;c:\\more;3\r\n");
+        PathResolver plain(SystemFileSystem(), DriveMap{});
+        const HostDirectory host(plain, dir->hostPath());
+        test::RecordingBoxes boxes;
+        test::RecordingProgress progress;
+        ImportContext context{*charset, host, boxes, progress, stop};
+        RunRequest request;
+        request.importFileAnsi = dir->str() + "/areas.txt";
+        request.importFileOnDisk = request.importFileAnsi;
+        request.fileType = "DOS ASCII";
+        request.options = ImportOptions::StartValues();
+        request.kind = RunKind::Preview;
+        request.confirm = false;
+        const RunOutcome outcome = ImportRun(context, request);
+        QCOMPARE(outcome.stage, RunStage::Previewed);
+
+        TPreviewForm preview(outcome.preview, *charset, form.get());
+        preview.show();
+        const QString window = WaitForWindow("^Preview$");
+        QVERIFY2(!window.isEmpty(), "no preview came up");
+        QVERIFY(Activate(window));
+        const QStringList frame = Property(&preview, "_NET_FRAME_EXTENTS").split(", ");
+        QCOMPARE(frame.size(), 4);
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect whole =
+            QRect(OnScreen(&preview), preview.size())
+                .adjusted(-frame[0].toInt(), -frame[2].toInt(), frame[1].toInt(), frame[3].toInt());
+        QVERIFY2(room.contains(whole), qPrintable(QString("%1,%2 %3x%4")
+                                                      .arg(whole.x())
+                                                      .arg(whole.y())
+                                                      .arg(whole.width())
+                                                      .arg(whole.height())));
+        QVERIFY(!Child<QPushButton>(preview, "startImportButton")->isEnabled());
+
+        auto* filter = Child<QComboBox>(preview, "filterList");
+        auto* table = Child<QTableView>(preview, "rowsTable");
+        filter->setFocus();
+        QTRY_VERIFY(filter->hasFocus());
+        QVERIFY(Tool("xdotool", {"key", "End"})); // the last item: bad lines
+        QTRY_COMPARE(filter->currentText(), QString("Bad lines"));
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(table->model()->index(0, 0).data().toString(), QString("3"));
+        QTest::qWait(200);
+        Screenshot("desktop-preview-bad-lines.png");
+
+        QVERIFY(Tool("xdotool", {"key", "Home"})); // all lines again
+        QTRY_COMPARE(filter->currentIndex(), 0);
+        QVERIFY(Tool("xdotool", {"key", "alt+b"})); // First bad line
+        QTRY_VERIFY(table->hasFocus());
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toString(), QString("3"));
+        QVERIFY(Tool("xdotool", {"key", "Escape"}));
+        QTRY_VERIFY(!preview.isVisible());
+        QCOMPARE(preview.result(), int(QDialog::Rejected));
     }
 
     void startupErrorIsShownInAnErrorBox() {

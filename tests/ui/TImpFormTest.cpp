@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -424,6 +425,76 @@ private slots:
         QCOMPARE(test::ReadBytes(db), e.Bytes());
     }
 
+    // The summary says how many warnings the import met, and offers their list; a clean list's
+    // summary says nothing of them.
+    void summaryCountsTheWarningsAndOffersThem_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("template_");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("warnings") << "old;;;\r\nnew;;;300\r\nx;" + QString(60, 'd') + ";;\r\n"
+                                  << "a template too long"
+                                  << "Warnings: 3"
+                                  << "For every new area: template-cut: template cut to 12 "
+                                     "characters: \"a template t\"\n"
+                                     "Line 2, NEW: group-wrapped: group 300 is stored as 44\n"
+                                     "Line 3, X: desc-cut: description cut to 55 characters: \"" +
+                                         QString(55, 'd') + "\"";
+        QTest::newRow("none") << "old;;;\r\nnew;;;3\r\n"
+                              << ""
+                              << ""
+                              << "";
+    }
+    void summaryCountsTheWarningsAndOffersThem() {
+        QFETCH(QString, list);
+        QFETCH(QString, template_);
+        QFETCH(QString, detail);
+        QFETCH(QString, offered);
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", test::Database({"OLD"}));
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(ListFile(list.toStdString())));
+        Child<QLineEdit>(*form, "E_Template")->setText(template_);
+        dialogs->answers = {true};
+        QTest::mouseClick(Child<QToolButton>(*form, "ExplorerButton2"), Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 2);
+        QVERIFY2(dialogs->shown.back().startsWith("Information: Import complete."),
+                 qPrintable(dialogs->shown.back()));
+        QCOMPARE(dialogs->details.back(), detail);
+        QCOMPARE(dialogs->offeredWarnings,
+                 offered.isEmpty() ? QStringList{} : QStringList{offered});
+        QVERIFY(dialogs->offered.isEmpty()); // nothing left for a later box
+    }
+
+    // The box's Show… opens the list and brings the box back; OK ends it.
+    void summaryBoxShowsItsWarnings() {
+        QString listed;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->informativeText(), QString("Warnings: 1"));
+            QDir().mkpath(KBL_SCREENSHOT_DIR);
+            box->grab().save(QString(KBL_SCREENSHOT_DIR) + "/summary-warnings.png");
+            QTimer::singleShot(0, [&] {
+                QWidget* list = QApplication::activeModalWidget();
+                QVERIFY(list != nullptr);
+                QCOMPARE(list->objectName(), QString("WarningsForm"));
+                listed = Child<QPlainTextEdit>(*list, "warningsText")->toPlainText();
+                list->grab().save(QString(KBL_SCREENSHOT_DIR) + "/summary-warnings-list.png");
+                QTest::keyClick(list, Qt::Key_Escape);
+                QTimer::singleShot(0, [] {
+                    auto* again = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    QVERIFY(again != nullptr);
+                    again->button(QMessageBox::Ok)->click();
+                });
+            });
+            Child<QPushButton>(*box, "showWarningsButton")->click();
+        });
+        QVERIFY(ShowMessageBox(form.get(), BoxForm::Information,
+                               "Import complete. New areas: 1, existing areas: 0", "Warnings: 1",
+                               "Line 2, NEW: group-wrapped: group 300 is stored as 44"));
+        QCOMPARE(listed, QString("Line 2, NEW: group-wrapped: group 300 is stored as 44"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
     void previewSitsBesideImport() {
         QCOMPARE(Child<QToolButton>(*form, "previewButton")->geometry(), QRect(114, 6, 50, 40));
         QCOMPARE(Child<QToolButton>(*form, "previewButton")->text(), QString("&Preview"));
@@ -443,8 +514,8 @@ private slots:
         Child<QLineEdit>(*form, "E_Template")->setText("a template too long");
         const auto before = test::ReadBytes(dir->str() + "/FAREAS.KBN");
         const QString counts =
-            "Preview: New: 1    Existing: 1    Duplicates: 1    Blank: 1    Bad: 0    "
-            "Lines with warnings: 1";
+            "Preview: New: 1    Existing: 1    Duplicates: 1    Blank: 1    Comments: 0    "
+            "Bad: 0    Lines with warnings: 1";
         // Closed: nothing asked, nothing written, the index where it was.
         QTest::mouseClick(Child<QToolButton>(*form, "previewButton"), Qt::LeftButton);
         QCOMPARE(dialogs->shown, QStringList{counts});

@@ -7,9 +7,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -28,6 +31,22 @@ class TPreviewFormTest : public QObject {
             ->model()
             ->data(Child<QTableView>(form, "rowsTable")->model()->index(row, column), role)
             .toString();
+    }
+    QStringList Column(TPreviewForm& form, int column) {
+        QStringList shown;
+        for (int row = 0; row < Child<QTableView>(form, "rowsTable")->model()->rowCount(); ++row) {
+            shown << Cell(form, row, column);
+        }
+        return shown;
+    }
+    PreviewResult PreviewOf(const std::string& list) {
+        test::WriteText(f->Path("other.txt"), list);
+        const auto result = f->PreviewList("other.txt", "DOS ASCII", ImportOptions::StartValues());
+        return result.preview;
+    }
+    static void Screenshot(QWidget& window, const char* name) {
+        QDir().mkpath(KBL_SCREENSHOT_DIR);
+        QVERIFY(window.grab().save(QString(KBL_SCREENSHOT_DIR) + "/" + name));
     }
 
 private slots:
@@ -57,7 +76,7 @@ private slots:
         QVERIFY(
             Child<QPlainTextEdit>(form, "directoriesText")->isHidden()); // no directories asked for
         QCOMPARE(Child<QLabel>(form, "countsLabel")->text(),
-                 QString("New: 2    Existing: 1    Duplicates: 1    Blank: 1"
+                 QString("New: 2    Existing: 1    Duplicates: 1    Blank: 1    Comments: 0"
                          "    Bad: 1    Lines with warnings: 2"));
         QVERIFY(Child<QLabel>(form, "runWarningsLabel")->isVisible());
         QCOMPARE(Child<QLabel>(form, "runWarningsLabel")->text(),
@@ -96,6 +115,14 @@ private slots:
         QCOMPARE(Cell(form, 2, PreviewTableModel::Status), QString("duplicate of line 1"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Status), QString("bad"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Group), QString());
+        // A bad row shows the line as read, and why the import stops there.
+        QCOMPARE(Cell(form, 3, PreviewTableModel::Tag), QString());
+        QCOMPARE(Cell(form, 3, PreviewTableModel::Desc), QString("bad line"));
+        QCOMPARE(Cell(form, 3, PreviewTableModel::Warnings),
+                 QString("0 semicolons, not 3: tag;description;destination;group"));
+        // A tag already there keeps its own destination: none is shown for it.
+        QCOMPARE(Cell(form, 1, PreviewTableModel::Dest), QString());
+        QCOMPARE(Cell(form, 2, PreviewTableModel::Dest), QString());
         QCOMPARE(Cell(form, 4, PreviewTableModel::Warnings, Qt::ToolTipRole),
                  QString("dest-not-dos: \"VERYLONGNAME\" in the destination is not a DOS name"));
     }
@@ -143,12 +170,13 @@ private slots:
         QTest::newRow("existing") << 2 << QStringList{"2"};
         QTest::newRow("duplicates") << 3 << QStringList{"4"};
         QTest::newRow("with warnings") << 4 << QStringList{"1", "6"};
+        QTest::newRow("bad lines") << 5 << QStringList{"5"};
     }
     void filterNarrowsTheTable() {
         QFETCH(int, filter);
         QFETCH(QStringList, lines);
         TPreviewForm form(preview, f->charset);
-        QCOMPARE(Child<QComboBox>(form, "filterList")->count(), 5);
+        QCOMPARE(Child<QComboBox>(form, "filterList")->count(), 6);
         Child<QComboBox>(form, "filterList")->setCurrentIndex(filter);
         QStringList shown;
         for (int row = 0; row < Child<QTableView>(form, "rowsTable")->model()->rowCount(); ++row) {
@@ -157,8 +185,174 @@ private slots:
         QCOMPARE(shown, lines);
     }
 
+    void searchNarrowsTheTable_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("a tag, any case") << "gam" << QStringList{"6"};
+        QTest::newRow("a description") << "utilities" << QStringList{"1"};
+        // A duplicate stores nothing, so its description is neither shown nor found.
+        QTest::newRow("a duplicate's description") << "again" << QStringList{};
+        QTest::newRow("a destination") << "PCUTIL" << QStringList{"1"};
+        QTest::newRow("a bad line's text") << "bad l" << QStringList{"5"};
+        QTest::newRow("nothing") << "zzz" << QStringList{};
+        QTest::newRow("emptied") << "" << QStringList{"1", "2", "4", "5", "6"};
+    }
+    void searchNarrowsTheTable() {
+        QFETCH(QString, search);
+        QFETCH(QStringList, lines);
+        TPreviewForm form(preview, f->charset);
+        Child<QLineEdit>(form, "searchField")->setText("x");
+        Child<QLineEdit>(form, "searchField")->setText(search);
+        QCOMPARE(Column(form, PreviewTableModel::Line), lines);
+        // The filter of statuses and the search narrow together.
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(1); // new
+        QStringList newOnes;
+        for (const QString& line : lines) {
+            if (line == "1" || line == "6") {
+                newOnes << line;
+            }
+        }
+        QCOMPARE(Column(form, PreviewTableModel::Line), newOnes);
+    }
+
+    // Letters beyond ASCII are found as shown, in any case.
+    void searchFindsLettersOfTheCodePage() {
+        const PreviewResult letters = PreviewOf("kase;K\x84se;;\r\nother;Other;;\r\n");
+        TPreviewForm form(letters, f->charset);
+        auto* search = Child<QLineEdit>(form, "searchField");
+        for (const QString& text : {QString("\u00e4"), QString("\u00c4S"), QString("K\u00c4")}) {
+            search->setText(text);
+            QCOMPARE(Column(form, PreviewTableModel::Line), QStringList{"1"});
+        }
+        search->setText("\u00f6");
+        QCOMPARE(Column(form, PreviewTableModel::Line), QStringList{});
+    }
+
+    void headersSort_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("line, descending")
+            << int(PreviewTableModel::Line) << int(Qt::DescendingOrder)
+            << QStringList{"6", "5", "4", "2", "1"};
+        QTest::newRow("tag") << int(PreviewTableModel::Tag) << int(Qt::AscendingOrder)
+                             << QStringList{"5", "6", "1", "4", "2"};
+        QTest::newRow("group as a number")
+            << int(PreviewTableModel::Group) << int(Qt::DescendingOrder)
+            << QStringList{"1", "6", "2", "4", "5"};
+        QTest::newRow("status") << int(PreviewTableModel::Status) << int(Qt::AscendingOrder)
+                                << QStringList{"1", "6", "2", "4", "5"};
+    }
+    void headersSort() {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QFETCH(QStringList, lines);
+        TPreviewForm form(preview, f->charset);
+        QCOMPARE(Column(form, PreviewTableModel::Line), (QStringList{"1", "2", "4", "5", "6"}));
+        Child<QTableView>(form, "rowsTable")
+            ->horizontalHeader()
+            ->setSortIndicator(column, Qt::SortOrder(order));
+        QCOMPARE(Column(form, PreviewTableModel::Line), lines);
+        // The order stays through a search and a change of the filter.
+        Child<QLineEdit>(form, "searchField")->setText("zzz");
+        Child<QLineEdit>(form, "searchField")->clear();
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(1);
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(0);
+        QCOMPARE(Column(form, PreviewTableModel::Line), lines);
+    }
+
+    // While the list has a bad line, the import would stop there: Start Import waits and says
+    // why, and the first bad line is a click away whatever the filter and search hide.
+    void aBadLineHoldsTheImportAndIsFound() {
+        TPreviewForm form(preview, f->charset);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* start = Child<QPushButton>(form, "startImportButton");
+        QVERIFY(!start->isEnabled());
+        QCOMPARE(start->toolTip(), QString("The import would stop at line 5: 0 semicolons, not 3: "
+                                           "tag;description;destination;group. Correct the list "
+                                           "first."));
+        auto* table = Child<QTableView>(form, "rowsTable");
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(1); // new: hides it
+        Child<QLineEdit>(form, "searchField")->setText("games");
+        Child<QLineEdit>(form, "searchField")->setText("bad");
+        QTest::mouseClick(Child<QPushButton>(form, "firstBadButton"), Qt::LeftButton);
+        QCOMPARE(Child<QComboBox>(form, "filterList")->currentIndex(), 5);
+        QCOMPARE(table->currentIndex().siblingAtColumn(PreviewTableModel::Line).data().toString(),
+                 QString("5"));
+        QVERIFY(table->hasFocus());
+        // Hidden by the search alone, the search is emptied.
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(0);
+        Child<QLineEdit>(form, "searchField")->setText("games");
+        table->clearSelection();
+        QTest::mouseDClick(Child<QLabel>(form, "countsLabel"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(form, "searchField")->text(), QString());
+        QCOMPARE(Child<QComboBox>(form, "filterList")->currentIndex(), 0);
+        QCOMPARE(table->currentIndex().siblingAtColumn(PreviewTableModel::Line).data().toString(),
+                 QString("5"));
+        Child<QComboBox>(form, "filterList")->setCurrentIndex(5);
+        Screenshot(form, "preview-bad-lines.png");
+
+        const PreviewResult good = PreviewOf("a;;;\r\nb;;;\r\n");
+        TPreviewForm clean(good, f->charset);
+        QVERIFY(Child<QPushButton>(clean, "startImportButton")->isEnabled());
+        QVERIFY(Child<QPushButton>(clean, "startImportButton")->toolTip().isEmpty());
+        QVERIFY(!Child<QPushButton>(clean, "firstBadButton")->isEnabled());
+    }
+
+    // A line number of six digits and the status that names it are shown whole.
+    void columnsFitWhatTheyHold() {
+        std::string list(100000, '\n');
+        list += "one;;;\nONE;;;\n";
+        const PreviewResult big = PreviewOf(list);
+        TPreviewForm form(big, f->charset);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* table = Child<QTableView>(form, "rowsTable");
+        const QFontMetrics metrics = table->fontMetrics();
+        QCOMPARE(Cell(form, 1, PreviewTableModel::Status), QString("duplicate of line 100001"));
+        QVERIFY(table->columnWidth(PreviewTableModel::Line) > metrics.horizontalAdvance("100002"));
+        QVERIFY(table->columnWidth(PreviewTableModel::Status) >
+                metrics.horizontalAdvance("duplicate of line 100001"));
+        Screenshot(form, "preview-wide-columns.png");
+    }
+
+    // Most of a small screen, wholly on it; moved and sized by the user, it opens there again
+    // while the program runs.
+    void fitsTheScreenAndKeepsItsPlace() {
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect left;
+        {
+            TPreviewForm form(preview, f->charset);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY2(room.contains(form.frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                         .arg(form.x())
+                                                                         .arg(form.y())
+                                                                         .arg(form.width())
+                                                                         .arg(form.height())));
+            QVERIFY(form.width() >= room.width() / 2);
+            // Its least size leaves room for a frame on 1280x800 at scale factor 2.
+            QVERIFY2(form.minimumSizeHint().width() <= 620 &&
+                         form.minimumSizeHint().height() <= 360,
+                     qPrintable(QString("%1x%2")
+                                    .arg(form.minimumSizeHint().width())
+                                    .arg(form.minimumSizeHint().height())));
+            form.setGeometry(room.x() + 20, room.y() + 30, 700, 450);
+            left = form.geometry();
+            QTest::mouseClick(Child<QPushButton>(form, "closeButton"), Qt::LeftButton);
+        }
+        TPreviewForm again(preview, f->charset);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.geometry(), left);
+        again.reject();
+    }
+
     void buttonsCloseItOneWayOrTheOther() {
-        TPreviewForm start(preview, f->charset);
+        // Start Import needs a list the import takes whole.
+        const PreviewResult clean = PreviewOf("a;;;\r\nold;;;\r\n");
+        TPreviewForm start(clean, f->charset);
         start.show();
         QTest::mouseClick(Child<QPushButton>(start, "startImportButton"), Qt::LeftButton);
         QCOMPARE(start.result(), int(QDialog::Accepted));
@@ -179,6 +373,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QDir().mkpath(KBL_SCREENSHOT_DIR);
         QVERIFY(form.grab().save(QString(KBL_SCREENSHOT_DIR) + "/preview.png"));
+        Child<QLineEdit>(form, "searchField")->setText("e");
+        Child<QTableView>(form, "rowsTable")
+            ->horizontalHeader()
+            ->setSortIndicator(PreviewTableModel::Tag, Qt::DescendingOrder);
+        Screenshot(form, "preview-searched-sorted.png");
     }
 };
 
