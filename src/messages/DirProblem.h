@@ -14,6 +14,7 @@ enum class DirProblem {
     SymbolicLink,    // a component is a symbolic link
     NotADirectory,   // a component is a file (or anything but a directory)
     CannotCreate,    // mkdir or opening failed; error says why
+    HostFile,        // the host directory itself, or a name the host or KBL keeps there
 };
 
 } // namespace kbl

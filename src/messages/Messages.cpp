@@ -283,6 +283,8 @@ std::string DirProblemText(DirProblem problem, std::string_view at, char drive, 
         return a + " is not a directory";
     case DirProblem::CannotCreate:
         return "cannot create " + a + ": " + ErrorText(error);
+    case DirProblem::HostFile:
+        return a + ": it is a file of the host";
     }
     return {};
 }

@@ -52,12 +52,43 @@ DirProblem Blocked(int dirFd, const std::string& entry, int openError, int& erro
     return DirProblem::CannotCreate;
 }
 
+// The names the host and KBL keep in the host directory, as DOS forms: the area files
+// (FAREAS.*), the busy flag and the one being made, and the undo journal with its companions.
+// A directory of such a name would stand where those files must go.
+bool IsHostFileName(std::string_view form) {
+    constexpr std::string_view kWholeNames[] = {"KOBRAN.BSY"};
+    constexpr std::string_view kStems[] = {"FAREAS", "KBLUNDO", "KBLBSY"};
+    for (std::string_view name : kWholeNames) {
+        if (form == name) {
+            return true;
+        }
+    }
+    const std::string_view stem = form.substr(0, form.find('.'));
+    for (std::string_view name : kStems) {
+        if (stem == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 DirectoryCreator::DirectoryCreator(DriveMap drives, std::string hostDirectory, int hostDescriptor,
                                    const Charset& charset)
     : drives_(std::move(drives)), hostDirectory_(std::move(hostDirectory)),
-      hostDescriptor_(hostDescriptor), charset_(charset) {}
+      hostDescriptor_(hostDescriptor), charset_(charset) {
+    struct stat st {};
+    if (hostDescriptor_ >= 0 && ::fstat(hostDescriptor_, &st) == 0) {
+        hostIdentity_ = {st.st_dev, st.st_ino};
+    }
+}
+
+bool DirectoryCreator::IsHostDirectory(int fd) const {
+    struct stat st {};
+    return hostIdentity_ && ::fstat(fd, &st) == 0 &&
+           std::pair(st.st_dev, st.st_ino) == *hostIdentity_;
+}
 
 DirectoryCreator::~DirectoryCreator() {
     if (hostDescriptor_ >= 0) {
@@ -165,9 +196,20 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
     std::string key = target.place;
     std::string onDisk = target.place; // the path walked so far, as the entries are spelt
     bool missing = false;
+    // Whatever way the destination goes (a drive mapped onto the host directory or above it),
+    // it must not become the host directory or take the name of one of its files.
+    auto hostFile = [&](std::string at) {
+        out.problem = DirProblem::HostFile;
+        out.at = std::move(at);
+        return out;
+    };
     for (const Part& part : target.parts) {
         const std::string at(dest.substr(0, part.end));
         std::string entry = part.name;
+        if (!missing && IsHostFileName(PathResolver::DosForm(part.name)) &&
+            IsHostDirectory(fd.get())) {
+            return hostFile(at);
+        }
         if (!missing) {
             if (auto found = Match(fd.get(), key, part.name)) {
                 entry = std::move(*found);
@@ -211,6 +253,9 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
             return out;
         }
         fd.Reset(next);
+    }
+    if (!missing && IsHostDirectory(fd.get())) {
+        return hostFile(std::string(dest));
     }
     return out;
 }

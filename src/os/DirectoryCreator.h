@@ -10,7 +10,8 @@
 // a path from the root without a drive, or a name no file name can hold is refused before
 // anything is touched, and every component is opened with O_NOFOLLOW from the descriptor of
 // the one before, starting at the drive's (or the host) directory, so a symbolic link in the
-// way stops creation instead of leading it elsewhere.
+// way stops creation instead of leading it elsewhere. Nor does a destination become the host
+// directory itself or a directory named as one of the host's files there (FAREAS.IDX).
 
 #include "CodePage.h"
 #include "DirProblem.h"
@@ -21,6 +22,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace kbl {
@@ -82,9 +85,13 @@ private:
     // The key of the listing of the directory the DOS path names, read now when it is not yet.
     std::optional<std::string> Reach(std::string_view directory);
 
+    // Whether the descriptor is on the host directory, however it was reached.
+    bool IsHostDirectory(int fd) const;
+
     DriveMap drives_;
     std::string hostDirectory_;
     int hostDescriptor_;
+    std::optional<std::pair<dev_t, ino_t>> hostIdentity_;
     const Charset& charset_;
     // Per directory walked (its place and entries as a key): DOS form to the first entry, in
     // byte order, of that form. Kept for the batch, and told of what this creator made.

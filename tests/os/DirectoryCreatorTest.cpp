@@ -113,6 +113,47 @@ TEST_F(DirectoryCreatorTest, RefusesWhatWouldLeaveItsPlaceAndMakesNothing) {
     EXPECT_EQ(Tree(), before);
 }
 
+// However a destination reaches the host directory (without a drive, through a drive mapped
+// onto it or above it), it does not become it, nor a directory named as a file kept there.
+TEST_F(DirectoryCreatorTest, RefusesTheHostDirectoryAndTheNamesOfItsFiles) {
+    DirectoryCreator mapped({{'C', dir / "c"}, {'H', dir / "host"}, {'T', dir.path()}},
+                            dir / "host", OpenDirectory(dir / "host"), charset);
+    const std::set<std::string> before = Tree();
+    struct Case {
+        const char* dest;
+        std::string at;
+    };
+    const Case cases[] = {
+        {"FAREAS.IDX", "FAREAS.IDX"},
+        {"fareas.kbn\\X\\", "fareas.kbn"},
+        {"FAREAS", "FAREAS"},
+        {"KBLUNDO.TMP", "KBLUNDO.TMP"},
+        {"KBLUNDO.DAT\\", "KBLUNDO.DAT"},
+        {"KOBRAN.BSY", "KOBRAN.BSY"},
+        {"KBLBSY.TMP", "KBLBSY.TMP"},
+        {"H:\\FAREAS.IDX", "H:\\FAREAS.IDX"},
+        {"T:\\HOST\\KBLUNDO.TMP\\", "T:\\HOST\\KBLUNDO.TMP"},
+        {"H:\\", "H:\\"},
+        {"T:\\host", "T:\\host"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dest);
+        EXPECT_EQ(mapped.Plan(c.dest).problem, DirProblem::HostFile);
+        const DirOutcome out = mapped.Create(c.dest);
+        EXPECT_EQ(out.problem, DirProblem::HostFile);
+        EXPECT_EQ(out.at, c.at);
+        EXPECT_TRUE(out.made.empty());
+    }
+    EXPECT_EQ(Tree(), before);
+    // The same names elsewhere, and other names in the host directory, are made as usual.
+    for (const char* dest : {"C:\\FAREAS.IDX", "T:\\KBLUNDO.TMP", "FILES\\FAREAS.KBN", "KOBRAN"}) {
+        SCOPED_TRACE(dest);
+        EXPECT_TRUE(mapped.Create(dest).ok());
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "host/FILES/FAREAS.KBN"));
+    EXPECT_TRUE(fs::is_directory(dir / "host/KOBRAN"));
+}
+
 TEST_F(DirectoryCreatorTest, ANulInTheNameIsRefusedNotCutShort) {
     const std::string dest("C:\\AB\0CD\\", 9);
     const DirOutcome out = creator.Create(dest);

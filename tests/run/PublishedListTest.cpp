@@ -196,6 +196,24 @@ TEST_F(PublishedListTest, DirectoriesThatCannotBeMadeAreListedAfterTheSummary) {
     EXPECT_EQ(outcome.pass.directoriesNotCreated, 2);
 }
 
+// A directory named as one of the host's files would make every later import and undo fail.
+TEST_F(PublishedListTest, NoDirectoryTakesTheNameOfAHostFile) {
+    f.WriteDatabase({});
+    options.CB_OverwriteDest = false;
+    const RunOutcome outcome =
+        Run("EVIL;d;FAREAS.IDX;1\r\nWORSE;d;kblundo.tmp\\X;1\r\n", ListFormat::Semicolon);
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(f.boxes.details.back(),
+              "Directories created: 0, not created: 2\n"
+              "Not created: FAREAS.IDX\\ (FAREAS.IDX: it is a file of the host)\n"
+              "Not created: KBLUNDO.TMP\\X\\ (KBLUNDO.TMP: it is a file of the host)");
+    EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
+    EXPECT_FALSE(Exists(f.Path("KBLUNDO.TMP")));
+    // The next import finds the host directory as it should be.
+    EXPECT_TRUE(Run("NEXT;d;FILES;1\r\n", ListFormat::Semicolon).Succeeded());
+    EXPECT_EQ(f.RecordCount(), 3u);
+}
+
 TEST_F(PublishedListTest, ADryRunSaysWhatItWouldMake) {
     f.WriteDatabase({});
     dryRun = true;
