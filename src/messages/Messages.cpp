@@ -362,6 +362,14 @@ std::string InSettingsFileText(std::string_view path, int line, std::string_view
     return std::string(path) + " line " + IntToText(line) + ": " + std::string(text);
 }
 
+std::string IniControlByteText(unsigned char byte) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string hex = "0x";
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 0xF];
+    return "byte " + hex + " is a control character; the settings file takes none but tabs";
+}
+
 std::string SettingsFileUnreadableText(std::string_view path) {
     return std::string(path) + ": the settings file cannot be read";
 }

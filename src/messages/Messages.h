@@ -134,6 +134,8 @@ inline constexpr std::string_view kIniUnbalancedQuote = "the value's quote is no
 inline constexpr std::string_view kIniTextAfterQuote = "text after the value's closing quote";
 inline constexpr std::string_view kIniMustQuote =
     "a value holding spaces, quotes, ';' or '#' must be in quotes";
+// A control byte other than a tab, or a CR not ending its line: "byte 0x00 is a control ...".
+std::string IniControlByteText(unsigned char byte);
 
 // Saving the host directory to the settings file.
 inline constexpr std::string_view kSettingsFileHeader =

@@ -45,6 +45,21 @@ void ReadBare(std::string_view rest, int line, IniEntry& entry) {
     entry.value = rest;
 }
 
+// A NUL or other control byte would be cut at, or read past, by whatever takes the value next
+// (a path given to the system ends at its NUL), so the line is refused rather than guessed at.
+// A tab is a blank, and a CR before the line's LF ends a line as DOS editors write it.
+void CheckBytes(std::string_view line, bool endsInNewline, int number) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == '\t' || (byte == '\r' && endsInNewline && i + 1 == line.size())) {
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            throw IniSyntaxError(number, IniControlByteText(byte));
+        }
+    }
+}
+
 } // namespace
 
 std::vector<IniEntry> ParseIni(std::string_view text) {
@@ -58,9 +73,11 @@ std::vector<IniEntry> ParseIni(std::string_view text) {
     for (std::size_t start = 0; start <= text.size();) {
         const auto newline = text.find('\n', start);
         const auto end = newline == std::string_view::npos ? text.size() : newline;
-        const std::string_view content = Trimmed(text.substr(start, end - start));
+        const std::string_view raw = text.substr(start, end - start);
+        const std::string_view content = Trimmed(raw);
         start = end + 1;
         ++line;
+        CheckBytes(raw, newline != std::string_view::npos, line);
         if (content.empty() || IsCommentStart(content.front())) {
             continue;
         }

@@ -46,6 +46,9 @@ TEST_F(SettingsFileTest, ReadsEachSetting) {
                      "oem-codepage = 866\n");
     const StartupValues v = Read();
     EXPECT_EQ(v.hostPath, "/srv/kobran #2/");
+    // Tabs are blanks, and a CR before each LF is how DOS editors end a line.
+    WriteText(Ini(), "host-dir\t=\t\"/srv/kobran\"\t; tabbed\r\ndrive = c=/srv/c\r\n");
+    EXPECT_EQ(Read().hostPath, "/srv/kobran/");
     EXPECT_EQ(v.drives, (DriveMap{{'C', "/srv/c"}, {'D', "/mnt/cd rom"}}));
     EXPECT_EQ(v.ansiCodePage, 1251);
     EXPECT_EQ(v.oemCodePage, 866);
@@ -68,6 +71,19 @@ TEST_F(SettingsFileTest, AnythingItCannotTakeIsAnErrorNamingFileAndLine) {
         {"ansi-codepage = 0\n", "line 1: ansi-codepage takes a code page number, not '0'"},
         {"host-dir = /a\nhost-dir = /b\n", "line 2: host-dir is set twice, first on line 1"},
         {"drive = C=/a\ndrive = c=/b\n", "line 2: drive C is set twice, first on line 1"},
+        // A path given to the system would end at the NUL: /srv/kobran, not what was written.
+        {std::string("host-dir = /srv/kobran\0/../elsewhere\n", 37),
+         "line 1: byte 0x00 is a control character; the settings file takes none but tabs"},
+        {"# host\nhost-dir = \"/srv/\x1B[2Jkobran\"\n",
+         "line 2: byte 0x1B is a control character; the settings file takes none but tabs"},
+        {"host-dir = /srv\r\r\n", "line 1: byte 0x0D is a control character; the settings "
+                                   "file takes none but tabs"},
+        {"host-dir = /srv\rdrive = C=/c\n", "line 1: byte 0x0D is a control character; the "
+                                            "settings file takes none but tabs"},
+        {"; comment\x7F\n", "line 1: byte 0x7F is a control character; the settings file "
+                             "takes none but tabs"},
+        {"host-dir = /srv\r", "line 1: byte 0x0D is a control character; the settings file "
+                              "takes none but tabs"},
     };
     for (const auto& [text, why] : cases) {
         SCOPED_TRACE(text);
