@@ -388,7 +388,17 @@ JournalFile ReadJournal(const OpenedHostDirectory& host) {
     return result;
 }
 
+std::optional<std::string> ReadJournalText(const OpenedHostDirectory& host) {
+    const auto entry = host.Find(kJournalFileName);
+    auto file = entry ? host.directory().OpenRead(*entry) : nullptr;
+    return file ? ReadAll(*file) : std::nullopt;
+}
+
 bool WriteJournal(const OpenedHostDirectory& host, const UndoJournal& journal) {
+    return WriteJournalText(host, FormatJournal(journal));
+}
+
+bool WriteJournalText(const OpenedHostDirectory& host, std::string_view text) {
     Directory& dir = host.directory();
     const std::string temporary(kJournalTemporaryName);
     if (dir.Identity(temporary)) {
@@ -398,7 +408,7 @@ bool WriteJournal(const OpenedHostDirectory& host, const UndoJournal& journal) {
     if (!file) {
         return false;
     }
-    const bool written = WriteAll(*file, FormatJournal(journal)) && file->Sync();
+    const bool written = WriteAll(*file, text) && file->Sync();
     const bool closed = file->Close();
     if (!written || !closed || !dir.Rename(temporary, host.CreateTarget(kJournalFileName))) {
         (void)dir.Remove(temporary);

@@ -73,6 +73,10 @@ JournalFile ReadJournal(const OpenedHostDirectory& host);
 // Replaces the journal in one step (temporary file, sync, rename, sync of the directory);
 // false when any step failed, with the temporary file gone again.
 [[nodiscard]] bool WriteJournal(const OpenedHostDirectory& host, const UndoJournal& journal);
+// The same for a journal's text as it was read (ReadJournalText), to put it back.
+[[nodiscard]] bool WriteJournalText(const OpenedHostDirectory& host, std::string_view text);
+// The journal's bytes, whatever they say; nothing when there is none or it cannot be read.
+std::optional<std::string> ReadJournalText(const OpenedHostDirectory& host);
 // True when no journal is left.
 [[nodiscard]] bool RemoveJournal(const OpenedHostDirectory& host);
 

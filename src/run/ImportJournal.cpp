@@ -22,6 +22,10 @@ void ImportJournal::GiveUp() {
 
 void ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
                                       const Hash128& hashBefore) {
+    // Kept until the pass is known to have appended something: until then the earlier import
+    // is still the last one, and the database still ends where its journal says.
+    previous_ = ReadJournalText(host_);
+    touched_ = true;
     if (!keep_) {
         // An older journal would describe a database that is about to change.
         if (!RemoveJournal(host_)) {
@@ -69,6 +73,20 @@ void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdd
         // Its first step alone would still take the import back while the list stays as it
         // was; but the message says it cannot be undone, and so it must be.
         GiveUp();
+    }
+}
+
+void ImportJournal::AfterPass(std::uint64_t recordsAdded) {
+    if (!touched_ || recordsAdded != 0) {
+        return;
+    }
+    touched_ = false;
+    const bool restored =
+        previous_ ? WriteJournalText(host_, *previous_) : RemoveJournal(host_);
+    if (!restored && previous_) {
+        Report(boxes_, Failure::CannotWriteJournal);
+    } else if (!restored) {
+        Report(boxes_, Failure::CannotDeleteJournal);
     }
 }
 

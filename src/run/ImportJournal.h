@@ -4,7 +4,8 @@
 // appended, the second once the records are synced. A journal that cannot be written never
 // stops the import; it is said once, and any older journal goes, so that it cannot undo the
 // wrong thing. An import that appends nothing leaves the journal as it is: it still describes
-// the database.
+// the database. That holds too for one whose first write failed (or that was stopped before
+// it): the earlier journal is put back as it was.
 
 #include "MessageBoxes.h"
 #include "UndoJournal.h"
@@ -33,6 +34,10 @@ public:
     void AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded,
                    std::vector<std::string> tags, std::vector<std::string> directories);
 
+    // Once the pass has ended, with the records it got into the file: when none did, the
+    // journal goes back to what it was before the first append.
+    void AfterPass(std::uint64_t recordsAdded);
+
 private:
     void GiveUp();
 
@@ -43,6 +48,8 @@ private:
     UndoJournal journal_;
     bool started_ = false; // the first step is on the disk
     bool gaveUp_ = false;
+    bool touched_ = false;                 // BeforeFirstAppend was called
+    std::optional<std::string> previous_; // the journal's text before it
 };
 
 // The local time now, as the journal keeps it: "2026-12-22T14:03:05+01:00".

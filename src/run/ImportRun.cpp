@@ -138,6 +138,7 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     if (outcome.pass.synced && request.keepAddedTags) {
         outcome.addedTags = outcome.pass.appendedTags;
     }
+    journal.AfterPass(outcome.pass.written);
     if (outcome.pass.synced) {
         journal.AfterSync(outcome.pass.written, outcome.pass.appendedHash,
                           std::move(outcome.pass.appendedTags),

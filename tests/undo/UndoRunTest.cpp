@@ -361,6 +361,34 @@ TEST_F(UndoRunTest, AnImportOfOnlyExistingAreasKeepsTheEarlierJournal) {
     EXPECT_EQ(f.DatabaseBytes(), original);
 }
 
+// An import whose first write fails (a full disk) appended nothing: the one before it is still
+// the last import, and stays undoable, with or without a journal of its own.
+TEST_F(UndoRunTest, AnImportThatAppendsNothingKeepsTheEarlierJournal) {
+    const Bytes original = f.DatabaseBytes();
+    for (const bool keepJournal : {true, false}) {
+        SCOPED_TRACE(keepJournal ? "journal" : "no journal");
+        f.WriteDatabase({"OLD1", "OLD2"});
+        ASSERT_TRUE(Import(List(test::AreaList(3))).Succeeded());
+        const std::string journal = Journal();
+        const Bytes imported = f.DatabaseBytes();
+        f.fs.faults.pathContains = "FAREAS.KBN";
+        f.fs.faults.writeBudget = 0;
+        EXPECT_FALSE(Import(List(test::AreaList(2, 50), "more.txt"), keepJournal).Succeeded());
+        f.fs.faults = {};
+        EXPECT_EQ(f.DatabaseBytes(), imported);
+        EXPECT_EQ(Journal(), journal);
+        EXPECT_FALSE(Exists(f.Path("KBLUNDO.TMP")));
+        EXPECT_TRUE(Undo().Succeeded());
+        EXPECT_EQ(f.DatabaseBytes(), original);
+    }
+    // With no earlier journal, none is left either.
+    f.fs.faults.pathContains = "FAREAS.KBN";
+    f.fs.faults.writeBudget = 0;
+    EXPECT_FALSE(Import(List(test::AreaList(2, 50), "more.txt")).Succeeded());
+    f.fs.faults = {};
+    EXPECT_FALSE(HasJournal());
+}
+
 TEST_F(UndoRunTest, AJournalThatCannotBeWrittenIsSaidAndTheImportStillCompletes) {
     struct Case {
         const char* why;
