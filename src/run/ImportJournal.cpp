@@ -81,8 +81,7 @@ void ImportJournal::AfterPass(std::uint64_t recordsAdded) {
         return;
     }
     touched_ = false;
-    const bool restored =
-        previous_ ? WriteJournalText(host_, *previous_) : RemoveJournal(host_);
+    const bool restored = previous_ ? WriteJournalText(host_, *previous_) : RemoveJournal(host_);
     if (!restored && previous_) {
         Report(boxes_, Failure::CannotWriteJournal);
     } else if (!restored) {

@@ -48,7 +48,7 @@ private:
     UndoJournal journal_;
     bool started_ = false; // the first step is on the disk
     bool gaveUp_ = false;
-    bool touched_ = false;                 // BeforeFirstAppend was called
+    bool touched_ = false;                // BeforeFirstAppend was called
     std::optional<std::string> previous_; // the journal's text before it
 };
 

@@ -77,11 +77,11 @@ TEST_F(SettingsFileTest, AnythingItCannotTakeIsAnErrorNamingFileAndLine) {
         {"# host\nhost-dir = \"/srv/\x1B[2Jkobran\"\n",
          "line 2: byte 0x1B is a control character; the settings file takes none but tabs"},
         {"host-dir = /srv\r\r\n", "line 1: byte 0x0D is a control character; the settings "
-                                   "file takes none but tabs"},
+                                  "file takes none but tabs"},
         {"host-dir = /srv\rdrive = C=/c\n", "line 1: byte 0x0D is a control character; the "
                                             "settings file takes none but tabs"},
         {"; comment\x7F\n", "line 1: byte 0x7F is a control character; the settings file "
-                             "takes none but tabs"},
+                            "takes none but tabs"},
         {"host-dir = /srv\r", "line 1: byte 0x0D is a control character; the settings file "
                               "takes none but tabs"},
     };
