@@ -79,6 +79,10 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
     if (status == DbStatus::Ok) {
         status = ReadTags(visit);
     }
+    directory_ = &directory;
+    entryIdentity_ = directory.Identity(name);
+    failed_ = changed_ = atEnd_ = false;
+    written_ = 0;
     if (status != DbStatus::Ok) {
         file_.reset(); // nothing was written: closing has nothing to lose
     }
@@ -108,6 +112,7 @@ DbStatus AreaDatabase::ReadTagsOrThrow(const RecordVisitor& visit) {
         return DbStatus::ReadFailed;
     }
     existing_ = *count;
+    end_ = *size;
     tags_.Clear();
     tags_.Reserve(
         static_cast<std::size_t>(std::min<std::uint64_t>(existing_, kTagsReservedAtMost)));
@@ -170,16 +175,72 @@ DbStatus AreaDatabase::Append(const AreaRecord& record) {
     return DbStatus::Ok;
 }
 
+bool AreaDatabase::StillAsLeft() {
+    const auto size = file_->Size();
+    return size && *size == end_ && directory_ != nullptr &&
+           directory_->Identity(entry_) == entryIdentity_;
+}
+
+DbStatus AreaDatabase::Changed() {
+    failed_ = true;
+    changed_ = true;
+    pending_.clear();
+    return DbStatus::Changed;
+}
+
+// Whether the write of `bytes` just made ended where this handle meant it to. When it landed
+// behind bytes another program appended first, it is taken back, so that only that program's
+// bytes follow the records written before.
+bool AreaDatabase::Landed(std::size_t bytes) {
+    const std::uint64_t meant = end_ + bytes;
+    const auto position = file_->Position();
+    const auto size = file_->Size();
+    const bool inPlace = directory_->Identity(entry_) == entryIdentity_;
+    if (inPlace && size && *size == meant && (!position || *position == meant)) {
+        return true;
+    }
+    // Written at the end as it was then, the batch ends where the file does unless yet more
+    // came behind it.
+    if (inPlace && atEnd_ && position && size && *size == *position && *position >= bytes) {
+        (void)file_->Truncate(*position - bytes); // the file was changed either way
+    }
+    return false;
+}
+
 DbStatus AreaDatabase::Flush() {
+    if (!StillAsLeft()) {
+        return Changed();
+    }
+    const std::uint64_t whole = (existing_ + written_) * record::kSize;
+    if (end_ != whole) {
+        // A torn last record from before: the first write went over it; now it is cut, so that
+        // writes can go to the end.
+        if (!file_->Truncate(whole)) {
+            pending_.clear();
+            failed_ = true;
+            return DbStatus::WriteFailed;
+        }
+        end_ = whole;
+    }
+    if (!atEnd_) {
+        atEnd_ = file_->AppendAtEnd();
+    }
     std::size_t done = 0;
     while (done < pending_.size()) {
         const std::ptrdiff_t n = file_->Write(pending_.data() + done, pending_.size() - done);
         if (n <= 0) {
+            if (const auto size = file_->Size(); size && *size != end_ + done) {
+                return Changed(); // not this write's fault alone: nothing may be cut
+            }
             CutBack(done);
             return DbStatus::WriteFailed;
         }
         done += static_cast<std::size_t>(n);
     }
+    if (!Landed(done)) {
+        return Changed();
+    }
+    end_ += done;
     if (hashing_) {
         writeHash_.Add(pending_.data(), pending_.size());
     }
@@ -206,12 +267,14 @@ DbStatus AreaDatabase::Close() {
     if (!file_) {
         return DbStatus::Ok;
     }
-    DbStatus status = failed_ ? DbStatus::WriteFailed : DbStatus::Ok;
+    DbStatus status = changed_ ? DbStatus::Changed : failed_ ? DbStatus::WriteFailed : DbStatus::Ok;
     if (!failed_ && !pending_.empty()) {
         status = Flush();
     }
     const bool appended = written_ > 0;
-    if (status == DbStatus::Ok && appended && !file_->Sync()) {
+    // The records written before another program's change stay, and must be on the disk too.
+    const bool syncs = status == DbStatus::Ok || status == DbStatus::Changed;
+    if (syncs && appended && !file_->Sync()) {
         status = DbStatus::WriteFailed;
     }
     const bool closed = file_->Close();

@@ -5,6 +5,15 @@
 // import costs one read of the file plus the appended bytes. Records already in the file are
 // never changed; new ones go behind the last whole record, several per write. Asked to, it
 // hashes the bytes it reads and the bytes it appends on the way, for the undo journal.
+//
+// Programs that take neither the busy flag nor the lock (a DOS program under an emulator) may
+// write the file meanwhile. Before each write the file must still end where this handle left
+// it and its name still lead to it; writes go to the file's end (O_APPEND, after a torn last
+// record is cut), so they never cover what another program appended, and each is checked to
+// have ended where it was meant to. A change found stops all writing (Changed), and a batch
+// that landed behind another program's bytes is taken back. What remains: another program's
+// write between the check and a cut of a torn record, or, where O_APPEND cannot be had, one
+// between the check and the write, is not seen in time.
 
 #include "AreaRecord.h"
 #include "CodePage.h"
@@ -17,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +36,8 @@ namespace kbl {
 // Dropping either answer unread is a bug, so the compiler says so. (clang-format takes the
 // attribute for a type name and would glue the braces on.)
 // clang-format off
-enum class [[nodiscard]] DbStatus { Ok, OpenFailed, Busy, ReadFailed, WriteFailed };
+// Changed: another program changed the file's end (appended, cut it) or replaced it meanwhile.
+enum class [[nodiscard]] DbStatus { Ok, OpenFailed, Busy, ReadFailed, WriteFailed, Changed };
 enum class [[nodiscard]] Lookup { Exists, New };
 // clang-format on
 
@@ -82,13 +93,16 @@ public:
     DbStatus Append(const AreaRecord& record);
 
     // Writes what is queued, syncs the file when anything was appended, and closes it. A failure
-    // there is WriteFailed, with the file cut back to whole records.
+    // there is WriteFailed, with the file cut back to whole records; Changed when another
+    // program changed the file (what this handle appended before is synced all the same).
     DbStatus Close();
 
     bool isOpen() const { return file_ != nullptr; }
     // The directory entry last opened.
     const std::string& entry() const { return entry_; }
     std::uint64_t existingRecords() const { return existing_; }
+    // Whether another program changed the file's end during the appends.
+    bool changedByOther() const { return changed_; }
     // Records appended by this handle that are really in the file now.
     std::uint64_t appendedRecords() const { return written_; }
     // Opened ReadWriteHashed: the hash of the whole records read at open, and of the records
@@ -101,6 +115,9 @@ private:
     DbStatus ReadTagsOrThrow(const RecordVisitor& visit);
     std::string_view Key(std::string_view tag) const;
     DbStatus Flush();
+    bool StillAsLeft();
+    bool Landed(std::size_t bytes);
+    DbStatus Changed();
     void CutBack(std::uint64_t bytesOfFailedWrite);
 
     const Charset& charset_;
@@ -114,6 +131,11 @@ private:
     std::uint64_t existing_ = 0;
     std::uint64_t written_ = 0;
     bool failed_ = false;
+    bool changed_ = false;
+    Directory* directory_ = nullptr;
+    std::optional<FileIdentity> entryIdentity_; // of the name, as opened
+    std::uint64_t end_ = 0;                     // where the file ends, as this handle knows it
+    bool atEnd_ = false;                        // writes go to the end (AppendAtEnd)
     bool hashing_ = false;
     ContentHash readHash_;
     ContentHash writeHash_;

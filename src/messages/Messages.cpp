@@ -38,6 +38,9 @@ std::string FailureText(Failure failure, std::string_view detail) {
         return "Cannot read areasfile!";
     case Failure::CannotWriteAreaFile:
         return "Cannot write to Kobran Fileareas!";
+    case Failure::AreaFileChanged:
+        return "FAREAS.KBN was changed by another program during the import; " + d +
+               " new areas were written before it.";
     case Failure::StrictWarnings:
         return d + "; nothing was written.";
     case Failure::BusyFileReplaced:

@@ -30,6 +30,7 @@ enum class Failure {
     CannotOpenAreaFile,
     CannotReadAreaFile,
     CannotWriteAreaFile,
+    AreaFileChanged,  // by another program during the import; detail: the records written before
     StrictWarnings,   // detail: ProblemsText of what the preview found
     BusyFileReplaced, // the flag this run created was gone or another file at release
     OutOfMemory,

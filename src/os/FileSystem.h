@@ -56,6 +56,11 @@ public:
     // What the open file is, whatever has become of the name it was opened by.
     [[nodiscard]] virtual std::optional<FileInfo> Info() = 0;
     [[nodiscard]] virtual bool Truncate(std::uint64_t size) = 0;
+    // From now on every write goes to the file's end as it is at that moment (O_APPEND), so a
+    // write can never cover what another program appended; false where that cannot be had.
+    [[nodiscard]] virtual bool AppendAtEnd() { return false; }
+    // The offset the next read or write starts at (after an AppendAtEnd write: where it ended).
+    [[nodiscard]] virtual std::optional<std::uint64_t> Position() { return std::nullopt; }
     [[nodiscard]] virtual bool Sync() = 0;
     // An exclusive lock on the whole file, held by this open file until it is closed; never
     // waits. The file must be open for writing.

@@ -137,6 +137,19 @@ public:
         return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
     }
 
+    bool AppendAtEnd() override {
+        const int flags = ::fcntl(fd_, F_GETFL);
+        return flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_APPEND) == 0;
+    }
+
+    std::optional<std::uint64_t> Position() override {
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        if (at < 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint64_t>(at);
+    }
+
     bool Sync() override { return ::fsync(fd_) == 0; }
 
     LockStatus LockExclusive() override {

@@ -18,7 +18,8 @@ namespace kbl {
 
 namespace {
 
-enum class PassEnd { Done, Stopped, ReadFailed, LineNotCorrect, WriteFailed, OutOfMemory };
+// Changed: another program changed the database's end; said once the file is closed.
+enum class PassEnd { Done, Stopped, ReadFailed, LineNotCorrect, WriteFailed, Changed, OutOfMemory };
 
 struct Loop {
     ImportContext& context;
@@ -76,7 +77,10 @@ struct Loop {
         case LoopEnd::StepEnded:
             break;
         }
-        return lineNotCorrect ? PassEnd::LineNotCorrect : PassEnd::WriteFailed;
+        if (lineNotCorrect) {
+            return PassEnd::LineNotCorrect;
+        }
+        return database.changedByOther() ? PassEnd::Changed : PassEnd::WriteFailed;
     }
 
     // Looks the line's area up and queues its record when it is new; false when writing failed.
@@ -153,6 +157,7 @@ void ReportEnd(MessageBoxes& boxes, PassEnd end, std::int64_t line) {
         break;
     case PassEnd::Done:
     case PassEnd::Stopped:
+    case PassEnd::Changed:
         break;
     }
 }
@@ -234,8 +239,15 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         ReportEnd(context.boxes, end, lines.lines());
     }
     // Records written before any failure stay; closing writes what is still queued and syncs.
-    const bool closed = database.Close() == DbStatus::Ok;
-    if (!closed && end != PassEnd::WriteFailed) {
+    const DbStatus closing = database.Close();
+    const bool closed = closing == DbStatus::Ok;
+    // Another program's change ends the run as a failed write does, with its own words; what
+    // was written before it is synced and is this run's, for the journal too.
+    const bool changed = database.changedByOther();
+    if (changed) {
+        Report(context.boxes, Failure::AreaFileChanged, CountText(database.appendedRecords()));
+        end = PassEnd::WriteFailed;
+    } else if (!closed && end != PassEnd::WriteFailed) {
         Report(context.boxes, Failure::CannotWriteAreaFile);
         if (end == PassEnd::Done) {
             end = PassEnd::WriteFailed;
@@ -255,8 +267,12 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     result.written = database.appendedRecords();
     result.stopped = end == PassEnd::Stopped;
     // However the loop ended, what it appended is in the file unless a write failed.
+    if (changed && closing == DbStatus::Changed && loop.appendedTags.size() >= result.written) {
+        loop.appendedTags.resize(result.written);
+    }
     result.synced =
-        closed && end != PassEnd::WriteFailed && loop.appendedTags.size() == result.written;
+        (closed && end != PassEnd::WriteFailed) || (changed && closing == DbStatus::Changed);
+    result.synced = result.synced && loop.appendedTags.size() == result.written;
     if (request.journal != nullptr && result.synced) {
         result.appendedHash = database.appendedHash();
         result.appendedTags = std::move(loop.appendedTags);

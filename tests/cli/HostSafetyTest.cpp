@@ -456,6 +456,86 @@ TEST_F(HostSafetyTest, AHugeSparseDatabaseIsRefusedUnread) {
     EXPECT_FALSE(Exists(Flag()));
 }
 
+// A DOS program under an emulator takes neither the flag nor the lock. Whatever it does to the
+// database's end while an import appends (appends a record, cuts the file, puts another file
+// in its place), its bytes are never covered, the import writes nothing more and says so, and
+// the journal holds exactly the records written before.
+TEST_F(HostSafetyTest, AnotherProgramsChangeOfTheDatabaseStopsTheAppends) {
+    const auto reference = Reference();
+    const std::vector<std::uint8_t> theirs = test::Database({"FOREIGN"});
+    std::vector<std::uint8_t> withTheirs = original;
+    withTheirs.insert(withTheirs.end(), theirs.begin(), theirs.end());
+    std::vector<std::uint8_t> oursThenTheirs(reference.begin(),
+                                             reference.begin() + original.size() + 64 * 2535);
+    oursThenTheirs.insert(oursThenTheirs.end(), theirs.begin(), theirs.end());
+    enum class Change { Append, Cut, Replace };
+    enum class Moment { BeforeTheCheck, AtTheWrite };
+    struct Case {
+        Change change;
+        Moment moment;
+        std::vector<std::uint8_t> after;
+    };
+    const Case cases[] = {
+        {Change::Append, Moment::BeforeTheCheck, oursThenTheirs},
+        {Change::Append, Moment::AtTheWrite, oursThenTheirs},
+        {Change::Cut, Moment::BeforeTheCheck, original},
+        {Change::Cut, Moment::AtTheWrite, original},
+        {Change::Replace, Moment::BeforeTheCheck, withTheirs},
+        {Change::Replace, Moment::AtTheWrite, withTheirs},
+    };
+    auto statsDb = [&](const Syscall& call) {
+        return (call.number == SYS_fstat || call.number == SYS_newfstatat ||
+                call.number == SYS_statx) &&
+               call.File() == test::RealPath(Db());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "change " << static_cast<int>(c.change) << ", moment "
+                                          << static_cast<int>(c.moment));
+        Reset();
+        auto held = Hold(Args({"-y", List()}), Collect());
+        if (!held) {
+            GTEST_SKIP() << kNoTracing;
+        }
+        // After the first batch of 64: either the look at the file's end before the second
+        // write (the one after the first write's own look), or that write itself.
+        int writes = 0;
+        int looks = 0;
+        ASSERT_TRUE(held->RunUntil([&](const Syscall& call) {
+            writes += WritesDb(call) ? 1 : 0;
+            if (c.moment == Moment::AtTheWrite) {
+                return writes == 2;
+            }
+            return writes == 1 && statsDb(call) && ++looks == 2;
+        }));
+        switch (c.change) {
+        case Change::Append: {
+            const int fd = ::open(Db().c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, theirs.data(), theirs.size()),
+                      static_cast<ssize_t>(theirs.size()));
+            ::close(fd);
+            break;
+        }
+        case Change::Cut:
+            ASSERT_EQ(::truncate(Db().c_str(), static_cast<off_t>(original.size())), 0);
+            break;
+        case Change::Replace:
+            test::WriteBytes(dir / "new.kbn", withTheirs);
+            std::filesystem::rename(dir / "new.kbn", Db());
+            break;
+        }
+        EXPECT_EQ(held->Finish(), 1);
+        EXPECT_EQ(ReadText(Out()), "Import complete. New areas: 64, existing areas: 0\n");
+        EXPECT_EQ(ReadText(Err()), "Error: FAREAS.KBN was changed by another program during the "
+                                   "import; 64 new areas were written before it.\n");
+        EXPECT_EQ(ReadBytes(Db()), c.after);
+        EXPECT_FALSE(Exists(Index()));
+        EXPECT_FALSE(Exists(Flag()));
+        const std::string journal = ReadText(host() + "/KBLUNDO.DAT");
+        EXPECT_NE(journal.find("\nareas-added=64\n"), std::string::npos) << journal;
+    }
+}
+
 TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes) {
     auto held = Hold(Args({"-y", List()}), Collect());
     if (!held) {

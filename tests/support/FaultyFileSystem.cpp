@@ -63,6 +63,8 @@ public:
     bool Truncate(std::uint64_t size) override {
         return !faults_.failTruncate && inner_->Truncate(size);
     }
+    bool AppendAtEnd() override { return inner_->AppendAtEnd(); }
+    std::optional<std::uint64_t> Position() override { return inner_->Position(); }
     bool Sync() override {
         fs_.Note("sync " + name_);
         return !faults_.failSync && inner_->Sync();
