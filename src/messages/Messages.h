@@ -182,6 +182,12 @@ inline constexpr std::string_view kUndoInterruptedDetail =
 inline constexpr std::string_view kUndoPartialRecordDetail =
     "A partial record at the end is removed too.";
 std::string UndoCompleteText(std::uint64_t removed);
+// An undo that was stopped after its cut, taken up again.
+inline constexpr std::string_view kUndoFinished =
+    "Undo complete. Removed areas: 0 (the areas were already removed; the rest is done now).";
+inline constexpr std::string_view kUndoWouldFinish =
+    "The areas of the last import were already removed; undo would finish the rest (its "
+    "directories, FAREAS.IDX and KBLUNDO.DAT).";
 inline constexpr std::string_view kDryRunNothingWritten = "Dry run: nothing was written.";
 
 // The busy message's detail when another program holds the area database's lock rather than
@@ -224,5 +230,7 @@ inline constexpr std::string_view kRemoveBusyFlagQuestion = "Remove KOBRAN.BSY?"
 inline constexpr std::string_view kRemoveForeignFlagQuestion =
     "KOBRAN.BSY was not written by KBL. Remove it anyway?";
 inline constexpr std::string_view kBusyFlagRemoved = "KOBRAN.BSY removed.";
+inline constexpr std::string_view kStaleIndexRemoved =
+    "FAREAS.IDX removed too: the journal shows an import that was interrupted.";
 
 } // namespace kbl

@@ -2,6 +2,7 @@
 
 #include "BusyFlagInfo.h"
 #include "Messages.h"
+#include "UndoJournal.h"
 
 namespace kbl {
 
@@ -61,7 +62,18 @@ void Remove(ImportContext& context, ForeignFlag foreign, Outcome& outcome) {
         Report(context.boxes, Failure::CannotDeleteBusyFile);
         return;
     }
-    context.boxes.Information(std::string(kBusyFlagRemoved), description);
+    std::string said = description;
+    // An import killed between its first append and the index's removal left an index that no
+    // longer matches the database; the next run of the host would trust it.
+    const JournalFile journal = ReadJournal(*files);
+    if (journal.status == JournalFile::Status::Ok && !journal.journal.end &&
+        files->Find(kIndexFileName)) {
+        RemoveAreaIndex(*files, context.boxes);
+        if (!files->Find(kIndexFileName)) {
+            said += "\n" + std::string(kStaleIndexRemoved);
+        }
+    }
+    context.boxes.Information(std::string(kBusyFlagRemoved), said);
     outcome.NoteDone();
 }
 

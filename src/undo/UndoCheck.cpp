@@ -114,7 +114,10 @@ UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs) 
         check.status = Status::CannotRead;
         return check;
     }
-    const bool sizeFits = journal.end ? *size == journal.end->sizeAfter : *size >= start.sizeBefore;
+    const bool alreadyCut =
+        journal.end && *size == start.sizeBefore && journal.end->sizeAfter != start.sizeBefore;
+    const bool sizeFits =
+        journal.end ? *size == journal.end->sizeAfter || alreadyCut : *size >= start.sizeBefore;
     if (!sizeFits) {
         return check;
     }
@@ -126,9 +129,9 @@ UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs) 
     if (scan->before != start.hashBefore) {
         return check;
     }
-    const bool tailFits =
-        journal.end ? scan->after == journal.end->hashAdded && scan->tags == journal.end->tags
-                    : TagsFromList(scan->tags, start, fs);
+    const bool tailFits = alreadyCut || (journal.end ? scan->after == journal.end->hashAdded &&
+                                                           scan->tags == journal.end->tags
+                                                     : TagsFromList(scan->tags, start, fs));
     if (!tailFits) {
         return check;
     }
@@ -138,6 +141,7 @@ UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs) 
     check.plan.tags = std::move(scan->tags);
     check.plan.interrupted = !journal.end;
     check.plan.partialRecord = (*size - start.sizeBefore) % record::kSize != 0;
+    check.plan.alreadyCut = alreadyCut;
     return check;
 }
 

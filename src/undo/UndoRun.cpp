@@ -126,7 +126,10 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
         Report(held.boxes, Failure::UndoRefused); // it changed while the question was open
         return std::nullopt;
     }
-    if (!database->Truncate(plan->sizeBefore)) {
+    if (plan->alreadyCut) {
+        // Cut by an undo that stopped afterwards; synced again, as that one may not have got
+        // so far.
+    } else if (!database->Truncate(plan->sizeBefore)) {
         Report(held.boxes, Failure::CannotWriteAreaFile);
         return std::nullopt;
     }
@@ -143,6 +146,26 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
     }
     (void)database->Close(); // synced: nothing to lose
     return plan->tags.size();
+}
+
+// An undo stopped after its cut (killed, or its sync failed): the directories, the index and
+// the journal are what is left of it.
+void FinishCutUndo(ImportContext& context, const OpenedHostDirectory& files,
+                   const UndoJournal& journal, const UndoPlan& plan, bool dryRun,
+                   Outcome& outcome) {
+    if (dryRun) {
+        context.boxes.Information(std::string(kUndoWouldFinish));
+        outcome.NoteDone();
+        return;
+    }
+    std::optional<std::uint64_t> removed;
+    (void)WhileHoldingFlag(context, files,
+                           [&](ImportContext& held) { removed = Cut(held, files, journal, plan); });
+    outcome.NoteStop(context.stop.Signal());
+    if (removed) {
+        context.boxes.Information(std::string(kUndoFinished));
+        outcome.NoteDone();
+    }
 }
 
 void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcome) {
@@ -168,10 +191,15 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
     if (!plan || outcome.stopSignal() != 0) {
         return;
     }
-    if (plan->sizeNow == plan->sizeBefore) {
+    if (plan->sizeNow == plan->sizeBefore && !plan->alreadyCut) {
         // An import killed before its first record reached the disk: there is nothing to take
         // back, and asking to remove no areas would only puzzle.
         Report(context.boxes, Failure::NothingToUndo);
+        return;
+    }
+    if (plan->alreadyCut) {
+        // What the sysop agreed to last time is done already; the rest follows without asking.
+        FinishCutUndo(context, *files, journal, *plan, request.dryRun, outcome);
         return;
     }
     const Said said = Describe(context, *files, journal, *plan, request.dryRun);

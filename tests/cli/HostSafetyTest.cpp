@@ -536,6 +536,35 @@ TEST_F(HostSafetyTest, AnotherProgramsChangeOfTheDatabaseStopsTheAppends) {
     }
 }
 
+// Killed just after its cut, before the sync: the journal, the index and the flag are left.
+// Once the flag is removed, the next undo finishes what that one started.
+TEST_F(HostSafetyTest, AnUndoKilledAfterItsCutIsFinishedByTheNext) {
+    ASSERT_EQ(test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()})).exitCode, 0);
+    WriteText(Index(), "index");
+    auto held = HeldProgram::Start(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}), Collect());
+    if (!held) {
+        GTEST_SKIP() << kNoTracing;
+    }
+    ASSERT_TRUE(held->RunUntil([&](const Syscall& call) { return SyncsDb(call); }));
+    held->Signal(SIGKILL);
+    EXPECT_EQ(held->Finish(), -1);
+    EXPECT_EQ(ReadBytes(Db()), original);
+    ASSERT_TRUE(Exists(Flag()));
+    ASSERT_TRUE(Exists(Index()));
+    ASSERT_TRUE(Exists(host() + "/KBLUNDO.DAT"));
+
+    const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    const auto finished = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    EXPECT_EQ(finished.out, "Undo complete. Removed areas: 0 (the areas were already removed; "
+                            "the rest is done now).\n");
+    EXPECT_EQ(ReadBytes(Db()), original);
+    EXPECT_FALSE(Exists(Index()));
+    EXPECT_FALSE(Exists(Flag()));
+    EXPECT_FALSE(Exists(host() + "/KBLUNDO.DAT"));
+}
+
 TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes) {
     auto held = Hold(Args({"-y", List()}), Collect());
     if (!held) {
@@ -555,8 +584,14 @@ TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes)
     const auto refused = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
     EXPECT_EQ(refused.exitCode, 75);
     EXPECT_EQ(refused.err.rfind("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", 0), 0u);
+    ASSERT_TRUE(Exists(Index())); // no longer the database's
     const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_NE(removed.out.find(
+                  "\nFAREAS.IDX removed too: the journal shows an import that was interrupted.\n"),
+              std::string::npos)
+        << removed.out;
+    EXPECT_FALSE(Exists(Index()));
     const auto undone = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
     EXPECT_EQ(undone.exitCode, 0) << undone.err;
     EXPECT_EQ(undone.out, "Undo complete. Removed areas: 413\n");

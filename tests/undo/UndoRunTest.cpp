@@ -485,6 +485,43 @@ TEST_F(UndoRunTest, UndoWaitsForNoFlagAndSaysWhoseItIs) {
     EXPECT_TRUE(Exists(f.Path("KOBRAN.BSY")));
 }
 
+// A cut whose sync failed may not last, so the journal stays; once the database is back to
+// what it was before the import, undo does the rest of what it started.
+TEST_F(UndoRunTest, AnUndoStoppedAfterItsCutIsFinishedByTheNext) {
+    const Bytes original = f.DatabaseBytes();
+    ASSERT_TRUE(Import(List(test::AreaList(3))).Succeeded());
+    WriteText(f.Path("FAREAS.IDX"), "index of the host");
+    f.fs.faults.pathContains = "FAREAS.KBN";
+    f.fs.faults.failSync = true;
+    EXPECT_FALSE(Undo().Succeeded());
+    f.fs.faults = {};
+    EXPECT_EQ(f.boxes.shown.back(), "Error: Cannot write to Kobran Fileareas!");
+    EXPECT_EQ(f.DatabaseBytes(), original);
+    ASSERT_TRUE(HasJournal());
+
+    const State cut = Now();
+    EXPECT_TRUE(Undo(true).Succeeded());
+    EXPECT_EQ(f.boxes.shown,
+              Shown{"Information: The areas of the last import were already removed; undo would "
+                    "finish the rest (its directories, FAREAS.IDX and KBLUNDO.DAT)."});
+    EXPECT_EQ(Now(), cut);
+
+    WriteText(f.Path("FAREAS.IDX"), "index of the host");
+    EXPECT_TRUE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Information: Undo complete. Removed areas: 0 (the areas were "
+                                   "already removed; the rest is done now)."});
+    EXPECT_EQ(f.DatabaseBytes(), original);
+    EXPECT_FALSE(HasJournal());
+    EXPECT_FALSE(Exists(f.Path("FAREAS.IDX")));
+    EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
+    // Only the very bytes from before count as cut: another area there is a change.
+    ASSERT_TRUE(Import(List(test::AreaList(3))).Succeeded());
+    f.WriteDatabase({"OLD1", "OTHER"});
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{kRefused});
+    EXPECT_TRUE(HasJournal());
+}
+
 TEST_F(UndoRunTest, AFailedCutIsSaidAndKeepsTheJournal) {
     ASSERT_TRUE(Import(List(test::AreaList(2))).Succeeded());
     const State before = Now();
