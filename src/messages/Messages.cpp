@@ -469,6 +469,18 @@ std::string UndoCompleteText(std::uint64_t removed) {
     return "Undo complete. Removed areas: " + GroupedNumber(static_cast<std::int64_t>(removed));
 }
 
+std::string UndoDirectoriesText(const std::vector<std::string>& directories, bool more) {
+    std::string text = "Directories that go too when empty: ";
+    for (std::size_t i = 0; i < directories.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + directories[i];
+    }
+    return more ? text + ", …" : text;
+}
+
+std::string LeftOutsideText(std::string_view directory) {
+    return "Left: " + std::string(directory) + " (outside the mapped drives)";
+}
+
 std::string AgeText(std::int64_t seconds) {
     const std::int64_t minutes = std::max<std::int64_t>(seconds, 0) / 60;
     const std::int64_t hours = minutes / 60;

@@ -182,6 +182,11 @@ inline constexpr std::string_view kUndoInterruptedDetail =
 inline constexpr std::string_view kUndoPartialRecordDetail =
     "A partial record at the end is removed too.";
 std::string UndoCompleteText(std::uint64_t removed);
+// The question's (and the dry run's) line of the directories that go when empty, the first few
+// named: "Directories that go too when empty: /srv/c/FILES/A, …".
+std::string UndoDirectoriesText(const std::vector<std::string>& directories, bool more);
+// A directory of the journal undo leaves: "Left: /tmp/x (outside the mapped drives)".
+std::string LeftOutsideText(std::string_view directory);
 // An undo that was stopped after its cut, taken up again.
 inline constexpr std::string_view kUndoFinished =
     "Undo complete. Removed areas: 0 (the areas were already removed; the rest is done now).";

@@ -1,6 +1,7 @@
 #include "UndoRun.h"
 
 #include "AreaDatabase.h"
+#include "DirectoryRemover.h"
 #include "FlagHold.h"
 #include "Messages.h"
 #include "RecordFormat.h"
@@ -13,8 +14,35 @@ namespace kbl {
 
 namespace {
 
-// The question names this many tags, then "…".
+// The question names this many tags (and directories), then "…".
 constexpr std::size_t kTagsNamed = 5;
+
+// Undo removes directories only where destinations lead as the settings are now.
+DirectoryRemover Remover(const ImportContext& context, const OpenedHostDirectory& files) {
+    std::vector<std::string> places{files.path()};
+    for (const auto& [letter, directory] : context.host.resolver().drives()) {
+        places.push_back(directory);
+    }
+    return DirectoryRemover(std::move(places));
+}
+
+// The directories the journal names that undo would remove (when empty), newest first.
+std::vector<std::string> DirectoriesToGo(const ImportContext& context,
+                                         const OpenedHostDirectory& files,
+                                         const UndoJournal& journal) {
+    std::vector<std::string> going;
+    if (!journal.end) {
+        return going;
+    }
+    const DirectoryRemover remover = Remover(context, files);
+    const auto& made = journal.end->directories;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        if (remover.Inside(*it) && context.host.fs().Kind(*it) == EntryKind::Directory) {
+            going.push_back(*it);
+        }
+    }
+    return going;
+}
 
 struct Said {
     std::string text; // ANSI
@@ -95,25 +123,40 @@ Said Describe(const ImportContext& context, const OpenedHostDirectory& files,
     if (plan.partialRecord) {
         detail += "\n" + std::string(kUndoPartialRecordDetail);
     }
+    const auto going = DirectoriesToGo(context, files, journal);
+    if (!going.empty()) {
+        const std::vector<std::string> shown(
+            going.begin(),
+            going.begin() + static_cast<std::ptrdiff_t>(std::min(going.size(), kTagsNamed)));
+        detail += "\n" + UndoDirectoriesText(shown, going.size() > shown.size());
+    }
     return {context.charset.AsWindowText(text), detail};
 }
 
 // Directories made for the new areas, newest first so that a child goes before its parent; a
-// directory something was put into since stays.
-void RemoveEmptyDirectories(FileSystem& fs, const UndoJournal& journal) {
+// directory something was put into since stays, and so does one outside the places
+// destinations lead to now. Those are said, one line each.
+std::string RemoveEmptyDirectories(const ImportContext& context, const OpenedHostDirectory& files,
+                                   const UndoJournal& journal) {
+    std::string left;
     if (!journal.end) {
-        return;
+        return left;
     }
+    const DirectoryRemover remover = Remover(context, files);
     const auto& made = journal.end->directories;
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
-        (void)fs.RemoveEmptyDirectory(*it);
+        if (remover.Remove(*it) == DirectoryRemover::Result::Outside) {
+            left += (left.empty() ? "" : "\n") + LeftOutsideText(*it);
+        }
     }
+    return left;
 }
 
 // With the flag held: proves again, with the database locked, that it is as it was when the
 // question was asked, and cuts it back. How many areas went, once the cut is synced.
 std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory& files,
-                                 const UndoJournal& journal, const UndoPlan& asked) {
+                                 const UndoJournal& journal, const UndoPlan& asked,
+                                 std::string& left) {
     const auto database = OpenDatabase(held, files, journal, true);
     if (!database) {
         return std::nullopt;
@@ -139,7 +182,7 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
         RemoveAreaIndex(files, held.boxes);
         return std::nullopt;
     }
-    RemoveEmptyDirectories(held.host.fs(), journal);
+    left = RemoveEmptyDirectories(held, files, journal);
     RemoveAreaIndex(files, held.boxes);
     if (!RemoveJournal(files)) {
         Report(held.boxes, Failure::CannotDeleteJournal);
@@ -159,11 +202,13 @@ void FinishCutUndo(ImportContext& context, const OpenedHostDirectory& files,
         return;
     }
     std::optional<std::uint64_t> removed;
-    (void)WhileHoldingFlag(context, files,
-                           [&](ImportContext& held) { removed = Cut(held, files, journal, plan); });
+    std::string left;
+    (void)WhileHoldingFlag(context, files, [&](ImportContext& held) {
+        removed = Cut(held, files, journal, plan, left);
+    });
     outcome.NoteStop(context.stop.Signal());
     if (removed) {
-        context.boxes.Information(std::string(kUndoFinished));
+        context.boxes.Information(std::string(kUndoFinished), left);
         outcome.NoteDone();
     }
 }
@@ -212,11 +257,13 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
         return;
     }
     std::optional<std::uint64_t> removed;
-    (void)WhileHoldingFlag(
-        context, *files, [&](ImportContext& held) { removed = Cut(held, *files, journal, *plan); });
+    std::string left;
+    (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
+        removed = Cut(held, *files, journal, *plan, left);
+    });
     outcome.NoteStop(context.stop.Signal());
     if (removed) {
-        context.boxes.Information(UndoCompleteText(*removed));
+        context.boxes.Information(UndoCompleteText(*removed), left);
         outcome.NoteDone();
     }
 }

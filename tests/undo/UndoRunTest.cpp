@@ -343,6 +343,37 @@ TEST_F(UndoRunTest, DirectoriesMadeUnderARelativeHostDirectoryAreTakenBack) {
     EXPECT_FALSE(Exists(f.Path("FILES")));
 }
 
+// An edited journal may name any directory: undo removes only those below the host directory
+// and the drives, names them before, and says which it left.
+TEST_F(UndoRunTest, OnlyDirectoriesWhereDestinationsLeadAreRemovedAndTheyAreNamed) {
+    const Bytes original = f.DatabaseBytes();
+    RunRequest request = test::Request(List("a;;FILES\\A;\r\nb;;FILES\\B;\r\nc;;FILES\\C;\r\n"
+                                            "d;;FILES\\D;\r\ne;;FILES\\E;\r\nf;;FILES\\F;\r\n"));
+    request.createDirectories = true;
+    ASSERT_TRUE(ImportRun(f.context, request).Succeeded());
+    test::TempDir elsewhere;
+    std::filesystem::create_directory(elsewhere / "EMPTY");
+    auto journal = ParseJournal(Journal());
+    ASSERT_TRUE(journal && journal->end);
+    journal->end->directories.push_back(elsewhere / "EMPTY");
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+    const std::string files = std::filesystem::absolute(f.Path("FILES")).lexically_normal();
+
+    const std::string named = "Directories that go too when empty: " + files + "/F, " + files +
+                              "/E, " + files + "/D, " + files + "/C, " + files + "/B, …";
+    EXPECT_TRUE(Undo(true).Succeeded());
+    ASSERT_EQ(f.boxes.details.size(), 1u);
+    EXPECT_NE(f.boxes.details[0].find("\n" + named), std::string::npos) << f.boxes.details[0];
+    EXPECT_TRUE(Undo().Succeeded());
+    EXPECT_NE(f.boxes.details.front().find("\n" + named), std::string::npos);
+    EXPECT_EQ(f.boxes.shown.back(), "Information: Undo complete. Removed areas: 6");
+    EXPECT_EQ(f.boxes.details.back(),
+              "Left: " + (elsewhere / "EMPTY") + " (outside the mapped drives)");
+    EXPECT_EQ(f.DatabaseBytes(), original);
+    EXPECT_FALSE(Exists(f.Path("FILES")));
+    EXPECT_TRUE(std::filesystem::is_directory(elsewhere / "EMPTY"));
+}
+
 TEST_F(UndoRunTest, AnImportOfOnlyExistingAreasKeepsTheEarlierJournal) {
     const Bytes original = f.DatabaseBytes();
     const auto list = List(test::AreaList(4));
