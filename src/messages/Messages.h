@@ -187,6 +187,8 @@ std::string UndoCompleteText(std::uint64_t removed);
 std::string UndoDirectoriesText(const std::vector<std::string>& directories, bool more);
 // A directory of the journal undo leaves: "Left: /tmp/x (outside the mapped drives)".
 std::string LeftOutsideText(std::string_view directory);
+// Said when a stop came before the cut began.
+inline constexpr std::string_view kUndoInterrupted = "Undo interrupted: nothing was changed.";
 // An undo that was stopped after its cut, taken up again.
 inline constexpr std::string_view kUndoFinished =
     "Undo complete. Removed areas: 0 (the areas were already removed; the rest is done now).";

@@ -152,11 +152,22 @@ std::string RemoveEmptyDirectories(const ImportContext& context, const OpenedHos
     return left;
 }
 
+// What a cut says besides its count: the directories it left, and whether a stop came before
+// it began (then nothing was changed).
+struct CutSaid {
+    std::string left;
+    bool stopped = false;
+};
+
 // With the flag held: proves again, with the database locked, that it is as it was when the
-// question was asked, and cuts it back. How many areas went, once the cut is synced.
+// question was asked, and cuts it back. How many areas went, once the cut is synced. A stop
+// that comes before the cut begins changes nothing; once it has begun, it is finished.
 std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory& files,
-                                 const UndoJournal& journal, const UndoPlan& asked,
-                                 std::string& left) {
+                                 const UndoJournal& journal, const UndoPlan& asked, CutSaid& said) {
+    if (held.stop.Signal() != 0) {
+        said.stopped = true;
+        return std::nullopt;
+    }
     const auto database = OpenDatabase(held, files, journal, true);
     if (!database) {
         return std::nullopt;
@@ -167,6 +178,10 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
     }
     if (*plan != asked) {
         Report(held.boxes, Failure::UndoRefused); // it changed while the question was open
+        return std::nullopt;
+    }
+    if (held.stop.Signal() != 0) {
+        said.stopped = true; // the last moment at which nothing has changed
         return std::nullopt;
     }
     if (plan->alreadyCut) {
@@ -182,7 +197,7 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
         RemoveAreaIndex(files, held.boxes);
         return std::nullopt;
     }
-    left = RemoveEmptyDirectories(held, files, journal);
+    said.left = RemoveEmptyDirectories(held, files, journal);
     RemoveAreaIndex(files, held.boxes);
     if (!RemoveJournal(files)) {
         Report(held.boxes, Failure::CannotDeleteJournal);
@@ -202,13 +217,16 @@ void FinishCutUndo(ImportContext& context, const OpenedHostDirectory& files,
         return;
     }
     std::optional<std::uint64_t> removed;
-    std::string left;
+    CutSaid said;
     (void)WhileHoldingFlag(context, files, [&](ImportContext& held) {
-        removed = Cut(held, files, journal, plan, left);
+        removed = Cut(held, files, journal, plan, said);
     });
     outcome.NoteStop(context.stop.Signal());
+    if (said.stopped) {
+        context.boxes.Remark(std::string(kUndoInterrupted));
+    }
     if (removed) {
-        context.boxes.Information(std::string(kUndoFinished), left);
+        context.boxes.Information(std::string(kUndoFinished), said.left);
         outcome.NoteDone();
     }
 }
@@ -233,7 +251,11 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
         }
     });
     outcome.NoteStop(context.stop.Signal());
-    if (!plan || outcome.stopSignal() != 0) {
+    if (outcome.stopSignal() != 0) {
+        context.boxes.Remark(std::string(kUndoInterrupted));
+        return;
+    }
+    if (!plan) {
         return;
     }
     if (plan->sizeNow == plan->sizeBefore && !plan->alreadyCut) {
@@ -256,14 +278,23 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
     if (!context.boxes.Question(said.text, said.detail, DefaultAnswer::No)) {
         return;
     }
+    if (context.stop.Signal() != 0) {
+        // Came while the question was open: the answer does not count.
+        outcome.NoteStop(context.stop.Signal());
+        context.boxes.Remark(std::string(kUndoInterrupted));
+        return;
+    }
     std::optional<std::uint64_t> removed;
-    std::string left;
+    CutSaid cut;
     (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
-        removed = Cut(held, *files, journal, *plan, left);
+        removed = Cut(held, *files, journal, *plan, cut);
     });
     outcome.NoteStop(context.stop.Signal());
+    if (cut.stopped) {
+        context.boxes.Remark(std::string(kUndoInterrupted));
+    }
     if (removed) {
-        context.boxes.Information(UndoCompleteText(*removed), left);
+        context.boxes.Information(UndoCompleteText(*removed), cut.left);
         outcome.NoteDone();
     }
 }

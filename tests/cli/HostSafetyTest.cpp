@@ -565,6 +565,60 @@ TEST_F(HostSafetyTest, AnUndoKilledAfterItsCutIsFinishedByTheNext) {
     EXPECT_FALSE(Exists(host() + "/KBLUNDO.DAT"));
 }
 
+// A stop before the cut changes nothing and says so; once the cut has begun, the undo is
+// finished and says what it did, and only then the program ends as the signal asks.
+TEST_F(HostSafetyTest, SignalsDuringUndoEitherChangeNothingOrLetItFinish) {
+    enum class Moment { Proof, BeforeTheCut, Cut };
+    struct Case {
+        Moment moment;
+        bool undone;
+    };
+    const Case cases[] = {
+        {Moment::Proof, false}, {Moment::BeforeTheCut, false}, {Moment::Cut, true}};
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << "signal " << signal << ", moment " << static_cast<int>(c.moment));
+            Reset();
+            ASSERT_EQ(test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()})).exitCode, 0);
+            const auto imported = ReadBytes(Db());
+            const std::string journal = ReadText(host() + "/KBLUNDO.DAT");
+            auto held = Hold(Args({"--undo", "-y"}), Collect());
+            if (!held) {
+                GTEST_SKIP() << kNoTracing;
+            }
+            ASSERT_TRUE(held->RunUntil([&](const Syscall& call) {
+                if (call.File() != test::RealPath(Db())) {
+                    return false;
+                }
+                switch (c.moment) {
+                case Moment::Proof:
+                    return call.number == SYS_read;
+                case Moment::BeforeTheCut:
+                    return call.number == SYS_fcntl; // the lock taken for the cut
+                case Moment::Cut:
+                    return call.number == SYS_ftruncate;
+                }
+                return false;
+            }));
+            held->Signal(signal);
+            EXPECT_EQ(held->Finish(), 128 + signal);
+            if (c.undone) {
+                EXPECT_EQ(ReadText(Out()), "Undo complete. Removed areas: 1000\n");
+                EXPECT_EQ(ReadText(Err()), "");
+                EXPECT_EQ(ReadBytes(Db()), original);
+                EXPECT_FALSE(Exists(host() + "/KBLUNDO.DAT"));
+            } else {
+                EXPECT_EQ(ReadText(Out()), "");
+                EXPECT_EQ(ReadText(Err()), "Undo interrupted: nothing was changed.\n");
+                EXPECT_EQ(ReadBytes(Db()), imported);
+                EXPECT_EQ(ReadText(host() + "/KBLUNDO.DAT"), journal);
+            }
+            EXPECT_FALSE(Exists(Flag()));
+        }
+    }
+}
+
 TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes) {
     auto held = Hold(Args({"-y", List()}), Collect());
     if (!held) {
