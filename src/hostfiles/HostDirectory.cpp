@@ -64,6 +64,50 @@ BusyFlag::~BusyFlag() {
     }
 }
 
+namespace {
+
+// How long a temporary flag file may take to be locked and written.
+constexpr std::int64_t kTemporaryFlagMaking = 60;
+
+// A temporary flag file left by a run that died goes; one a live run is making its flag in
+// stays, and false says so. A run locks it before it writes the line, so a file that holds the
+// whole line and no lock is left over; an empty or partial one without a lock may be one just
+// created, and is left over only once it is older than that could take.
+bool ClearLeftOverTemporary(Directory& dir, const std::string& temporary) {
+    if (dir.Kind(temporary) == EntryKind::None) {
+        return true;
+    }
+    auto file = dir.OpenRead(temporary);
+    const auto info = file ? file->Info() : std::nullopt;
+    const auto size = file ? file->Size() : std::nullopt;
+    if (!info || !size || file->LockedElsewhere()) {
+        return false;
+    }
+    const bool whole = *size == kBusyFileContent.size();
+    if (!whole && SecondsNow() - info->modified <= kTemporaryFlagMaking) {
+        return false;
+    }
+    file.reset();
+    return dir.Remove(temporary) || dir.Kind(temporary) == EntryKind::None;
+}
+
+// The flag's line, written and synced, under the open file's lock (locked before it says
+// anything, so a live flag of ours is never seen unlocked; a file system without locks still
+// has the flag itself); the file's identity.
+std::optional<FileInfo> WriteLocked(File& file) {
+    (void)file.LockExclusive();
+    errno = 0;
+    const std::ptrdiff_t n = file.Write(kBusyFileContent.data(), kBusyFileContent.size());
+    const bool written = n == static_cast<std::ptrdiff_t>(kBusyFileContent.size());
+    return written && file.Sync() ? file.Info() : std::nullopt;
+}
+
+bool ReadOnlyError(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+} // namespace
+
 bool BusyFlag::Acquire() {
     return Take(false);
 }
@@ -77,6 +121,8 @@ void BusyFlag::ReportCannotWrite(const std::string& name, int error) {
                     FileProblemText(host_.PathOf(name), error));
 }
 
+// The flag is made whole first, under a temporary name, and then linked into place in one step
+// that fails when a flag is there: so KOBRAN.BSY is never there empty or unlocked.
 bool BusyFlag::Take(bool unlessReadOnly) {
     Directory& dir = host_.directory();
     without_ = false;
@@ -85,6 +131,64 @@ bool BusyFlag::Take(bool unlessReadOnly) {
         return false;
     }
     const std::string name = host_.CreateTarget(kBusyFileName);
+    const std::string temporary(kBusyTemporaryName);
+    if (!ClearLeftOverTemporary(dir, temporary)) {
+        ReportBusy();
+        return false;
+    }
+    errno = 0;
+    auto file = dir.CreateExclusive(temporary);
+    const int error = file ? 0 : errno;
+    if (!file) {
+        // Lost a race to another run making its flag, or the directory refuses new files.
+        if (dir.Kind(temporary) != EntryKind::None || host_.Find(kBusyFileName)) {
+            ReportBusy();
+            return false;
+        }
+        if (unlessReadOnly && ReadOnlyError(error)) {
+            without_ = true;
+            return true;
+        }
+        ReportCannotWrite(name, error);
+        return false;
+    }
+    const auto info = WriteLocked(*file);
+    if (!info) {
+        const int failed = errno;
+        (void)dir.Remove(temporary); // only the one this run created
+        ReportCannotWrite(name, failed);
+        return false;
+    }
+    errno = 0;
+    switch (dir.Link(temporary, name)) {
+    case LinkStatus::Linked:
+        (void)dir.Remove(temporary); // the flag's name holds the file now
+        file_ = std::move(file);
+        name_ = name;
+        identity_ = info->identity;
+        return true;
+    case LinkStatus::Exists:
+        (void)dir.Remove(temporary);
+        ReportBusy();
+        return false;
+    case LinkStatus::Unsupported:
+        (void)dir.Remove(temporary);
+        file.reset();
+        return TakeByCreating(name, unlessReadOnly);
+    case LinkStatus::Failed:
+        break;
+    }
+    const int failed = errno;
+    (void)dir.Remove(temporary);
+    ReportCannotWrite(name, failed);
+    return false;
+}
+
+// Without hard links: created in place, then written, synced and locked. For that short while
+// the flag is there empty; the remover's age rule keeps such a flag safe where there are no
+// locks either.
+bool BusyFlag::TakeByCreating(const std::string& name, bool unlessReadOnly) {
+    Directory& dir = host_.directory();
     errno = 0;
     auto file = dir.CreateExclusive(name);
     const int error = file ? 0 : errno;
@@ -94,20 +198,14 @@ bool BusyFlag::Take(bool unlessReadOnly) {
             ReportBusy();
             return false;
         }
-        if (unlessReadOnly && (error == EACCES || error == EPERM || error == EROFS)) {
+        if (unlessReadOnly && ReadOnlyError(error)) {
             without_ = true;
             return true;
         }
         ReportCannotWrite(name, error);
         return false;
     }
-    // Locked before it says anything, so a live flag of ours is never seen unlocked. A file
-    // system without locks still has the flag itself.
-    (void)file->LockExclusive();
-    errno = 0;
-    const std::ptrdiff_t n = file->Write(kBusyFileContent.data(), kBusyFileContent.size());
-    const bool written = n == static_cast<std::ptrdiff_t>(kBusyFileContent.size());
-    const auto info = written && file->Sync() ? file->Info() : std::nullopt;
+    const auto info = WriteLocked(*file);
     if (!info) {
         const int failed = errno;
         // A stale flag would block every later run; if even this fails, the message below

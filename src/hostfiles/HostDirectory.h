@@ -17,6 +17,8 @@ namespace kbl {
 inline constexpr std::string_view kBusyFileName = "KOBRAN.BSY";
 inline constexpr std::string_view kAreaFileName = "FAREAS.KBN";
 inline constexpr std::string_view kIndexFileName = "FAREAS.IDX";
+// The flag is written under this name first, then linked into place.
+inline constexpr std::string_view kBusyTemporaryName = "KBLBSY.TMP";
 inline constexpr std::string_view kBusyFileContent = "Written by KOBLDR\r\n";
 inline constexpr std::string_view kBusyFileContentLf = "Written by KOBLDR\n";
 
@@ -92,6 +94,7 @@ public:
     void Release();
 
 private:
+    bool TakeByCreating(const std::string& name, bool unlessReadOnly);
     // True when the entry at the flag's name is still the file this run created.
     bool StillOurs() const;
     // The busy message, with the age and first line of the flag that is there.

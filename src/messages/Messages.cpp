@@ -66,6 +66,9 @@ std::string FailureText(Failure failure, std::string_view detail) {
                "left as it is.";
     case Failure::BusyFlagChanged:
         return "KOBRAN.BSY changed in the meantime; it was left as it is.";
+    case Failure::BusyFlagTooYoung:
+        return "KOBRAN.BSY is less than an hour old, and without locks here nothing tells whether "
+               "a run holds it; it was left as it is.";
     }
     return {};
 }

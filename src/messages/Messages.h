@@ -42,7 +42,8 @@ enum class Failure {
     BusyFlagNotRegular,
     BusyFlagHeldByRun,
     BusyFlagNotOurs,
-    BusyFlagChanged, // between the question and its removal
+    BusyFlagChanged,  // between the question and its removal
+    BusyFlagTooYoung, // no locks to tell a live flag, and not old enough to be left over
 };
 
 std::string FailureText(Failure failure, std::string_view detail = {});

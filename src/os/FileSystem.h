@@ -134,6 +134,15 @@ protected:
     return true;
 }
 
+// clang-format off
+enum class [[nodiscard]] LinkStatus {
+    Linked,
+    Exists,      // something has that name already
+    Unsupported, // the file system has no hard links (vfat, many SMB shares)
+    Failed,
+};
+// clang-format on
+
 // One directory, opened once: every name given here is an entry of that very directory, so the
 // directory being renamed or replaced meanwhile changes nothing. Names are single components.
 class Directory {
@@ -153,6 +162,8 @@ public:
     [[nodiscard]] virtual bool Remove(const std::string& name) = 0;
     // Puts the entry `from` in the place of `to` in one step, replacing what was there.
     [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Gives the file `from` the name `to` as well, in one step that fails when `to` exists.
+    virtual LinkStatus Link(const std::string& from, const std::string& to) = 0;
     // Makes the directory's changes of entries (a creation, a rename) durable.
     [[nodiscard]] virtual bool Sync() = 0;
     // A descriptor of its own on this very directory (close-on-exec), for walks below it that

@@ -279,6 +279,21 @@ public:
     bool Rename(const std::string& from, const std::string& to) override {
         return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0;
     }
+    LinkStatus Link(const std::string& from, const std::string& to) override {
+        if (::linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0) {
+            return LinkStatus::Linked;
+        }
+        switch (errno) {
+        case EEXIST:
+            return LinkStatus::Exists;
+        case EPERM: // what vfat answers
+        case EOPNOTSUPP:
+        case ENOSYS:
+            return LinkStatus::Unsupported;
+        default:
+            return LinkStatus::Failed;
+        }
+    }
     bool Sync() override { return ::fsync(fd_) == 0; }
 
 private:

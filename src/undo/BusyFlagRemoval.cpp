@@ -58,10 +58,30 @@ void Remove(ImportContext& context, ForeignFlag foreign, Outcome& outcome) {
         Report(context.boxes, Failure::BusyFlagChanged);
         return;
     }
-    if (!files->directory().Remove(flag.entry)) {
+    // Removed only under its own lock, and only while the name still leads to the very file
+    // asked about: a run that took the flag meanwhile holds the lock of another file, or of
+    // this one. Without locks nothing tells a live flag from one left over but its age.
+    Directory& dir = files->directory();
+    auto held = dir.OpenReadWrite(flag.entry);
+    const LockStatus lock = held ? held->LockExclusive() : LockStatus::Unsupported;
+    const auto info = held ? held->Info() : std::nullopt;
+    if (lock == LockStatus::HeldElsewhere) {
+        ReportExplained(context.boxes, Failure::BusyFlagHeldByRun, description);
+        return;
+    }
+    if (!info || info->identity != flag.identity || dir.Identity(flag.entry) != flag.identity) {
+        Report(context.boxes, Failure::BusyFlagChanged);
+        return;
+    }
+    if (lock == LockStatus::Unsupported && now.ageSeconds <= kLeftOverFlagAge) {
+        ReportExplained(context.boxes, Failure::BusyFlagTooYoung, description);
+        return;
+    }
+    if (!dir.Remove(flag.entry)) {
         Report(context.boxes, Failure::CannotDeleteBusyFile);
         return;
     }
+    (void)held->Close(); // only read: nothing to lose
     std::string said = description;
     // An import killed between its first append and the index's removal left an index that no
     // longer matches the database; the next run of the host would trust it.

@@ -619,6 +619,55 @@ TEST_F(HostSafetyTest, SignalsDuringUndoEitherChangeNothingOrLetItFinish) {
     }
 }
 
+// The flag is never there empty or unlocked: it is written under a temporary name and linked
+// into place whole. A run that starts meanwhile finds the one in the making held and is busy.
+TEST_F(HostSafetyTest, TheFlagIsLinkedIntoPlaceWhole) {
+    const auto reference = Reference();
+    auto held = Hold(Args({"-y", List()}), Collect());
+    if (!held) {
+        GTEST_SKIP() << kNoTracing;
+    }
+    ASSERT_TRUE(held->RunUntil([](const Syscall& call) { return call.number == SYS_linkat; }));
+    EXPECT_FALSE(Exists(Flag()));
+    EXPECT_EQ(ReadText(host() + "/KBLBSY.TMP"), "Written by KOBLDR\r\n");
+    const auto second = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()}));
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.err.rfind("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", 0), 0u)
+        << second.err;
+    EXPECT_TRUE(Exists(host() + "/KBLBSY.TMP"));
+    EXPECT_EQ(held->Finish(), 0);
+    EXPECT_EQ(ReadBytes(Db()), reference);
+    EXPECT_FALSE(Exists(Flag()));
+    EXPECT_FALSE(Exists(host() + "/KBLBSY.TMP"));
+
+    // One a run that died left behind goes at the next run.
+    Reset();
+    WriteText(host() + "/KBLBSY.TMP", "Written by KOBLDR\r\n");
+    EXPECT_EQ(test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()})).exitCode, 0);
+    EXPECT_FALSE(Exists(host() + "/KBLBSY.TMP"));
+}
+
+// Stalled between its look at the flag and the removal, the remover must not take away a flag
+// that was put there meanwhile.
+TEST_F(HostSafetyTest, AFlagPutThereWhileTheRemoverStalledStays) {
+    WriteText(Flag(), "Written by KOBLDR\r\n");
+    auto held = Hold(Args({"--remove-busy-flag", "-y"}), Collect());
+    if (!held) {
+        GTEST_SKIP() << kNoTracing;
+    }
+    // The second look at the flag, after the question.
+    int looks = 0;
+    ASSERT_TRUE(held->RunUntil([&](const Syscall& call) {
+        return call.number == SYS_fcntl && call.File() == test::RealPath(Flag()) && ++looks == 2;
+    }));
+    WriteText(dir / "new.bsy", "Written by KOBLDR\r\n");
+    std::filesystem::rename(dir / "new.bsy", Flag());
+    EXPECT_EQ(held->Finish(), 1);
+    EXPECT_EQ(ReadText(Err()),
+              "Error: KOBRAN.BSY changed in the meantime; it was left as it is.\n");
+    EXPECT_TRUE(Exists(Flag()));
+}
+
 TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes) {
     auto held = Hold(Args({"-y", List()}), Collect());
     if (!held) {

@@ -4,6 +4,7 @@
 #include "support/Recorders.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -100,7 +101,7 @@ TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
     for (const bool failSync : {false, true}) {
         SCOPED_TRACE(failSync ? "sync fails" : "write fails");
         fs.faults = {};
-        fs.faults.pathContains = "KOBRAN.BSY";
+        fs.faults.pathContains = "KBLBSY.TMP"; // where the flag is written before it is linked
         if (failSync) {
             fs.faults.failSync = true;
         } else {
@@ -112,6 +113,7 @@ TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
         EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error: Cannot write busyfile!"});
         EXPECT_TRUE(boxes.details.back().starts_with(kobran() + "/KOBRAN.BSY"));
         EXPECT_FALSE(Exists(kobran() + "/KOBRAN.BSY"));
+        EXPECT_FALSE(Exists(kobran() + "/KBLBSY.TMP"));
     }
     // A refused creation names the path and the system's reason. Where the reason is that the
     // directory cannot be written, a run that only reads may go on without the flag; any other
@@ -158,6 +160,21 @@ TEST_F(HostDirectoryTest, FlagThatCannotBeWrittenIsNotLeftBehind) {
     EXPECT_FALSE(reader.AcquireUnlessReadOnly());
     EXPECT_EQ(boxes.shown,
               std::vector<std::string>{"Error: KOBRAN/KOBCON/KOBLDR is busy in another task!"});
+}
+
+// Without hard links (vfat, many SMB shares) the flag is created in place, as before.
+TEST_F(HostDirectoryTest, WithoutHardLinksTheFlagIsCreatedInPlace) {
+    fs.faults.noHardLinks = true;
+    {
+        BusyFlag flag(*files, boxes, charset);
+        ASSERT_TRUE(flag.Acquire());
+        EXPECT_EQ(test::ReadText(kobran() + "/KOBRAN.BSY"), "Written by KOBLDR\r\n");
+        EXPECT_FALSE(Exists(kobran() + "/KBLBSY.TMP"));
+        EXPECT_NE(std::find(fs.log.begin(), fs.log.end(), "create KOBRAN.BSY"), fs.log.end());
+        flag.Release();
+    }
+    EXPECT_FALSE(Exists(kobran() + "/KOBRAN.BSY"));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(HostDirectoryTest, ReleaseAndIndexRemovalReportTheirFailures) {

@@ -84,12 +84,14 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
     // the host back in.
     const Shown journalStep{"create KBLUNDO.TMP", "write KBLUNDO.TMP",  "sync KBLUNDO.TMP",
                             "close KBLUNDO.TMP",  "rename KBLUNDO.DAT", "sync (directory)"};
-    Shown expected{"open FAREAS.KBN",  "open areas.txt",  "create KOBRAN.BSY", "lock KOBRAN.BSY",
-                   "write KOBRAN.BSY", "sync KOBRAN.BSY", "open FAREAS.KBN",   "lock FAREAS.KBN"};
+    // The flag is written whole under its temporary name, then linked into place.
+    Shown expected{"open FAREAS.KBN",  "open areas.txt",  "create KBLBSY.TMP", "lock KBLBSY.TMP",
+                   "write KBLBSY.TMP", "sync KBLBSY.TMP", "link KOBRAN.BSY",   "remove KBLBSY.TMP",
+                   "open FAREAS.KBN",  "lock FAREAS.KBN"};
     expected.insert(expected.end(), journalStep.begin(), journalStep.end());
     expected.insert(expected.end(), {"write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN"});
     expected.insert(expected.end(), journalStep.begin(), journalStep.end());
-    expected.insert(expected.end(), {"remove FAREAS.IDX", "remove KOBRAN.BSY", "close KOBRAN.BSY",
+    expected.insert(expected.end(), {"remove FAREAS.IDX", "remove KOBRAN.BSY", "close KBLBSY.TMP",
                                      "close areas.txt"});
     EXPECT_EQ(f.fs.log, expected);
 }
@@ -568,17 +570,17 @@ TEST_F(ImportRunTest, PreviewRunReadsEverythingAndWritesNothing) {
     EXPECT_TRUE(FlagGone());
     EXPECT_EQ(f.fs.openFiles, 0);
     // The list opened before the flag, the database only read, the index left alone.
-    EXPECT_EQ(f.fs.log,
-              (Shown{"open areas.txt", "create KOBRAN.BSY", "lock KOBRAN.BSY", "write KOBRAN.BSY",
-                     "sync KOBRAN.BSY", "open FAREAS.KBN", "close FAREAS.KBN", "remove KOBRAN.BSY",
-                     "close KOBRAN.BSY", "close areas.txt"}));
+    EXPECT_EQ(f.fs.log, (Shown{"open areas.txt", "create KBLBSY.TMP", "lock KBLBSY.TMP",
+                               "write KBLBSY.TMP", "sync KBLBSY.TMP", "link KOBRAN.BSY",
+                               "remove KBLBSY.TMP", "open FAREAS.KBN", "close FAREAS.KBN",
+                               "remove KOBRAN.BSY", "close KBLBSY.TMP", "close areas.txt"}));
 }
 
 // A host directory the user may only read: the preview still reads it, and says it went
 // without the flag; an import is refused, naming the flag's path and the reason.
 TEST_F(ImportRunTest, APreviewOfAReadOnlyHostDirectoryRunsWithoutTheFlag) {
     f.WriteDatabase({"OLD"});
-    f.fs.faults.pathContains = "KOBRAN.BSY";
+    f.fs.faults.pathContains = "KBLBSY.TMP"; // the flag is created under that name first
     f.fs.faults.failCreate = true;
     f.fs.faults.createError = EACCES;
     RunRequest request = test::Request(Import("old;;;\r\nnew;;;\r\n"), "DOS ASCII", options);

@@ -135,6 +135,13 @@ public:
         }
         return inner_->Rename(from, to);
     }
+    LinkStatus Link(const std::string& from, const std::string& to) override {
+        fs_.Note("link " + to);
+        if (fs_.faults.noHardLinks) {
+            return LinkStatus::Unsupported;
+        }
+        return inner_->Link(from, to);
+    }
     bool Sync() override {
         fs_.Note("sync (directory)");
         return !fs_.faults.failDirectorySync && inner_->Sync();

@@ -29,6 +29,7 @@ struct Faults {
     bool failRename = false;        // applies to the name renamed to
     bool failDirectorySync = false; // of a directory handed out, whatever pathContains says
     bool failSize = false;
+    bool noHardLinks = false;       // a directory handed out links nothing, as on vfat
     std::optional<LockStatus> lock; // what a lock request answers, instead of the real lock
 };
 
@@ -38,9 +39,9 @@ public:
     Faults faults;
     int openFiles = 0; // files handed out and not yet closed
     // "open NAME", "create NAME", "lock NAME", "write NAME", "sync NAME", "close NAME",
-    // "remove NAME", "rename NAME" (the name renamed to), "mkdir NAME", "rmdir NAME" and
-    // "sync (directory)" for every such call, successful or not, NAME being the last component
-    // of the path.
+    // "remove NAME", "rename NAME" (the name renamed to), "link NAME" (the new name), "mkdir NAME",
+    // "rmdir NAME" and "sync (directory)" for every such call, successful or not, NAME being the
+    // last component of the path.
     std::vector<std::string> log;
     // Called with each entry of the log before its call is made, e.g. to change a file
     // between two passes ("lock FAREAS.KBN" starts the import pass).

@@ -45,6 +45,24 @@ TEST_F(BusyFlagRemovalTest, OursGoesAfterTheQuestionAndSaysWhatWent) {
     EXPECT_FALSE(Exists(Flag()));
 }
 
+// Where the file system has no locks, nothing tells a live flag from one left over but its
+// age: a young one stays even with --force.
+TEST_F(BusyFlagRemovalTest, WithoutLocksAYoungFlagStaysEvenWithForce) {
+    WriteText(Flag(), "Written by KOBLDR\r\n");
+    f.fs.faults.lock = LockStatus::Unsupported;
+    for (const bool force : {false, true}) {
+        EXPECT_FALSE(Remove(force).Succeeded());
+        EXPECT_EQ(f.boxes.shown.back(),
+                  "Error: KOBRAN.BSY is less than an hour old, and without locks here nothing "
+                  "tells whether a run holds it; it was left as it is.");
+        EXPECT_TRUE(Exists(Flag()));
+    }
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    std::filesystem::last_write_time(Flag(), old);
+    EXPECT_TRUE(Remove().Succeeded());
+    EXPECT_FALSE(Exists(Flag()));
+}
+
 TEST_F(BusyFlagRemovalTest, RefusalsLeaveTheFlagAsItIs) {
     struct Case {
         const char* why;

@@ -94,7 +94,7 @@ TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
     EXPECT_EQ(
         Shown(cut, log.end()),
         (Shown{"lock FAREAS.KBN", "sync FAREAS.KBN", "remove FAREAS.IDX", "remove KBLUNDO.DAT",
-               "close FAREAS.KBN", "remove KOBRAN.BSY", "close KOBRAN.BSY"}));
+               "close FAREAS.KBN", "remove KOBRAN.BSY", "close KBLBSY.TMP"}));
 
     const Outcome again = Undo();
     EXPECT_FALSE(again.Succeeded());
