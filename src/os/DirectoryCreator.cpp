@@ -227,6 +227,7 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
         if (missing && !make) {
             if (planned_.insert(key).second) {
                 out.made.push_back(at);
+                out.plannedOnDisk.push_back(onDisk);
             }
             continue;
         }

@@ -37,6 +37,8 @@ struct DirOutcome {
     std::vector<std::string> made; // directories made (or that would be), as given: "C:\FILES\X"
     // The directories really made, as this system's paths ("/srv/dos/c/FILES/X").
     std::vector<std::string> madeOnDisk;
+    // Planned: the directories Create would make, as this system's paths.
+    std::vector<std::string> plannedOnDisk;
 
     bool ok() const { return problem == DirProblem::None; }
 };

@@ -11,6 +11,18 @@ void NewDirectories::Add(std::string_view dest, std::uint64_t ordinal) {
     }
 }
 
+std::vector<std::string> NewDirectories::Planned(std::uint64_t written) {
+    std::vector<std::string> planned;
+    for (const Entry& entry : entries_) {
+        if (entry.ordinal < written) {
+            DirOutcome outcome = creator_.Plan(entry.dest);
+            planned.insert(planned.end(), outcome.plannedOnDisk.begin(),
+                           outcome.plannedOnDisk.end());
+        }
+    }
+    return planned;
+}
+
 DirectoriesReport NewDirectories::Finish(std::uint64_t written, bool dryRun) {
     DirectoriesReport report;
     std::string& lines = report.lines;

@@ -38,6 +38,9 @@ public:
     // The destination of the append with that ordinal (from 0), as stored.
     void Add(std::string_view dest, std::uint64_t ordinal);
 
+    // The directories Finish would make for the first `written` appends, as this system's
+    // paths: what the journal names before they are made.
+    std::vector<std::string> Planned(std::uint64_t written);
     // Makes the directories of the first `written` appends, or plans them in a dry run.
     DirectoriesReport Finish(std::uint64_t written, bool dryRun);
 

@@ -76,6 +76,24 @@ void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdd
     }
 }
 
+void ImportJournal::DirectoriesMade(std::vector<std::string> directories) {
+    if (!started_ || gaveUp_ || !journal_.end) {
+        return;
+    }
+    for (std::string& directory : directories) {
+        std::error_code error;
+        directory = std::filesystem::absolute(directory, error).string();
+        if (error) {
+            GiveUp();
+            return;
+        }
+    }
+    journal_.end->directories = std::move(directories);
+    if (!WriteJournal(host_, journal_)) {
+        GiveUp();
+    }
+}
+
 void ImportJournal::AfterPass(std::uint64_t recordsAdded) {
     if (!touched_ || recordsAdded != 0) {
         return;

@@ -34,6 +34,8 @@ public:
     void AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded,
                    std::vector<std::string> tags, std::vector<std::string> directories);
 
+    // Once the directories are made: when they are not those AfterSync named, the ones made.
+    void DirectoriesMade(std::vector<std::string> directories);
     // Once the pass has ended, with the records it got into the file: when none did, the
     // journal goes back to what it was before the first append.
     void AfterPass(std::uint64_t recordsAdded);

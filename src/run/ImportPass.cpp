@@ -273,11 +273,20 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     result.synced =
         (closed && end != PassEnd::WriteFailed) || (changed && closing == DbStatus::Changed);
     result.synced = result.synced && loop.appendedTags.size() == result.written;
+    // The journal's second step names the directories before they are made, so that an import
+    // killed while making them is undone with them; then what was really made.
+    std::vector<std::string> planned;
     if (request.journal != nullptr && result.synced) {
-        result.appendedHash = database.appendedHash();
-        result.appendedTags = std::move(loop.appendedTags);
+        if (extras.directories) {
+            planned = extras.directories->Planned(result.written);
+        }
+        request.journal->AfterSync(result.written, database.appendedHash(),
+                                   std::move(loop.appendedTags), planned);
     }
     MakeDirectoriesAndSum(context, extras, end, request.warnings, result);
+    if (request.journal != nullptr && result.synced && result.directoriesMade != planned) {
+        request.journal->DirectoriesMade(result.directoriesMade);
+    }
     return result;
 }
 

@@ -37,10 +37,8 @@ struct ImportPassResult {
     std::int64_t linesCounted = 0;
     std::uint64_t written = 0; // records appended that are in the file
     // With a journal: every record appended is in the file and synced (however the pass
-    // ended); then their hash and their tags.
+    // ended); the journal's second step is written then.
     bool synced = false;
-    Hash128 appendedHash;
-    std::vector<std::string> appendedTags;
     // With createDirectories: directories made (or that would be) and destinations not made.
     std::int64_t directoriesCreated = 0;
     std::int64_t directoriesNotCreated = 0;

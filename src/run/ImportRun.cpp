@@ -139,11 +139,6 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
         outcome.addedTags = outcome.pass.appendedTags;
     }
     journal.AfterPass(outcome.pass.written);
-    if (outcome.pass.synced) {
-        journal.AfterSync(outcome.pass.written, outcome.pass.appendedHash,
-                          std::move(outcome.pass.appendedTags),
-                          std::move(outcome.pass.directoriesMade));
-    }
     // A pass that another program's lock kept out, or that was stopped before its first
     // record, changed nothing the host's index describes.
     const bool changedNothing =

@@ -668,6 +668,31 @@ TEST_F(HostSafetyTest, AFlagPutThereWhileTheRemoverStalledStays) {
     EXPECT_TRUE(Exists(Flag()));
 }
 
+// Killed while it makes the new areas' directories: the journal named them before, so undo
+// takes away those that were made.
+TEST_F(HostSafetyTest, DirectoriesOfAnImportKilledWhileMakingThemAreUndone) {
+    WriteText(dir / "dirs.txt", "A;;FILES\\A;\r\nB;;FILES\\B;\r\n");
+    auto held = Hold(Args({"-y", "--create-dirs", dir / "dirs.txt"}), Collect());
+    if (!held) {
+        GTEST_SKIP() << kNoTracing;
+    }
+    int made = 0;
+    ASSERT_TRUE(held->RunUntil(
+        [&](const Syscall& call) { return call.number == SYS_mkdirat && ++made == 2; }));
+    held->Signal(SIGKILL);
+    EXPECT_EQ(held->Finish(), -1);
+    ASSERT_TRUE(std::filesystem::is_directory(host() + "/FILES"));
+    ASSERT_FALSE(Exists(host() + "/FILES/A"));
+
+    const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    const auto undone = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
+    EXPECT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_EQ(undone.out, "Undo complete. Removed areas: 2\n");
+    EXPECT_EQ(ReadBytes(Db()), original);
+    EXPECT_FALSE(Exists(host() + "/FILES"));
+}
+
 TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes) {
     auto held = Hold(Args({"-y", List()}), Collect());
     if (!held) {

@@ -424,7 +424,6 @@ TEST_F(UndoRunTest, AJournalThatCannotBeWrittenIsSaidAndTheImportStillCompletes)
     struct Case {
         const char* why;
         std::function<void(test::FaultyFileSystem&)> fault;
-        bool afterSummary = false; // the second step comes once the pass has ended
     };
     auto onJournal = [](void (*set)(test::Faults&)) {
         return [set](test::FaultyFileSystem& fs) {
@@ -453,7 +452,7 @@ TEST_F(UndoRunTest, AJournalThatCannotBeWrittenIsSaidAndTheImportStillCompletes)
         {"step 1: rename", atStep(1)},
         {"step 1: directory sync",
          [](test::FaultyFileSystem& fs) { fs.faults.failDirectorySync = true; }},
-        {"step 2: rename", atStep(2), true},
+        {"step 2: rename", atStep(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -470,10 +469,9 @@ TEST_F(UndoRunTest, AJournalThatCannotBeWrittenIsSaidAndTheImportStillCompletes)
         f.fs.beforeCall = nullptr;
         const std::string summary =
             "Information: Import complete. New areas: 70, existing areas: 0";
-        EXPECT_EQ(f.boxes.shown,
-                  c.afterSummary
-                      ? (Shown{"Question: Start import?", summary, kCannotWriteJournal})
-                      : (Shown{"Question: Start import?", kCannotWriteJournal, summary}));
+        // Both steps come before the summary: the second once the records are synced, before
+        // any directory is made.
+        EXPECT_EQ(f.boxes.shown, (Shown{"Question: Start import?", kCannotWriteJournal, summary}));
         EXPECT_FALSE(outcome.Succeeded()); // kbl-import exits 1
         EXPECT_EQ(f.RecordCount(), 74u);
         EXPECT_FALSE(HasJournal());
