@@ -466,7 +466,7 @@ TEST_F(HostSafetyTest, AnotherProgramsChangeOfTheDatabaseStopsTheAppends) {
     std::vector<std::uint8_t> withTheirs = original;
     withTheirs.insert(withTheirs.end(), theirs.begin(), theirs.end());
     std::vector<std::uint8_t> oursThenTheirs(reference.begin(),
-                                             reference.begin() + original.size() + 64 * 2535);
+                                             reference.begin() + original.size() + 413 * 2535);
     oursThenTheirs.insert(oursThenTheirs.end(), theirs.begin(), theirs.end());
     enum class Change { Append, Cut, Replace };
     enum class Moment { BeforeTheCheck, AtTheWrite };
@@ -496,7 +496,7 @@ TEST_F(HostSafetyTest, AnotherProgramsChangeOfTheDatabaseStopsTheAppends) {
         if (!held) {
             GTEST_SKIP() << kNoTracing;
         }
-        // After the first batch of 64: either the look at the file's end before the second
+        // After the first batch of 413: either the look at the file's end before the second
         // write (the one after the first write's own look), or that write itself.
         int writes = 0;
         int looks = 0;
@@ -525,14 +525,14 @@ TEST_F(HostSafetyTest, AnotherProgramsChangeOfTheDatabaseStopsTheAppends) {
             break;
         }
         EXPECT_EQ(held->Finish(), 1);
-        EXPECT_EQ(ReadText(Out()), "Import complete. New areas: 64, existing areas: 0\n");
+        EXPECT_EQ(ReadText(Out()), "Import complete. New areas: 413, existing areas: 0\n");
         EXPECT_EQ(ReadText(Err()), "Error: FAREAS.KBN was changed by another program during the "
-                                   "import; 64 new areas were written before it.\n");
+                                   "import; 413 new areas were written before it.\n");
         EXPECT_EQ(ReadBytes(Db()), c.after);
         EXPECT_FALSE(Exists(Index()));
         EXPECT_FALSE(Exists(Flag()));
         const std::string journal = ReadText(host() + "/KBLUNDO.DAT");
-        EXPECT_NE(journal.find("\nareas-added=64\n"), std::string::npos) << journal;
+        EXPECT_NE(journal.find("\nareas-added=413\n"), std::string::npos) << journal;
     }
 }
 
