@@ -55,6 +55,9 @@ std::string FailureText(Failure failure, std::string_view detail) {
         return "Nothing to undo.";
     case Failure::UndoRefused:
         return "The area file has changed since the last import; nothing was undone.";
+    case Failure::UndoListFromPipe:
+        return "The last import was interrupted, and its list came from a pipe, which cannot be "
+               "read again to check which areas are its; nothing was undone.";
     case Failure::NoBusyFlag:
         return "There is no KOBRAN.BSY to remove.";
     case Failure::BusyFlagNotRegular:

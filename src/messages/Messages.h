@@ -37,7 +37,8 @@ enum class Failure {
     CannotWriteJournal,
     CannotDeleteJournal,
     NothingToUndo,
-    UndoRefused, // the database is not as the journal says the import left it
+    UndoRefused,      // the database is not as the journal says the import left it
+    UndoListFromPipe, // an interrupted import's list came from a pipe: nothing proves its records
     NoBusyFlag,
     BusyFlagNotRegular,
     BusyFlagHeldByRun,

@@ -94,13 +94,25 @@ DirectoryCreator::~DirectoryCreator() {
     if (hostDescriptor_ >= 0) {
         (void)::close(hostDescriptor_); // a directory read from: nothing to lose
     }
+    for (const auto& [drive, fd] : driveDescriptors_) {
+        if (fd >= 0) {
+            (void)::close(fd); // the same
+        }
+    }
 }
 
-int DirectoryCreator::OpenPlace(const Target& target) const {
-    if (target.inHost) {
-        return hostDescriptor_ >= 0 ? ::fcntl(hostDescriptor_, F_DUPFD_CLOEXEC, 0) : -1;
+// A drive's directory is opened once, at its first destination, like the host directory: the
+// run's destinations on one drive all start from that one directory.
+int DirectoryCreator::OpenPlace(const Target& target) {
+    int place = hostDescriptor_;
+    if (!target.inHost) {
+        auto [it, added] = driveDescriptors_.try_emplace(target.outcome.drive, -1);
+        if (added) {
+            it->second = ::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        place = it->second;
     }
-    return ::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return place >= 0 ? ::fcntl(place, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {

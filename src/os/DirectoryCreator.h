@@ -79,7 +79,7 @@ private:
 
     Target Parse(std::string_view dest) const;
     // A new descriptor on the target's drive or host directory, or -1.
-    int OpenPlace(const Target& target) const;
+    int OpenPlace(const Target& target);
     DirOutcome Run(std::string_view dest, bool make);
     // The entry of the directory (open as fd, cached as `key`) that the name matches.
     std::optional<std::string> Match(int fd, const std::string& key, const std::string& name);
@@ -94,6 +94,7 @@ private:
     std::string hostDirectory_;
     int hostDescriptor_;
     std::optional<std::pair<dev_t, ino_t>> hostIdentity_;
+    std::map<char, int> driveDescriptors_; // each drive's directory, opened at its first use
     const Charset& charset_;
     // Per directory walked (its place and entries as a key): DOS form to the first entry, in
     // byte order, of that form. Kept for the batch, and told of what this creator made.

@@ -129,6 +129,11 @@ UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs) 
     if (scan->before != start.hashBefore) {
         return check;
     }
+    if (!journal.end && !alreadyCut && start.list == kStandardInputList &&
+        *size > start.sizeBefore) {
+        check.status = Status::ListFromPipe;
+        return check;
+    }
     const bool tailFits = alreadyCut || (journal.end ? scan->after == journal.end->hashAdded &&
                                                            scan->tags == journal.end->tags
                                                      : TagsFromList(scan->tags, start, fs));

@@ -32,7 +32,9 @@ struct UndoPlan {
 };
 
 struct UndoCheck {
-    enum class Status { Ok, Changed, CannotRead };
+    // ListFromPipe: an interrupted import whose list came from a pipe, which cannot be read
+    // again to prove which records are its.
+    enum class Status { Ok, Changed, CannotRead, ListFromPipe };
     Status status = Status::Changed;
     UndoPlan plan; // when Ok
 };

@@ -86,6 +86,9 @@ std::optional<UndoPlan> Prove(ImportContext& held, const UndoJournal& journal, F
     case UndoCheck::Status::CannotRead:
         Report(held.boxes, Failure::CannotReadAreaFile);
         break;
+    case UndoCheck::Status::ListFromPipe:
+        Report(held.boxes, Failure::UndoListFromPipe);
+        break;
     }
     return std::nullopt;
 }

@@ -154,6 +154,17 @@ TEST_F(DirectoryCreatorTest, RefusesTheHostDirectoryAndTheNamesOfItsFiles) {
     EXPECT_TRUE(fs::is_directory(dir / "host/KOBRAN"));
 }
 
+// A drive's directory is opened once: replaced under a run, the run's later destinations on
+// that drive still go where its first one went.
+TEST_F(DirectoryCreatorTest, ADrivesDirectoryIsOpenedOnce) {
+    ASSERT_TRUE(creator.Create("C:\\FIRST").ok());
+    fs::rename(dir / "c", dir / "c.old");
+    fs::create_directory(dir / "c");
+    ASSERT_TRUE(creator.Create("C:\\SECOND").ok());
+    EXPECT_TRUE(fs::is_directory(dir / "c.old/SECOND"));
+    EXPECT_FALSE(Exists(dir / "c/SECOND"));
+}
+
 TEST_F(DirectoryCreatorTest, ANulInTheNameIsRefusedNotCutShort) {
     const std::string dest("C:\\AB\0CD\\", 9);
     const DirOutcome out = creator.Create(dest);

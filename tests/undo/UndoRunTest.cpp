@@ -218,6 +218,23 @@ TEST_F(UndoRunTest, AChangeWhileTheQuestionIsOpenIsRefusedToo) {
     EXPECT_EQ(Now(), before);
 }
 
+// Nothing but the list proves which records an interrupted import wrote; a pipe's is gone.
+TEST_F(UndoRunTest, AnInterruptedImportOfAPipedListIsRefusedWithItsReason) {
+    ASSERT_TRUE(Import(List(test::AreaList(2))).Succeeded());
+    auto journal = ParseJournal(Journal());
+    ASSERT_TRUE(journal);
+    journal->end.reset();
+    journal->start.list = "-";
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+    const State before = Now();
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown,
+              Shown{"Error: The last import was interrupted, and its list came from a pipe, "
+                    "which cannot be read again to check which areas are its; nothing was "
+                    "undone."});
+    EXPECT_EQ(Now(), before);
+}
+
 TEST_F(UndoRunTest, AnInterruptedImportIsTakenBackWithItsTornRecord) {
     const Bytes original = f.DatabaseBytes();
     const auto list = List(test::AreaList(3));
