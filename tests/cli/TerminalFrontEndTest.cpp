@@ -103,5 +103,30 @@ TEST_F(TerminalFrontEndTest, WithoutATerminalNothingButTheMessagesIsWritten) {
     EXPECT_EQ(Shown(), (Screen{"Error: Cannot read importfile!", ""}));
 }
 
+// What a sysop types at each of the program's questions: a y or Y first is Yes, anything else
+// (an empty line, n, another letter) is No.
+TEST_F(TerminalFrontEndTest, TypedAnswersAreYesOnlyWhenTheyStartWithY) {
+    const std::pair<const char*, bool> answers[] = {
+        {"y\n", true},  {"Y\n", true},  {"yes\n", true}, {"Yes\n", true},
+        {"n\n", false}, {"N\n", false}, {"\n", false},   {"x\n", false},
+    };
+    const char* questions[] = {"Start import?",
+                               "Remove the 2 areas added on 2026-12-22 14:03 "
+                               "from areas.txt (AREA0, AREA1)?",
+                               "Remove KOBRAN.BSY?"};
+    Output output(terminal_, terminal_);
+    for (const char* question : questions) {
+        for (const auto& [typed, yes] : answers) {
+            SCOPED_TRACE(::testing::Message() << question << " answered " << typed);
+            std::string input(typed);
+            std::FILE* in = fmemopen(input.data(), input.size(), "r");
+            ASSERT_NE(in, nullptr);
+            TerminalBoxes boxes(text, false, output, {in, terminal_});
+            EXPECT_EQ(boxes.Question(question), yes);
+            std::fclose(in);
+        }
+    }
+}
+
 } // namespace
 } // namespace kbl::cli

@@ -218,6 +218,45 @@ TEST_F(UndoRunTest, AChangeWhileTheQuestionIsOpenIsRefusedToo) {
     EXPECT_EQ(Now(), before);
 }
 
+// An interrupted import's undo is proven by the list: one more of its records appended while
+// the question is open (a run of the list still going, say), or the list edited to the very
+// same size, is a change.
+TEST_F(UndoRunTest, AnInterruptedImportsUndoRefusesAGrownPlanOrAnEditedList) {
+    const auto list = List(test::AreaList(3));
+    ASSERT_TRUE(Import(list).Succeeded());
+    auto journal = ParseJournal(Journal());
+    ASSERT_TRUE(journal);
+    journal->end.reset();
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+    const Bytes whole = f.DatabaseBytes();
+    const Bytes twoOfThree(whole.begin(), whole.end() - 2535);
+    WriteBytes(f.Path("FAREAS.KBN"), twoOfThree);
+
+    f.boxes.onShow = [&] {
+        if (f.boxes.shown.empty()) { // as the question is shown
+            WriteBytes(f.Path("FAREAS.KBN"), whole);
+        }
+    };
+    const State grown = [&] {
+        State s = Now();
+        s.database = whole;
+        return s;
+    }();
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown.back(), kRefused);
+    EXPECT_EQ(Now(), grown);
+    f.boxes.onShow = nullptr;
+
+    WriteBytes(f.Path("FAREAS.KBN"), twoOfThree);
+    std::string text = ReadText(list);
+    text[text.find("Area 1")] = 'a'; // a description: the same size and tags, other bytes
+    WriteText(list, text);
+    const State edited = Now();
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{kRefused});
+    EXPECT_EQ(Now(), edited);
+}
+
 // Nothing but the list proves which records an interrupted import wrote; a pipe's is gone.
 TEST_F(UndoRunTest, AnInterruptedImportOfAPipedListIsRefusedWithItsReason) {
     ASSERT_TRUE(Import(List(test::AreaList(2))).Succeeded());
