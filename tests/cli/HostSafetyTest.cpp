@@ -604,7 +604,7 @@ TEST_F(HostSafetyTest, SignalsDuringUndoEitherChangeNothingOrLetItFinish) {
             held->Signal(signal);
             EXPECT_EQ(held->Finish(), 128 + signal);
             if (c.undone) {
-                EXPECT_EQ(ReadText(Out()), "Undo complete. Removed areas: 1000\n");
+                EXPECT_EQ(ReadText(Out()), "Undo complete. Removed areas: 1,000\n");
                 EXPECT_EQ(ReadText(Err()), "");
                 EXPECT_EQ(ReadBytes(Db()), original);
                 EXPECT_FALSE(Exists(host() + "/KBLUNDO.DAT"));
