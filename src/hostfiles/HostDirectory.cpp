@@ -121,6 +121,21 @@ void BusyFlag::ReportCannotWrite(const std::string& name, int error) {
                     FileProblemText(host_.PathOf(name), error));
 }
 
+// A flag file that could not be created: another's flag there (busy), a directory a reader may
+// go on without, or a failure.
+bool BusyFlag::CreateRefused(bool taken, const std::string& name, int error, bool unlessReadOnly) {
+    if (taken) {
+        ReportBusy();
+        return false;
+    }
+    if (unlessReadOnly && ReadOnlyError(error)) {
+        without_ = true;
+        return true;
+    }
+    ReportCannotWrite(name, error);
+    return false;
+}
+
 // The flag is made whole first, under a temporary name, and then linked into place in one step
 // that fails when a flag is there: so KOBRAN.BSY is never there empty or unlocked.
 bool BusyFlag::Take(bool unlessReadOnly) {
@@ -141,16 +156,8 @@ bool BusyFlag::Take(bool unlessReadOnly) {
     const int error = file ? 0 : errno;
     if (!file) {
         // Lost a race to another run making its flag, or the directory refuses new files.
-        if (dir.Kind(temporary) != EntryKind::None || host_.Find(kBusyFileName)) {
-            ReportBusy();
-            return false;
-        }
-        if (unlessReadOnly && ReadOnlyError(error)) {
-            without_ = true;
-            return true;
-        }
-        ReportCannotWrite(name, error);
-        return false;
+        const bool taken = dir.Kind(temporary) != EntryKind::None || host_.Find(kBusyFileName);
+        return CreateRefused(taken, name, error, unlessReadOnly);
     }
     const auto info = WriteLocked(*file);
     if (!info) {
@@ -194,16 +201,7 @@ bool BusyFlag::TakeByCreating(const std::string& name, bool unlessReadOnly) {
     const int error = file ? 0 : errno;
     if (!file) {
         // Lost a race to another program, or the directory refuses new files.
-        if (dir.Kind(name) != EntryKind::None) {
-            ReportBusy();
-            return false;
-        }
-        if (unlessReadOnly && ReadOnlyError(error)) {
-            without_ = true;
-            return true;
-        }
-        ReportCannotWrite(name, error);
-        return false;
+        return CreateRefused(dir.Kind(name) != EntryKind::None, name, error, unlessReadOnly);
     }
     const auto info = WriteLocked(*file);
     if (!info) {

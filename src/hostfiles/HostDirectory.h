@@ -95,6 +95,7 @@ public:
 
 private:
     bool TakeByCreating(const std::string& name, bool unlessReadOnly);
+    bool CreateRefused(bool taken, const std::string& name, int error, bool unlessReadOnly);
     // True when the entry at the flag's name is still the file this run created.
     bool StillOurs() const;
     // The busy message, with the age and first line of the flag that is there.

@@ -8,6 +8,23 @@
 
 namespace kbl {
 
+namespace {
+
+// Named as made, directories may be relative to this run's working directory (a relative host
+// directory or drive); undo may run from anywhere else.
+bool MadeAbsolute(std::vector<std::string>& directories) {
+    for (std::string& directory : directories) {
+        std::error_code error;
+        directory = std::filesystem::absolute(directory, error).string();
+        if (error) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 ImportJournal::ImportJournal(const OpenedHostDirectory& host, MessageBoxes& boxes, bool keep,
                              std::optional<JournalStart> list)
     : host_(host), boxes_(boxes), keep_(keep), list_(std::move(list)) {}
@@ -57,15 +74,9 @@ void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdd
     end.sizeAfter = journal_.start.sizeBefore + recordsAdded * record::kSize;
     end.hashAdded = hashAdded;
     end.tags = std::move(tags);
-    // Named as made, they may be relative to this run's working directory (a relative host
-    // directory or drive); undo may run from anywhere else.
-    for (std::string& directory : directories) {
-        std::error_code error;
-        directory = std::filesystem::absolute(directory, error).string();
-        if (error) {
-            GiveUp();
-            return;
-        }
+    if (!MadeAbsolute(directories)) {
+        GiveUp();
+        return;
     }
     end.directories = std::move(directories);
     journal_.end = std::move(end);
@@ -80,13 +91,9 @@ void ImportJournal::DirectoriesMade(std::vector<std::string> directories) {
     if (!started_ || gaveUp_ || !journal_.end) {
         return;
     }
-    for (std::string& directory : directories) {
-        std::error_code error;
-        directory = std::filesystem::absolute(directory, error).string();
-        if (error) {
-            GiveUp();
-            return;
-        }
+    if (!MadeAbsolute(directories)) {
+        GiveUp();
+        return;
     }
     journal_.end->directories = std::move(directories);
     if (!WriteJournal(host_, journal_)) {
