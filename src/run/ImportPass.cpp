@@ -280,8 +280,9 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         if (extras.directories) {
             planned = extras.directories->Planned(result.written);
         }
-        request.journal->AfterSync(result.written, database.appendedHash(),
-                                   std::move(loop.appendedTags), planned);
+        result.appendedTags = std::move(loop.appendedTags);
+        request.journal->AfterSync(result.written, database.appendedHash(), result.appendedTags,
+                                   planned);
     }
     MakeDirectoriesAndSum(context, extras, end, request.warnings, result);
     if (request.journal != nullptr && result.synced && result.directoriesMade != planned) {

@@ -37,8 +37,9 @@ struct ImportPassResult {
     std::int64_t linesCounted = 0;
     std::uint64_t written = 0; // records appended that are in the file
     // With a journal: every record appended is in the file and synced (however the pass
-    // ended); the journal's second step is written then.
+    // ended); the journal's second step is written then, and these are their tags.
     bool synced = false;
+    std::vector<std::string> appendedTags;
     // With createDirectories: directories made (or that would be) and destinations not made.
     std::int64_t directoriesCreated = 0;
     std::int64_t directoriesNotCreated = 0;

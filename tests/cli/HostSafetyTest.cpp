@@ -631,7 +631,7 @@ TEST_F(HostSafetyTest, TheFlagIsLinkedIntoPlaceWhole) {
     EXPECT_FALSE(Exists(Flag()));
     EXPECT_EQ(ReadText(host() + "/KBLBSY.TMP"), "Written by KOBLDR\r\n");
     const auto second = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()}));
-    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.exitCode, 75);
     EXPECT_EQ(second.err.rfind("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", 0), 0u)
         << second.err;
     EXPECT_TRUE(Exists(host() + "/KBLBSY.TMP"));
