@@ -1,5 +1,6 @@
 #include "ListSniffer.h"
 
+#include <cstring>
 #include <unicode/utf8.h>
 #include <vector>
 
@@ -8,6 +9,7 @@ namespace kbl {
 namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
 } // namespace
 
 void ListSniffer::Add(std::string_view bytes) {
@@ -39,6 +41,13 @@ void ListSniffer::Scan(std::string_view bytes) {
     const auto length = static_cast<int32_t>(bytes.size());
     for (int32_t i = 0; i < length;) {
         const int32_t start = i;
+        // Lists are mostly ASCII: eight bytes at a time where no byte has its top bit.
+        std::uint64_t word = 0;
+        if (i + 8 <= length && (std::memcpy(&word, data + i, 8), (word & kTopBits) == 0)) {
+            i += 8;
+            seen_ += 8;
+            continue;
+        }
         if (data[i] < 0x80) {
             ++i;
             ++seen_;
