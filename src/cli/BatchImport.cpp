@@ -190,11 +190,12 @@ int Import(const CliOptions& options, const Charset& charset, bool fromStandardI
     request.keepJournal = !options.noJournal;
     request.format = options.format;
     request.createDirectories = options.createDirs;
-    request.formatDetected = [&boxes](ListFormat format) {
-        boxes.Remark(ListFormatText(ListFormatName(format)));
+    // The boxes by the struct's member: clang takes no structured binding into a lambda.
+    request.formatDetected = [&said = speaking.boxes](ListFormat format) {
+        said.Remark(ListFormatText(ListFormatName(format)));
     };
-    request.fileTypeDetected = [&boxes](FileType type) {
-        boxes.Remark(FileTypeText(FileTypeName(type)));
+    request.fileTypeDetected = [&said = speaking.boxes](FileType type) {
+        said.Remark(FileTypeText(FileTypeName(type)));
     };
     request.confirm = !options.dryRun;
     request.keepAddedTags = options.verbose;
