@@ -103,6 +103,8 @@ std::string_view FailureCode(Failure failure) {
         return "cannot-read-database";
     case Failure::CannotWriteAreaFile:
         return "cannot-write-database";
+    case Failure::AreaFileChanged:
+        return "database-changed";
     case Failure::StrictWarnings:
         return "strict-refused";
     case Failure::BusyFileReplaced:
@@ -117,6 +119,8 @@ std::string_view FailureCode(Failure failure) {
         return "nothing-to-undo";
     case Failure::UndoRefused:
         return "undo-refused";
+    case Failure::UndoListFromPipe:
+        return "undo-list-from-pipe";
     case Failure::NoBusyFlag:
         return "no-busy-flag";
     case Failure::BusyFlagNotRegular:
@@ -127,6 +131,8 @@ std::string_view FailureCode(Failure failure) {
         return "busy-flag-not-ours";
     case Failure::BusyFlagChanged:
         return "busy-flag-changed";
+    case Failure::BusyFlagTooYoung:
+        return "busy-flag-too-young";
     }
     return "error";
 }
