@@ -1,5 +1,6 @@
 #include "ImportSource.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace kbl {
@@ -27,11 +28,11 @@ std::unique_ptr<File> CopyToTemporary(FileSystem& fs, File& pipe) {
 // What the open file really is decides, not what its name said a moment before.
 ImportSource Take(FileSystem& fs, std::unique_ptr<File> file) {
     if (!file) {
-        return {ImportSource::Status::CannotOpen, nullptr};
+        return {ImportSource::Status::CannotOpen, nullptr, errno};
     }
     const auto info = file->Info();
     if (!info) {
-        return {ImportSource::Status::CannotRead, nullptr};
+        return {ImportSource::Status::CannotRead, nullptr, errno};
     }
     if (info->kind == EntryKind::File) {
         return {ImportSource::Status::Ok, std::move(file)};
@@ -39,10 +40,12 @@ ImportSource Take(FileSystem& fs, std::unique_ptr<File> file) {
     if (info->kind != EntryKind::Fifo) {
         return {ImportSource::Status::NotAnImportFile, nullptr};
     }
+    errno = 0;
     auto copy = CopyToTemporary(fs, *file);
+    const int error = errno;
     (void)file->Close(); // read only: nothing to lose
     if (!copy) {
-        return {ImportSource::Status::CannotRead, nullptr};
+        return {ImportSource::Status::CannotRead, nullptr, error};
     }
     return {ImportSource::Status::Ok, std::move(copy)};
 }

@@ -19,6 +19,7 @@ struct ImportSource {
     };
     Status status = Status::CannotOpen;
     std::unique_ptr<File> file; // when Ok
+    int error = 0;              // the system's reason (an errno) when CannotOpen or CannotRead
 };
 
 // Whether the name can stand for an import file at all: a regular file, or a pipe or FIFO

@@ -183,6 +183,39 @@ std::string ShellWord(std::string_view word) {
     return quoted + "'";
 }
 
+void ReportExplained(MessageBoxes& boxes, Failure failure, std::string_view detail,
+                     const std::string& informative) {
+    boxes.Note(failure);
+    boxes.Error(FailureText(failure, detail), informative);
+}
+
+std::string FileErrorText(std::string_view path, int error) {
+    std::string text(path);
+    if (error != 0) {
+        text += ": ";
+        text += std::strerror(error);
+    }
+    return text;
+}
+
+std::string NotARegularFileText(std::string_view path) {
+    return std::string(path) + ": not a regular file";
+}
+
+void ReportFileError(MessageBoxes& boxes, Failure failure, std::string_view path, int error,
+                     std::string_view more) {
+    std::string informative = FileErrorText(path, error);
+    if (!more.empty()) {
+        informative += "\n";
+        informative += more;
+    }
+    ReportExplained(boxes, failure, informative);
+}
+
+std::string NotAListFileText(std::string_view typed) {
+    return std::string(typed) + ": not a file or pipe a list can be read from";
+}
+
 std::string VersionText() {
     return "Version 0.5a Build " + IntToText(kBuildNumber);
 }

@@ -58,6 +58,22 @@ std::string CountText(std::size_t n);
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail = {});
 // The same with an informative text below the message (UTF-8), such as what the busy flag says.
 void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& informative);
+void ReportExplained(MessageBoxes& boxes, Failure failure, std::string_view detail,
+                     const std::string& informative);
+// A file the system could not open, read or write: failure's text, then as its informative text
+// the path as the system spells it and the system's reason ("/srv/kobran/FAREAS.KBN: No such
+// file or directory"), and `more` on a line of its own where given.
+void ReportFileError(MessageBoxes& boxes, Failure failure, std::string_view path, int error,
+                     std::string_view more = {});
+// "PATH: REASON"; the path alone when no reason is known (error 0).
+std::string FileErrorText(std::string_view path, int error);
+std::string NotARegularFileText(std::string_view path);
+// Below the database's error when the host directory has no FAREAS.KBN at all.
+inline constexpr std::string_view kDatabaseMissingHint =
+    "KOBRAN creates FAREAS.KBN when it is set up; is --host-dir the KOBRAN directory?";
+// Below "Importfile: NAME not found!" (whose NAME is the DOS form), with the name as it was
+// typed, when a name is there but no list can be read from it (a directory, a device).
+std::string NotAListFileText(std::string_view typed);
 
 inline constexpr std::string_view kStartQuestion = "Start import?";
 

@@ -27,6 +27,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     const DbStatus opened = database.Open(host, AreaDatabase::Mode::ReadOnly, made.Visitor());
     if (opened != DbStatus::Ok) {
         result.failure = OpenFailure(opened);
+        result.failureDetail = DatabaseFailureDetail(opened, host, database.openError());
         return result;
     }
     const TextSet set = FileTypeSet(request.fileType);

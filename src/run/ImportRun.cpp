@@ -12,6 +12,7 @@
 #include "RecordBuilder.h"
 #include "ShortText.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace kbl {
@@ -60,7 +61,7 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
     }
     if (preview.failure) {
         if (!countsAlone) {
-            Report(held.boxes, *preview.failure);
+            ReportExplained(held.boxes, *preview.failure, preview.failureDetail);
         }
         return countsAlone;
     }
@@ -157,6 +158,11 @@ ImportSource OpenSource(const ImportContext& context, const RunRequest& request,
     FileSystem& fs = context.host.fs();
     return request.standardInput ? OpenStandardInputSource(fs)
                                  : OpenImportSource(fs, path, request.pipes);
+}
+
+// The list's name in a message's detail: its path, or standard input.
+std::string SourceName(const RunRequest& request, const std::string& path) {
+    return request.standardInput ? std::string(kStandardInputName) : path;
 }
 
 // Settles the run's file type and format; false when the format needs a destination that the
@@ -298,13 +304,17 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     }
     outcome.stage = RunStage::Stopped;
     const std::string dosForm = DosFileName(context.charset, request.importFileAnsi);
+    // The name as it was typed, for the line under a message that shows its DOS form.
+    const std::string typed = context.charset.Utf8FromAnsi(request.importFileAnsi);
     std::string importPath;
     if (!request.standardInput) {
         const auto found = FindImportFile(context.host.resolver(), request.importFileOnDisk,
                                           dosForm, request.pipes);
         if (!found) {
-            Report(context.boxes, Failure::ImportFileNotFound,
-                   context.charset.Utf8FromAnsi(dosForm));
+            const bool there = context.host.fs().Kind(request.importFileOnDisk) != EntryKind::None;
+            ReportExplained(context.boxes, Failure::ImportFileNotFound,
+                            context.charset.Utf8FromAnsi(dosForm),
+                            there ? NotAListFileText(typed) : FileErrorText(typed, ENOENT));
             return;
         }
         importPath = *found;
@@ -338,13 +348,16 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
         (void)source.file->Close(); // read only: nothing to lose
         return;
     case ImportSource::Status::NotAnImportFile:
-        Report(context.boxes, Failure::ImportFileNotFound, context.charset.Utf8FromAnsi(dosForm));
+        ReportExplained(context.boxes, Failure::ImportFileNotFound,
+                        context.charset.Utf8FromAnsi(dosForm), NotAListFileText(typed));
         return;
     case ImportSource::Status::CannotOpen:
-        Report(context.boxes, Failure::CannotOpenImportFile);
+        ReportFileError(context.boxes, Failure::CannotOpenImportFile,
+                        SourceName(request, importPath), source.error);
         return;
     case ImportSource::Status::CannotRead:
-        Report(context.boxes, Failure::CannotReadImportFileCheck);
+        ReportFileError(context.boxes, Failure::CannotReadImportFileCheck,
+                        SourceName(request, importPath), source.error);
         return;
     }
 }

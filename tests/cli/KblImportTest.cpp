@@ -6,6 +6,8 @@
 #include "support/TerminalScreen.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -23,6 +25,14 @@ using test::WriteText;
 
 const std::string kListHeader = " Index  Tag                                       Group  "
                                 "Destination                     Description\n";
+
+// Puts `value` in the place of each `name` in text.
+void Substitute(std::string& text, std::string_view name, const std::string& value) {
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+        text.replace(at, name.size(), value);
+        at += value.size();
+    }
+}
 
 class KblImportTest : public ::testing::Test {
 public:
@@ -138,7 +148,7 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", t.dir / "none.txt"};
          },
-         1, "", "Error: Importfile: %UPPER% not found!\n", false},
+         1, "", "Error: Importfile: %UPPER% not found!\n%ARG%: No such file or directory\n", false},
         {"busy",
          [](KblImportTest& t) {
              WriteText(t.dir / "KOBRAN.BSY", "x");
@@ -158,38 +168,49 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              std::filesystem::remove(t.Db());
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: Cannot open Kobran Fileareas!\n", false},
+         1, "",
+         "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: No such file or directory\n"
+         "KOBRAN creates FAREAS.KBN when it is set up; is --host-dir the KOBRAN directory?\n",
+         false},
         {"database read-only",
          [](KblImportTest& t) {
              ::chmod(t.Db().c_str(), 0444);
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: Cannot open Kobran Fileareas!\n", false, false, true},
+         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: Permission denied\n",
+         false, false, true},
         {"database unreadable for --list",
          [](KblImportTest& t) {
              ::chmod(t.Db().c_str(), 0);
              return std::vector<std::string>{"--list"};
          },
-         1, kListHeader, "Error: Cannot open Kobran Fileareas!\n", false, false, true},
+         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: Permission denied\n",
+         false, false, true},
         {"database missing for --list",
          [](KblImportTest& t) {
              std::filesystem::remove(t.Db());
              return std::vector<std::string>{"--list"};
          },
-         1, kListHeader, "Error: Cannot open Kobran Fileareas!\n", false},
+         1, "",
+         "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: No such file or directory\n"
+         "KOBRAN creates FAREAS.KBN when it is set up; is --host-dir the KOBRAN directory?\n",
+         false},
         {"database is a directory",
          [](KblImportTest& t) {
              std::filesystem::remove(t.Db());
              std::filesystem::create_directory(t.Db());
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: Cannot open Kobran Fileareas!\n", false},
+         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: %EISDIR%\n", false},
         {"import file is a directory",
          [](KblImportTest& t) {
              std::filesystem::create_directory(t.dir / "adir");
              return std::vector<std::string>{"-y", t.dir / "adir"};
          },
-         1, "", "Error: Importfile: %UPPER% not found!\n", false},
+         1, "",
+         "Error: Importfile: %UPPER% not found!\n%ARG%: not a file or pipe a list can be read "
+         "from\n",
+         false},
         {"no terminal and no --yes",
          [](KblImportTest& t) { return std::vector<std::string>{t.List("a;;;\n")}; }, 2, "",
          "kbl-import: no terminal to ask \"Start import?\"; give --yes\n", false},
@@ -278,13 +299,14 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
         const auto args = c.prepare(*this);
         const auto r = Run(args);
         std::string err = c.err;
-        if (const auto at = err.find("%UPPER%"); at != std::string::npos) {
-            std::string upper = args.back();
-            for (char& ch : upper) {
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            }
-            err.replace(at, 7, upper);
+        std::string upper = args.back();
+        for (char& ch : upper) {
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         }
+        Substitute(err, "%UPPER%", upper);
+        Substitute(err, "%ARG%", args.back());
+        Substitute(err, "%DIR%", dir.str());
+        Substitute(err, "%EISDIR%", std::strerror(EISDIR));
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, err);
@@ -382,7 +404,8 @@ TEST_F(KblImportTest, NonAsciiFileNamesAreFoundAndShownReadably) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Error: Importfile: " + upperDir +
                          "/\xC3\x96"
-                         "DE.TXT not found!\n");
+                         "DE.TXT not found!\n" +
+                         missing + ": No such file or directory\n");
 }
 
 // Each run that asks: its details before the prompt, and a No that says what it left alone and
@@ -568,9 +591,14 @@ TEST_F(KblImportTest, HelpVersionAndStartupErrors) {
     EXPECT_EQ(utf8.exitCode, 2);
     EXPECT_EQ(utf8.err, "kbl-import: --oem-codepage takes a single-byte code page that keeps "
                         "ASCII; code page 65001 is UTF-8, a multi-byte set\n");
-    const auto noHost = RunProgram(KBL_IMPORT_PROGRAM, {"-y", List("a;;;\n")});
-    EXPECT_EQ(noHost.exitCode, 1);
-    EXPECT_EQ(noHost.err, "Error: Kobranpath:  not found!\n");
+    // No host directory is said alike by every action, and a listing prints no head first.
+    for (const std::vector<std::string>& action :
+         {std::vector<std::string>{"-y", List("a;;;\n")}, std::vector<std::string>{"--list"}}) {
+        const auto noHost = RunProgram(KBL_IMPORT_PROGRAM, action);
+        EXPECT_EQ(noHost.exitCode, 1);
+        EXPECT_EQ(noHost.out, "");
+        EXPECT_EQ(noHost.err, "Error: Kobranpath:  not found!\n");
+    }
 }
 
 TEST_F(KblImportTest, ReadsTheSettingsFile) {
@@ -643,7 +671,8 @@ TEST_F(KblImportTest, LocaleNamedButNotInstalledGivesCodePagesAndCharacterSet) {
     // A file name is bytes to open, and shown in the locale's set.
     const auto missing =
         RunProgram(KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "-y", "/n\xE4"}, latin1);
-    EXPECT_EQ(missing.err, "Error: Importfile: /N\xC4 not found!\n");
+    EXPECT_EQ(missing.err,
+              "Error: Importfile: /N\xC4 not found!\n/n\xE4: No such file or directory\n");
 }
 
 TEST_F(KblImportTest, UndoTakesTheLastImportBack) {

@@ -95,10 +95,12 @@ TEST_F(ScriptOutputTest, AListingThatCannotBeReadGivesNoDocument) {
         const auto r = Run({"--list", "--output", form}); // no FAREAS.KBN
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, form == std::string("csv")
-                             ? "Error: Cannot open Kobran Fileareas!\n"
-                             : "{\"level\":\"error\",\"code\":\"cannot-open-database\","
-                               "\"text\":\"Cannot open Kobran Fileareas!\"}\n");
+        // The error, then the database's path and reason.
+        const std::string said = form == std::string("csv")
+                                     ? "Error: Cannot open Kobran Fileareas!\n"
+                                     : "{\"level\":\"error\",\"code\":\"cannot-open-database\","
+                                       "\"text\":\"Cannot open Kobran Fileareas!\",\"detail\":";
+        EXPECT_EQ(r.err.substr(0, said.size()), said) << r.err;
     }
 }
 

@@ -441,6 +441,89 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
     }
 }
 
+// Each file the run could not open, read, write or remove is named under the message as the
+// file system spells it, with the system's reason.
+TEST_F(ImportRunTest, AFileFailureNamesThePathAndTheSystemsReason) {
+    struct Case {
+        const char* why;
+        std::function<std::string(ImportRunTest&)> prepare; // returns the name to import
+        std::string error;
+        std::string detail; // %DIR% stands for the host directory
+    };
+    const Case cases[] = {
+        {"no database at all",
+         [](ImportRunTest& t) {
+             std::filesystem::remove(t.f.Path("FAREAS.KBN"));
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot open Kobran Fileareas!",
+         "%DIR%/FAREAS.KBN: No such file or directory\nKOBRAN creates FAREAS.KBN when it is set "
+         "up; is --host-dir the KOBRAN directory?"},
+        {"a database in lower case that cannot be read",
+         [](ImportRunTest& t) {
+             std::filesystem::rename(t.f.Path("FAREAS.KBN"), t.f.Path("fareas.kbn"));
+             t.f.fs.faults.pathContains = "fareas.kbn";
+             t.f.fs.faults.readBudget = 0;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot read areasfile!", "%DIR%/fareas.kbn: Input/output error"},
+        {"a full disk under the database",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "FAREAS.KBN";
+             t.f.fs.faults.writeBudget = 0;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot write to Kobran Fileareas!", "%DIR%/FAREAS.KBN: No space left on device"},
+        {"no flag can be made",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "KOBRAN.BSY";
+             t.f.fs.faults.failCreate = true;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot write busyfile!", "%DIR%/KOBRAN.BSY: Permission denied"},
+        {"the flag cannot be removed",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "KOBRAN.BSY";
+             t.f.fs.faults.failRemove = true;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot delete busyfile! Please delete the file manually!",
+         "%DIR%/KOBRAN.BSY: Permission denied"},
+        {"the index cannot be removed",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "FAREAS.IDX";
+             t.f.fs.faults.failRemove = true;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot delete FAREAS.IDX! Please delete the file manually!",
+         "%DIR%/FAREAS.IDX: Permission denied"},
+        {"an import file not there, named in the DOS form and as typed",
+         [](ImportRunTest&) { return std::string("nothere.txt"); },
+         "Error: Importfile: NOTHERE.TXT not found!", "nothere.txt: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(f.Path("KOBRAN.BSY"));
+        std::filesystem::remove_all(f.Path("fareas.kbn"));
+        f.fs.faults = {};
+        f.WriteDatabase({"OLD"});
+        WriteText(f.Path("FAREAS.IDX"), "index");
+        f.boxes.shown.clear();
+        f.boxes.details.clear();
+        f.boxes.answers = {true};
+        const std::string name = c.prepare(*this);
+        (void)Run(name);
+        f.fs.faults = {};
+        std::string detail = c.detail;
+        if (const auto at = detail.find("%DIR%"); at != std::string::npos) {
+            detail.replace(at, 5, f.dir.str());
+        }
+        const auto said = std::find(f.boxes.shown.begin(), f.boxes.shown.end(), c.error);
+        ASSERT_NE(said, f.boxes.shown.end());
+        EXPECT_EQ(f.boxes.details[static_cast<std::size_t>(said - f.boxes.shown.begin())], detail);
+    }
+}
+
 TEST_F(ImportRunTest, DirectoryIsNoImportFile) {
     f.WriteDatabase({"OLD"});
     std::filesystem::create_directory(f.Path("adir"));
