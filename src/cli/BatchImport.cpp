@@ -131,7 +131,8 @@ int ShowPreview(RunOutcome& outcome, const CliOptions& options, const Charset& c
         return outcome.ExitStatus();
     }
     if (counts.bad > 0) {
-        Report(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad));
+        ReportExplained(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad),
+                        outcome.preview.firstBadRule);
         return outcome.ExitStatus();
     }
     if (options.output == OutputForm::Table) {

@@ -244,6 +244,11 @@ std::string ProblemsText(std::int64_t warnings, std::int64_t duplicates, std::in
     return text;
 }
 
+std::string SemicolonFieldsText(std::size_t fields) {
+    return "it has " + CountText(fields) + (fields == 1 ? " field" : " fields") +
+           " where a line needs four: tag;description;destination;group";
+}
+
 std::string ListFormatText(std::string_view name) {
     return "List format: " + std::string(name) + (name == "none" ? " (no area lines)" : "");
 }

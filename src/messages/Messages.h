@@ -106,6 +106,14 @@ std::string FileTypeText(std::string_view name);
 // and the window's message too.
 std::string FormatNeedsDestText(std::string_view name);
 
+// Under "Line N not correct!": the rule the line broke. A semicolon list's line has four
+// fields; `fields` is how many it had.
+std::string SemicolonFieldsText(std::size_t fields);
+inline constexpr std::string_view kAreaLineNeedsTag =
+    "an Area line needs a tag after the word Area";
+// After the rule when the first line of a semicolon list looks like a published list's.
+inline constexpr std::string_view kIsItAutoHint = "(is it --format auto?)";
+
 // Directories made for the new areas. Destinations and paths are given as shown (UTF-8).
 std::string DirectoriesText(std::int64_t created, std::int64_t notCreated, bool dryRun);
 std::string NotCreatedText(std::string_view dest, std::string_view reason);

@@ -162,7 +162,10 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", t.List("a;;;\nb;\n")};
          },
-         1, "", "Error: Line 2 not correct!\n", false},
+         1, "",
+         "Error: Line 2 not correct!\nit has 2 fields where a line needs four: "
+         "tag;description;destination;group\n",
+         false},
         {"database missing",
          [](KblImportTest& t) {
              std::filesystem::remove(t.Db());
@@ -260,9 +263,11 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          "     1  NEW                                       new          44  C:\\LONGNAME123\\\n"
          "        dest-not-dos: \"LONGNAME123\" in the destination is not a DOS name\n"
          "        group-wrapped: group 300 is stored as 44\n"
-         "     2                                            bad       0 semicolons, not 3: "
+         "     2  BAD                                       bad       0 semicolons, not 3: "
          "tag;description;destination;group: \"bad\"\n",
-         "Error: Line 2 not correct!\n", false},
+         "Error: Line 2 not correct!\nit has 1 field where a line needs four: "
+         "tag;description;destination;group\n",
+         false},
         {"import with warnings",
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", t.List("old;;;\nnew;;;300\n")};

@@ -134,6 +134,8 @@ TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(Json::parse(bad.err)["text"], "Line 2 not correct!");
     EXPECT_EQ(Json::parse(bad.err)["code"], "line-not-correct");
+    EXPECT_EQ(Json::parse(bad.err)["detail"],
+              "it has 1 field where a line needs four: tag;description;destination;group");
     EXPECT_EQ(Json::parse(bad.out)["summary"]["first_bad"], 2);
     const auto strict = Run({"-y", "--dry-run", "--strict", "--output", "json", List("a;;;300\n")});
     EXPECT_EQ(strict.exitCode, 1);

@@ -643,7 +643,7 @@ TEST_F(ImportRunTest, PreviewRunReadsEverythingAndWritesNothing) {
         seen.push_back(std::to_string(row.line) + " " + std::string(outcome.preview.Tag(row)) +
                        " " + PreviewResult::StatusText(row));
     }
-    EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW duplicate of line 2", "4  bad"}));
+    EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW duplicate of line 2", "4 BAD bad"}));
     // Past the bad line, without a question, a summary or a message: the caller shows it.
     EXPECT_EQ(f.boxes.shown, Shown{});
     EXPECT_EQ(f.DatabaseBytes(), before);
