@@ -185,6 +185,7 @@ int Import(const CliOptions& options, const Charset& charset, bool fromStandardI
     RunRequest request;
     request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
+    request.archiveMember = options.member;
     request.standardInput = fromStandardInput;
     request.fileType = options.fileType;
     request.options = options.options;

@@ -63,6 +63,8 @@ std::string FailureText(Failure failure, std::string_view detail) {
                "left as it is.";
     case Failure::BusyFlagChanged:
         return "KOBRAN.BSY changed in the meantime; it was left as it is.";
+    case Failure::CannotUnpackImportFile:
+        return d;
     }
     return {};
 }
@@ -242,6 +244,54 @@ std::string ProblemsText(std::int64_t warnings, std::int64_t duplicates, std::in
     add(duplicates, "duplicate line", "duplicate lines");
     add(bad, "bad line", "bad lines");
     return text;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += text.empty() ? "" : ", ";
+        text += name;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ArchiveNeedsMemberText(std::string_view name, const std::vector<std::string>& members) {
+    return std::string(name) + " holds " + CountText(members.size()) +
+           " files; name the list with --member: " + Joined(members);
+}
+
+std::string ArchiveNoSuchMemberText(std::string_view name, std::string_view member,
+                                    const std::vector<std::string>& members) {
+    return std::string(name) + " holds no file " + Quoted(member) +
+           "; it holds: " + Joined(members);
+}
+
+std::string ArchiveEmptyText(std::string_view name) {
+    return std::string(name) + " is an archive without a file in it.";
+}
+
+std::string ArchiveCorruptText(std::string_view name) {
+    return std::string(name) + " is a damaged archive; nothing was imported.";
+}
+
+std::string ArchiveTooLargeText(std::string_view name, std::uint64_t limitMiB) {
+    return "The list in " + std::string(name) + " unpacks to more than " +
+           IntToText(static_cast<std::int64_t>(limitMiB)) + " MiB; nothing was imported.";
+}
+
+std::string ArchiveNoSpaceText(std::string_view name) {
+    return "The list in " + std::string(name) +
+           " does not fit into the free space of the temporary folder (TMPDIR, else /tmp); "
+           "nothing was imported.";
+}
+
+std::string ArchiveCannotCopyText(std::string_view name) {
+    return "Cannot unpack " + std::string(name) +
+           " into the temporary folder (TMPDIR, else /tmp); nothing was imported.";
 }
 
 std::string SemicolonFieldsText(std::size_t fields) {

@@ -41,7 +41,8 @@ enum class Failure {
     BusyFlagNotRegular,
     BusyFlagHeldByRun,
     BusyFlagNotOurs,
-    BusyFlagChanged, // between the question and its removal
+    BusyFlagChanged,        // between the question and its removal
+    CannotUnpackImportFile, // detail: the whole text, one of the Archive...Text below
 };
 
 std::string FailureText(Failure failure, std::string_view detail = {});
@@ -105,6 +106,17 @@ std::string FileTypeText(std::string_view name);
 // A format without destinations and no Dest text to give them: the batch command's usage error,
 // and the window's message too.
 std::string FormatNeedsDestText(std::string_view name);
+
+// A list in an archive or compressed whole that could not be taken out. `name` is the import
+// file as given (UTF-8), `members` the files inside, as the archive names them.
+std::string ArchiveNeedsMemberText(std::string_view name, const std::vector<std::string>& members);
+std::string ArchiveNoSuchMemberText(std::string_view name, std::string_view member,
+                                    const std::vector<std::string>& members);
+std::string ArchiveEmptyText(std::string_view name);
+std::string ArchiveCorruptText(std::string_view name);
+std::string ArchiveTooLargeText(std::string_view name, std::uint64_t limitMiB);
+std::string ArchiveNoSpaceText(std::string_view name);
+std::string ArchiveCannotCopyText(std::string_view name);
 
 // Under "Line N not correct!": the rule the line broke. A semicolon list's line has four
 // fields; `fields` is how many it had.

@@ -1,6 +1,7 @@
 // End-to-end runs of the built kbl-import in temporary host directories.
 
 #include "support/ExpectedRecord.h"
+#include "support/PackedList.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "support/TerminalScreen.h"
@@ -794,6 +795,98 @@ TEST_F(KblImportTest, UndoAndFlagRemovalTakeNoListAndNoOptionsOfOtherModes) {
         const auto r = Run(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err, "kbl-import: " + text + "\nTry 'kbl-import --help'.\n");
+    }
+}
+
+// Lists as networks ship them: the one list inside is imported, taken back by undo as any
+// other, and what cannot be unpacked is said before the flag is taken, with nothing written.
+TEST_F(KblImportTest, APackedListIsImportedAsTheListInside) {
+    using test::Packing;
+    const std::string list = "PCUTIL;PC utilities;C:\\FILES\\PCUTIL;1\r\n";
+    const std::string two = "A;;;\r\nB;;;\r\n";
+    const struct Case {
+        const char* why;
+        std::function<void(const std::string&)> make;
+        std::vector<std::string> extra;
+        int exitCode;
+        std::string err;
+        std::size_t newAreas;
+    } cases[] = {
+        {"zip with one list",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Zip, {{"AREAS.TXT", list}});
+         },
+         {},
+         0,
+         "",
+         1},
+        {"gzip",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Gzip, {{"", two}});
+         },
+         {},
+         0,
+         "",
+         2},
+        {"zip with two lists and none named",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Zip, {{"A.TXT", list}, {"B.TXT", two}});
+         },
+         {},
+         1,
+         "Error: %LIST% holds 2 files; name the list with --member: A.TXT, B.TXT\n",
+         0},
+        {"zip with two lists and the second named",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Zip, {{"A.TXT", list}, {"B.TXT", two}});
+         },
+         {"--member", "B.TXT"},
+         0,
+         "",
+         2},
+        {"a damaged zip",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Zip, {{"AREAS.TXT", list + list + list}});
+             auto bytes = test::ReadBytes(p);
+             bytes.resize(40);
+             test::WriteBytes(p, bytes);
+         },
+         {},
+         1,
+         "Error: %LIST% is a damaged archive; nothing was imported.\n",
+         0},
+        {"a stream that unpacks to more than 256 MiB",
+         [](const std::string& p) { test::WriteBombGzip(p, (256ull << 20) + 1); },
+         {},
+         1,
+         "Error: The list in %LIST% unpacks to more than 256 MiB; nothing was imported.\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(Db());
+        test::WriteBytes(Db(), test::Database({"OLD"}));
+        const std::string path = dir / "FILEBONE.ZIP";
+        c.make(path);
+        std::vector<std::string> args = c.extra;
+        args.insert(args.end(), {"-y", path});
+        const auto r = Run(args);
+        std::string err = c.err;
+        Substitute(err, "%LIST%", path);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(ReadBytes(Db()).size(), (1 + c.newAreas) * 2535);
+        EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));
+        if (c.newAreas > 0) {
+            // The journal names the archive and the member; undo reads the list the same way.
+            const std::string journal = ReadText(dir / "KBLUNDO.DAT");
+            EXPECT_NE(journal.find("list=" + path + "\n"), std::string::npos) << journal;
+            EXPECT_NE(journal.find("member="), std::string::npos) << journal;
+            const auto undone = Run({"--undo", "-y"});
+            EXPECT_EQ(undone.exitCode, 0) << undone.err;
+            EXPECT_EQ(ReadBytes(Db()).size(), 2535u);
+        }
+        std::filesystem::remove(path);
     }
 }
 

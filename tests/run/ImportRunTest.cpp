@@ -302,7 +302,8 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         {"import file read fails once at a line boundary in the check pass",
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "areas.txt";
-             t.f.fs.faults.failingRead = 2; // the first read got every line
+             // One read for the packing's signature; then the first read got every line.
+             t.f.fs.faults.failingRead = 3;
              return t.Import("a;;;\r\nb;;;\r\n");
          },
          true,
@@ -333,9 +334,10 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"import file unreadable in the import pass",
          [](ImportRunTest& t) {
-             // The check pass reads all 18 bytes; the import pass gets 8 more.
+             // The look for a packing's signature and the check pass each read all 18 bytes;
+             // the import pass gets 8 more.
              t.f.fs.faults.pathContains = "areas.txt";
-             t.f.fs.faults.readBudget = 18 + 8;
+             t.f.fs.faults.readBudget = 18 + 18 + 8;
              return t.Import("a;;;\r\nb;;;\r\nc;;;\r\n");
          },
          true,
@@ -345,10 +347,10 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"import file read fails once at a line boundary in the import pass",
          [](ImportRunTest& t) {
-             // Reads 1 and 2 are the check pass's (every line, then the end), 3 the import
-             // pass's first.
+             // Read 1 looks for a packing's signature, 2 and 3 are the check pass's (every
+             // line, then the end), 4 the import pass's first.
              t.f.fs.faults.pathContains = "areas.txt";
-             t.f.fs.faults.failingRead = 4;
+             t.f.fs.faults.failingRead = 5;
              return t.Import("a;;;\r\nb;;;\r\n");
          },
          true,
@@ -643,7 +645,8 @@ TEST_F(ImportRunTest, PreviewRunReadsEverythingAndWritesNothing) {
         seen.push_back(std::to_string(row.line) + " " + std::string(outcome.preview.Tag(row)) +
                        " " + PreviewResult::StatusText(row));
     }
-    EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW duplicate of line 2", "4 BAD bad"}));
+    EXPECT_EQ(seen,
+              (Shown{"1 OLD existing", "2 NEW new", "3 NEW duplicate of line 2", "4 BAD bad"}));
     // Past the bad line, without a question, a summary or a message: the caller shows it.
     EXPECT_EQ(f.boxes.shown, Shown{});
     EXPECT_EQ(f.DatabaseBytes(), before);
