@@ -155,7 +155,8 @@ UnpackedList FromArchiveOfFiles(FileSystem& fs, File& file, const std::string& m
                 return Finish(std::move(result), UnpackedList::Status::TooLarge);
             }
             result.member = wanted;
-            return Finish(std::move(result), CopyEntry(fs, a.get(), limit, result.file));
+            const UnpackedList::Status copied = CopyEntry(fs, a.get(), limit, result.file);
+            return Finish(std::move(result), copied);
         }
     }
     return Finish(std::move(result), UnpackedList::Status::Corrupt);
@@ -245,7 +246,8 @@ UnpackedList UnpackList(FileSystem& fs, File& file, const std::string& member,
         // It starts as a packed list does, but the library cannot read even that much.
         return Finish(std::move(result), UnpackedList::Status::Corrupt);
     }
-    return Finish(std::move(result), CopyEntry(fs, a.get(), limit, result.file));
+    const UnpackedList::Status copied = CopyEntry(fs, a.get(), limit, result.file);
+    return Finish(std::move(result), copied);
 }
 
 } // namespace kbl

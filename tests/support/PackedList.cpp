@@ -68,8 +68,9 @@ void Add(struct archive* a, const std::string& name, std::uint64_t size,
 void WritePacked(const std::string& path, Packing packing,
                  const std::vector<std::pair<std::string, std::string>>& files) {
     Writer a = Open(path, packing);
-    for (const auto& [name, content] : files) {
-        Add(a.get(), name, content.size(), [&content](struct archive* w) {
+    for (const auto& file : files) {
+        const std::string& content = file.second;
+        Add(a.get(), file.first, content.size(), [&content](struct archive* w) {
             if (!content.empty() && archive_write_data(w, content.data(), content.size()) !=
                                         static_cast<la_ssize_t>(content.size())) {
                 throw std::runtime_error("archive data");
