@@ -277,14 +277,14 @@ std::string DatabaseFailureDetail(DbStatus status, const OpenedHostDirectory& ho
     }
     const auto name = host.Find(kAreaFileName);
     if (!name) {
-        return FileErrorText(host.PathOf(kAreaFileName), ENOENT) + "\n" +
+        return FileProblemText(host.PathOf(kAreaFileName), ENOENT) + "\n" +
                std::string(kDatabaseMissingHint);
     }
     const std::string path = host.PathOf(*name);
     if (error == 0 && host.directory().Kind(*name) != EntryKind::File) {
         return NotARegularFileText(path);
     }
-    return FileErrorText(path, error);
+    return FileProblemText(path, error);
 }
 
 void ReportDatabaseFailure(MessageBoxes& boxes, DbStatus status, const OpenedHostDirectory& host,

@@ -191,22 +191,13 @@ void ReportExplained(MessageBoxes& boxes, Failure failure, std::string_view deta
     boxes.Error(FailureText(failure, detail), informative);
 }
 
-std::string FileErrorText(std::string_view path, int error) {
-    std::string text(path);
-    if (error != 0) {
-        text += ": ";
-        text += std::strerror(error);
-    }
-    return text;
-}
-
 std::string NotARegularFileText(std::string_view path) {
     return std::string(path) + ": not a regular file";
 }
 
 void ReportFileError(MessageBoxes& boxes, Failure failure, std::string_view path, int error,
                      std::string_view more) {
-    std::string informative = FileErrorText(path, error);
+    std::string informative = FileProblemText(path, error);
     if (!more.empty()) {
         informative += "\n";
         informative += more;

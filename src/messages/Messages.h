@@ -66,8 +66,6 @@ void ReportExplained(MessageBoxes& boxes, Failure failure, std::string_view deta
 // file or directory"), and `more` on a line of its own where given.
 void ReportFileError(MessageBoxes& boxes, Failure failure, std::string_view path, int error,
                      std::string_view more = {});
-// "PATH: REASON"; the path alone when no reason is known (error 0).
-std::string FileErrorText(std::string_view path, int error);
 std::string NotARegularFileText(std::string_view path);
 // Below the database's error when the host directory has no FAREAS.KBN at all.
 inline constexpr std::string_view kDatabaseMissingHint =

@@ -348,7 +348,7 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
             const bool there = context.host.fs().Kind(request.importFileOnDisk) != EntryKind::None;
             ReportExplained(context.boxes, Failure::ImportFileNotFound,
                             context.charset.Utf8FromAnsi(dosForm),
-                            there ? NotAListFileText(typed) : FileErrorText(typed, ENOENT));
+                            there ? NotAListFileText(typed) : FileProblemText(typed, ENOENT));
             return;
         }
         importPath = *found;

@@ -95,8 +95,10 @@ TEST_F(ReliabilityTest, WarningsAfterAFailedWriteAreOnlyThoseOfTheLinesWritten) 
                                               {dir / "out", dir / "err", 5071}));
     EXPECT_EQ(code, 1);
     EXPECT_EQ(ReadText(dir / "out"), "Import complete. New areas: 1, existing areas: 1\n");
-    EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n"
-                                     "Warnings: 1 (kbl-import --dry-run shows them)\n");
+    EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n" +
+                                         (dir / "FAREAS.KBN") +
+                                         ": File too large\n"
+                                         "Warnings: 1 (kbl-import --dry-run shows them)\n");
 }
 
 TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {

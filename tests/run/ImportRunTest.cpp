@@ -475,14 +475,15 @@ TEST_F(ImportRunTest, AFileFailureNamesThePathAndTheSystemsReason) {
              t.f.fs.faults.writeBudget = 0;
              return t.Import("a;;;\r\n");
          },
-         "Error: Cannot write to Kobran Fileareas!", "%DIR%/FAREAS.KBN: No space left on device"},
+         "Error: Cannot write to Kobran Fileareas!", "%DIR%/FAREAS.KBN: no space left"},
         {"no flag can be made",
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "KOBRAN.BSY";
              t.f.fs.faults.failCreate = true;
+             t.f.fs.faults.createError = EACCES;
              return t.Import("a;;;\r\n");
          },
-         "Error: Cannot write busyfile!", "%DIR%/KOBRAN.BSY: Permission denied"},
+         "Error: Cannot write busyfile!", "%DIR%/KOBRAN.BSY: permission denied"},
         {"the flag cannot be removed",
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "KOBRAN.BSY";
@@ -490,7 +491,7 @@ TEST_F(ImportRunTest, AFileFailureNamesThePathAndTheSystemsReason) {
              return t.Import("a;;;\r\n");
          },
          "Error: Cannot delete busyfile! Please delete the file manually!",
-         "%DIR%/KOBRAN.BSY: Permission denied"},
+         "%DIR%/KOBRAN.BSY: permission denied"},
         {"the index cannot be removed",
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "FAREAS.IDX";
@@ -498,7 +499,7 @@ TEST_F(ImportRunTest, AFileFailureNamesThePathAndTheSystemsReason) {
              return t.Import("a;;;\r\n");
          },
          "Error: Cannot delete FAREAS.IDX! Please delete the file manually!",
-         "%DIR%/FAREAS.IDX: Permission denied"},
+         "%DIR%/FAREAS.IDX: permission denied"},
         {"an import file not there, named in the DOS form and as typed",
          [](ImportRunTest&) { return std::string("nothere.txt"); },
          "Error: Importfile: NOTHERE.TXT not found!", "nothere.txt: No such file or directory"},
