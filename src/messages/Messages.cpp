@@ -118,6 +118,8 @@ std::string_view FailureCode(Failure failure) {
         return "busy-flag-held";
     case Failure::BusyFlagNotOurs:
         return "busy-flag-not-ours";
+    case Failure::CannotUnpackImportFile:
+        return "cannot-unpack-import-file";
     case Failure::BusyFlagChanged:
         return "busy-flag-changed";
     }

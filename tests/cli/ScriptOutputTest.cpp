@@ -206,6 +206,11 @@ TEST_F(ScriptOutputTest, UnderJsonStandardErrorIsJsonLinesWithStableCodes) {
          true,
          75,
          {{"error", "busy"}}},
+        {"a damaged compressed list",
+         {"-y", "--dry-run", "--output", "json", "PACKED"},
+         false,
+         1,
+         {{"error", "cannot-unpack-import-file"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,6 +223,10 @@ TEST_F(ScriptOutputTest, UnderJsonStandardErrorIsJsonLinesWithStableCodes) {
         for (auto& a : args) {
             if (a == "LIST") {
                 a = List("a;;;\n");
+            }
+            if (a == "PACKED") { // gzip's signature, then no stream
+                a = dir / "areas.gz";
+                WriteText(a, "\x1f\x8b garbage");
             }
         }
         const auto r = Run(args, {"LC_ALL=de_DE.ISO-8859-1"});
