@@ -3,11 +3,16 @@ BUILD        ?= build
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS  ?=
+# Compiler warnings fail every build the presets make; WERROR=OFF lets one through locally.
+WERROR       ?= ON
+PRESET_FLAGS  = -DKBL_WERROR=$(WERROR) $(CMAKE_FLAGS)
+# The usual build is the relwithdebinfo preset's folder; another BUILD gets the same settings.
+BUILD_TREE    = $(if $(filter build,$(BUILD)),--preset relwithdebinfo,$(BUILD))
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all deps configure build test test-unprivileged run bench fuzz test-sanitize format clean \
-	package test-package
+.PHONY: all deps configure build test test-unprivileged run bench fuzz test-sanitize format \
+	format-check tidy clean package test-package
 
 all: build
 
@@ -15,10 +20,10 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset relwithdebinfo -B $(BUILD) $(PRESET_FLAGS) >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD_TREE) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -47,9 +52,8 @@ run: build
 	@scripts/run-demo $(BUILD)
 
 bench: deps
-	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKBL_BUILD_BENCH=ON \
-		-DKBL_BUILD_TESTS=OFF -DKBL_BUILD_UI=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS)
+	@cmake --preset bench $(PRESET_FLAGS) >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
 	build-bench/bench/kbl_bench_process
 	build-bench/bench/kbl_bench --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_preview --benchmark_counters_tabular=true
@@ -62,22 +66,29 @@ bench: deps
 	done
 
 test-sanitize: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-		-DKBL_SANITIZE=ON >/dev/null
-	@cmake --build build-sanitize -j $(JOBS)
+	@cmake --preset sanitize $(PRESET_FLAGS) >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DKBL_BUILD_FUZZ=ON -DKBL_BUILD_TESTS=OFF -DKBL_BUILD_UI=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --preset fuzz $(PRESET_FLAGS) >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# Fails, naming each place, where make format would change a file.
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# clang-tidy with the checked-in .clang-tidy over the sources, as the usual build compiles
+# them; any finding fails.
+tidy: build
+	@scripts/run-tidy $(BUILD) $(JOBS)
+
 clean:
-	rm -rf build build-bench build-sanitize build-fuzz
+	rm -rf build build-debug build-bench build-sanitize build-fuzz

@@ -14,7 +14,7 @@
 namespace kbl {
 
 // A flag this system wrote and no run holds, older than this, looks left over.
-inline constexpr std::int64_t kLeftOverFlagAge = 60 * 60;
+inline constexpr std::int64_t kLeftOverFlagAge = std::int64_t{60} * 60;
 
 struct BusyFlagInfo {
     bool present = false;

@@ -19,7 +19,7 @@ public:
 
     enum class Next { Line, End, Failed };
 
-    explicit ImportFileReader(File& file, std::size_t bufferSize = 64 * 1024,
+    explicit ImportFileReader(File& file, std::size_t bufferSize = std::size_t{64} * 1024,
                               std::size_t maxLine = kMaxLine);
 
     // Line: `line` holds the next line. End: the file has no more lines. Failed: a read failed;

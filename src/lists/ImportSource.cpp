@@ -12,7 +12,7 @@ std::unique_ptr<File> CopyToTemporary(FileSystem& fs, File& pipe) {
     if (!copy) {
         return nullptr;
     }
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     for (;;) {
         const std::ptrdiff_t n = pipe.Read(buffer.data(), buffer.size());
         if (n < 0 || (n > 0 && !WriteAll(*copy, {buffer.data(), static_cast<std::size_t>(n)}))) {

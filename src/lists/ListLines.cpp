@@ -19,7 +19,8 @@ bool IsAscii(std::string_view s) {
 } // namespace
 
 ListLines::ListLines(File& file, TextSet set)
-    : reader_(file, 64 * 1024, set == TextSet::Utf8 ? kMaxUtf8Line : ImportFileReader::kMaxLine),
+    : reader_(file, std::size_t{64} * 1024,
+              set == TextSet::Utf8 ? kMaxUtf8Line : ImportFileReader::kMaxLine),
       set_(set) {}
 
 ListLines::Next ListLines::Read(std::string& line) {

@@ -80,7 +80,7 @@ std::optional<ListLooks> SniffList(File& file) {
         return std::nullopt;
     }
     ListSniffer sniffer;
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     for (;;) {
         const std::ptrdiff_t n = file.Read(buffer.data(), buffer.size());
         if (n < 0) {

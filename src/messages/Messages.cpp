@@ -105,6 +105,8 @@ std::string_view FailureCode(Failure failure) {
         return "cannot-read-database";
     case Failure::CannotWriteAreaFile:
         return "cannot-write-database";
+    case Failure::AreaFileChanged:
+        return "database-changed";
     case Failure::StrictWarnings:
         return "strict-refused";
     case Failure::BusyFileReplaced:
@@ -119,6 +121,8 @@ std::string_view FailureCode(Failure failure) {
         return "nothing-to-undo";
     case Failure::UndoRefused:
         return "undo-refused";
+    case Failure::UndoListFromPipe:
+        return "undo-list-from-pipe";
     case Failure::NoBusyFlag:
         return "no-busy-flag";
     case Failure::BusyFlagNotRegular:
@@ -131,6 +135,8 @@ std::string_view FailureCode(Failure failure) {
         return "cannot-unpack-import-file";
     case Failure::BusyFlagChanged:
         return "busy-flag-changed";
+    case Failure::BusyFlagTooYoung:
+        return "busy-flag-too-young";
     }
     return "error";
 }

@@ -101,7 +101,7 @@ bool HashingReader::Seek(std::uint64_t offset) {
 }
 
 std::optional<HashingReader::Whole> HashingReader::Finish() {
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     while (!ended_) {
         const std::ptrdiff_t n = Read(buffer.data(), buffer.size());
         if (n < 0) {

@@ -21,7 +21,7 @@ std::string Normal(const std::string& path) {
 
 } // namespace
 
-DirectoryRemover::DirectoryRemover(std::vector<std::string> places) {
+DirectoryRemover::DirectoryRemover(const std::vector<std::string>& places) {
     for (const std::string& place : places) {
         if (!place.empty()) {
             places_.push_back(Normal(place));

@@ -16,7 +16,7 @@ public:
     enum class Result { Removed, Kept, Outside };
 
     // places: this system's paths of the drives' directories and the host directory.
-    explicit DirectoryRemover(std::vector<std::string> places);
+    explicit DirectoryRemover(const std::vector<std::string>& places);
 
     // Whether the absolute path lies below one of the places.
     bool Inside(const std::string& path) const;

@@ -183,7 +183,7 @@ bool DestinationMaker::Taken(std::string_view tag, std::string_view candidate) c
 
 // The candidates in DosNameCandidate's order, each family resumed where it was left.
 std::string DestinationMaker::MakeDosName(std::string_view tag) {
-    const std::string base = DosNameBase(tag, charset_);
+    std::string base = DosNameBase(tag, charset_);
     if (base.size() <= kDosNameMax && !Taken(tag, base)) {
         return base;
     }

@@ -304,7 +304,7 @@ void TImpForm::AddTips() {
 void TImpForm::AddPageKeys() {
     // On X one press may match several of these (Ctrl+Shift+Tab is Backtab too), which Qt calls
     // ambiguous; they all mean the same, so either signal turns the page once.
-    const auto add = [this](QKeySequence keys, int step) {
+    const auto add = [this](const QKeySequence& keys, int step) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, step] { TurnPage(step); });
         connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, step] { TurnPage(step); });

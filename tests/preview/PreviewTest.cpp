@@ -147,7 +147,7 @@ TEST_F(PreviewTest, BadLinesSayWhyAndCommentsAreNotBlank) {
          1, "Area", "the Area line names no tag", ""},
     };
     options.CB_OverwriteDest = true;
-    options.E_Dest = "C:\FILES\%TAG%";
+    options.E_Dest = "C:\\FILES\\%TAG%";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         WriteText(f.Path("areas.txt"), c.list);
