@@ -259,8 +259,8 @@ void PreviewBuilder::AddComment(LineMarks marks) {
 void PreviewBuilder::AddBad(std::string_view text, LineMarks marks, const AreaLine& area) {
     StartLine(marks);
     FillTag(area, fileSet_, charset_, tag_); // as it would be stored, in the DOS set
-    EndLine(LineStatus::Bad, 0, tag_.stored, text.substr(0, std::min(text.size(), kShortTextMax)), {}, {},
-            0);
+    EndLine(LineStatus::Bad, 0, tag_.stored, text.substr(0, std::min(text.size(), kShortTextMax)),
+            {}, {}, 0);
 }
 
 // A list read as DOS or Windows text that looks like UTF-8 was most likely saved as UTF-8;
