@@ -11,7 +11,7 @@ namespace kbl {
 
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
 // The archive library reads through the file seam, so a failing device fails here as well.
 // 7z reads its index at the end first, so the source seeks too.

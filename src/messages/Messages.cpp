@@ -73,7 +73,7 @@ std::string FailureText(Failure failure, std::string_view detail) {
         return "KOBRAN.BSY is less than an hour old, and without locks here nothing tells whether "
                "a run holds it; it was left as it is.";
     case Failure::CannotUnpackImportFile:
-        return d;
+        return std::string(detail);
     }
     return {};
 }

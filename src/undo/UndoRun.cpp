@@ -24,7 +24,7 @@ DirectoryRemover Remover(const ImportContext& context, const OpenedHostDirectory
     for (const auto& [letter, directory] : context.host.resolver().drives()) {
         places.push_back(directory);
     }
-    return DirectoryRemover(std::move(places));
+    return DirectoryRemover(places);
 }
 
 // The directories the journal names that undo would remove (when empty), newest first.
