@@ -37,15 +37,16 @@ test-unprivileged: build
 		runuser -u nobody -- $(BUILD)/tests/cli/kbl_cli_tests --gtest_filter='KblImportTest.*'; \
 	else echo "no unprivileged user can reach $(BUILD); permission cases skipped"; fi
 
-# The Debian package kbl_VERSION_amd64.deb, in $(BUILD).
+# The Debian packages kbl-import_VERSION_amd64.deb and kbl_VERSION_amd64.deb, in $(BUILD).
 package: build
+	@rm -f $(BUILD)/kbl_*.deb $(BUILD)/kbl-import_*.deb
 	@cd $(BUILD) && cpack -G DEB >/dev/null
-	@ls $(BUILD)/kbl_*.deb
+	@ls $(BUILD)/kbl-import_*.deb $(BUILD)/kbl_*.deb
 
-# The package unpacked into a throwaway root: its programs run, its manual pages and completion
-# work from there, and lintian finds no error.
+# Both packages unpacked into a throwaway root: their programs run, their manual pages and
+# completion work from there, their dependencies are as meant, and lintian finds no error.
 test-package: package
-	@scripts/check-package $$(ls -t $(BUILD)/kbl_*.deb | head -n 1)
+	@scripts/check-package $(BUILD)/kbl-import_*.deb $(BUILD)/kbl_*.deb
 
 run: build
 	@scripts/run-demo $(BUILD)

@@ -15,6 +15,7 @@
 #include "TerminalFrontEnd.h"
 #include "UndoRun.h"
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -42,30 +43,34 @@ private:
     Output& output_;
 };
 
-// The table's header comes first whatever happens, as it always has; CSV's header and the
-// JSON document start only once the database is being read, and a JSON document is closed
-// only when it was read to the end, so that a failed listing never parses as a whole one.
-DbStatus ListRecords(const HostDirectory& host, const CliOptions& options, const Charset& charset,
-                     const TerminalText& text, MessageBoxes& boxes, Output& output) {
+// Every form's header comes only once the database is being read, so an error is never
+// preceded by a table's head; a JSON document is closed only when it was read to the end, so
+// that a failed listing never parses as a whole one. Says itself why it failed.
+bool ListRecords(const HostDirectory& host, const CliOptions& options, const Charset& charset,
+                 const TerminalText& text, MessageBoxes& boxes, Output& output) {
     const auto files = host.Open();
-    if (files && files->Find(kBusyFileName)) {
+    if (!files) {
+        output.FlushOut();
+        Report(boxes, Failure::HostPathNotFound, charset.AsWindowText(host.hostPath()));
+        return false;
+    }
+    if (files->Find(kBusyFileName)) {
         boxes.Remark(std::string(kListWhileBusyWarning));
     }
     AreaListing listing(options.output, charset);
     ListingOutput out(listing, text, output);
-    bool started = listing.ForPeople();
-    if (started) {
-        out.Put(listing.Head());
-    }
-    const auto name = files ? files->Find(kAreaFileName) : std::nullopt;
+    bool started = false;
+    const auto name = files->Find(kAreaFileName);
     if (!name) {
-        return DbStatus::OpenFailed;
+        ReportDatabaseFailure(boxes, DbStatus::OpenFailed, *files, ENOENT);
+        return false;
     }
     std::optional<TagPattern> pattern;
     if (options.tagPattern) {
         pattern.emplace(*options.tagPattern, charset);
     }
     std::int64_t index = 0;
+    errno = 0; // a read that fails says why; a file that is too short does not
     const DbStatus status = ReadAreaRecords(files->directory(), *name, [&](const AreaRecord& r) {
         if (!std::exchange(started, true)) {
             out.Put(listing.Head());
@@ -75,23 +80,21 @@ DbStatus ListRecords(const HostDirectory& host, const CliOptions& options, const
         }
         ++index;
     });
-    if (status == DbStatus::Ok) {
-        out.Put(started ? listing.Tail() : listing.Head() + listing.Tail());
+    if (status != DbStatus::Ok) {
+        const int error = errno;
+        output.FlushOut();
+        ReportDatabaseFailure(boxes, status, *files, error);
+        return false;
     }
-    return status;
+    out.Put(started ? listing.Tail() : listing.Head() + listing.Tail());
+    return true;
 }
 
 int List(const HostDirectory& host, const CliOptions& options, const Charset& charset,
          const TerminalText& text, Output& output) {
     TerminalBoxes boxes(text, true, output);
     boxes.SetJson(options.output == OutputForm::Json);
-    const DbStatus status = ListRecords(host, options, charset, text, boxes, output);
-    if (status != DbStatus::Ok) {
-        output.FlushOut();
-        Report(boxes, OpenFailure(status));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return ListRecords(host, options, charset, text, boxes, output) ? kExitOk : kExitFailure;
 }
 
 void PrintPreview(const PreviewResult& preview, const CliOptions& options, const Charset& charset,
@@ -128,7 +131,8 @@ int ShowPreview(RunOutcome& outcome, const CliOptions& options, const Charset& c
         return outcome.ExitStatus();
     }
     if (counts.bad > 0) {
-        Report(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad));
+        ReportExplained(boxes, Failure::LineNotCorrect, IntToText(counts.firstBad),
+                        outcome.preview.firstBadRule);
         return outcome.ExitStatus();
     }
     if (options.output == OutputForm::Table) {
@@ -181,6 +185,7 @@ int Import(const CliOptions& options, const Charset& charset, bool fromStandardI
     RunRequest request;
     request.importFileAnsi = charset.AnsiFromUtf8(locale.ToUtf8(options.importFile));
     request.importFileOnDisk = options.importFile; // a file name goes to the mapping unconverted
+    request.archiveMember = options.member;
     request.standardInput = fromStandardInput;
     request.fileType = options.fileType;
     request.options = options.options;

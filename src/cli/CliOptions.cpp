@@ -302,6 +302,10 @@ void Define(CLI::App& app, CliOptions& c, StartupArgs& startup, std::vector<std:
     Definition definition(app, c, locale);
     definition.AddFileType();
     definition.AddFormat();
+    app.add_option("--member", c.member,
+                   "the list's name inside an archive that holds several files")
+        ->type_name("NAME")
+        ->group(kImportFileGroup);
     app.add_flag("--create-dirs", c.createDirs,
                  "make the new areas' directories, a drive letter through --drive")
         ->group(kImportFileGroup);

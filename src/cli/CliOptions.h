@@ -46,6 +46,7 @@ struct CliOptions {
     // The window's controls; the texts are UTF-8, as the window gives them too.
     ImportOptions options;
     std::string importFile; // as given: a file name, not converted
+    std::string member;     // --member: the list's name inside an archive, as the archive has it
 };
 
 // What start-up reads besides the arguments.

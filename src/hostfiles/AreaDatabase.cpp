@@ -1,6 +1,7 @@
 #include "AreaDatabase.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,7 @@ constexpr std::size_t kTagsReservedAtMost = 1 << 16;
 std::optional<std::uint64_t> RecordCount(std::uint64_t size) {
     const std::uint64_t records = size / record::kSize;
     if (records > AreaDatabase::kMaxRecords) {
+        errno = EFBIG; // the reason said for it
         return std::nullopt;
     }
     return records;
@@ -60,8 +62,11 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
                             const RecordVisitor& visit) {
     const bool writing = mode != Mode::ReadOnly;
     entry_ = name;
+    openError_ = 0;
+    writeError_ = 0;
     file_ = writing ? directory.OpenReadWrite(name) : directory.OpenRead(name);
     if (!file_) {
+        openError_ = errno;
         return DbStatus::OpenFailed;
     }
     // Beside the busy flag: two runs of this system never write at once, even when the flag
@@ -77,12 +82,16 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
         lockedDetail_ = DatabaseLockedDetail(*file_);
     }
     if (status == DbStatus::Ok) {
+        errno = 0; // a read that fails says why; a file that is too short does not
         status = ReadTags(visit);
     }
     directory_ = &directory;
     entryIdentity_ = directory.Identity(name);
     failed_ = changed_ = atEnd_ = false;
     written_ = 0;
+    if (status == DbStatus::ReadFailed) {
+        openError_ = errno;
+    }
     if (status != DbStatus::Ok) {
         file_.reset(); // nothing was written: closing has nothing to lose
     }
@@ -92,7 +101,11 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
 DbStatus AreaDatabase::Open(const OpenedHostDirectory& host, Mode mode,
                             const RecordVisitor& visit) {
     const auto name = host.Find(kAreaFileName);
-    return name ? Open(host.directory(), *name, mode, visit) : DbStatus::OpenFailed;
+    if (!name) {
+        openError_ = ENOENT;
+        return DbStatus::OpenFailed;
+    }
+    return Open(host.directory(), *name, mode, visit);
 }
 
 DbStatus AreaDatabase::ReadTags(const RecordVisitor& visit) {
@@ -229,6 +242,7 @@ DbStatus AreaDatabase::Flush() {
     while (done < pending_.size()) {
         const std::ptrdiff_t n = file_->Write(pending_.data() + done, pending_.size() - done);
         if (n <= 0) {
+            writeError_ = n < 0 ? errno : 0;
             if (const auto size = file_->Size(); size && *size != end_ + done) {
                 return Changed(); // not this write's fault alone: nothing may be cut
             }
@@ -275,9 +289,13 @@ DbStatus AreaDatabase::Close() {
     // The records written before another program's change stay, and must be on the disk too.
     const bool syncs = status == DbStatus::Ok || status == DbStatus::Changed;
     if (syncs && appended && !file_->Sync()) {
+        writeError_ = errno;
         status = DbStatus::WriteFailed;
     }
     const bool closed = file_->Close();
+    if (!closed && status == DbStatus::Ok && appended) {
+        writeError_ = errno;
+    }
     file_.reset();
     if (status == DbStatus::Ok && appended && !closed) {
         status = DbStatus::WriteFailed;
@@ -315,6 +333,27 @@ Failure OpenFailure(DbStatus status) {
     default:
         return Failure::CannotOpenAreaFile;
     }
+}
+
+std::string DatabaseFailureDetail(DbStatus status, const OpenedHostDirectory& host, int error) {
+    if (status == DbStatus::Busy) {
+        return {}; // another run of this system holds its lock
+    }
+    const auto name = host.Find(kAreaFileName);
+    if (!name) {
+        return FileProblemText(host.PathOf(kAreaFileName), ENOENT) + "\n" +
+               std::string(kDatabaseMissingHint);
+    }
+    const std::string path = host.PathOf(*name);
+    if (error == 0 && host.directory().Kind(*name) != EntryKind::File) {
+        return NotARegularFileText(path);
+    }
+    return FileProblemText(path, error);
+}
+
+void ReportDatabaseFailure(MessageBoxes& boxes, DbStatus status, const OpenedHostDirectory& host,
+                           int error) {
+    ReportExplained(boxes, OpenFailure(status), DatabaseFailureDetail(status, host, error));
 }
 
 } // namespace kbl

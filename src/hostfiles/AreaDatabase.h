@@ -103,6 +103,10 @@ public:
     std::uint64_t existingRecords() const { return existing_; }
     // Whether another program changed the file's end during the appends.
     bool changedByOther() const { return changed_; }
+    // The system's reason (an errno) when Open failed, 0 when it gave none.
+    int openError() const { return openError_; }
+    // The same for the write, sync or close that failed (WriteFailed).
+    int writeError() const { return writeError_; }
     // Records appended by this handle that are really in the file now.
     std::uint64_t appendedRecords() const { return written_; }
     // Opened ReadWriteHashed: the hash of the whole records read at open, and of the records
@@ -136,6 +140,8 @@ private:
     std::optional<FileIdentity> entryIdentity_; // of the name, as opened
     std::uint64_t end_ = 0;                     // where the file ends, as this handle knows it
     bool atEnd_ = false;                        // writes go to the end (AppendAtEnd)
+    int openError_ = 0;
+    int writeError_ = 0;
     bool hashing_ = false;
     ContentHash readHash_;
     ContentHash writeHash_;
@@ -149,6 +155,11 @@ DbStatus ReadAreaRecords(Directory& directory, const std::string& name,
 
 // What to tell the user of a database that did not open.
 Failure OpenFailure(DbStatus status);
+// Says it: the failure, then the database's path and the system's reason (`error`, an errno),
+// and for a host directory without any FAREAS.KBN that KOBRAN makes it, never this system.
+std::string DatabaseFailureDetail(DbStatus status, const OpenedHostDirectory& host, int error);
+void ReportDatabaseFailure(MessageBoxes& boxes, DbStatus status, const OpenedHostDirectory& host,
+                           int error);
 
 // The busy message's detail for a database whose lock another program holds, asked of its
 // open file while that still holds it.

@@ -236,7 +236,7 @@ void BusyFlag::Release() {
         // Someone removed it, and perhaps another program has put its own flag there since.
         Report(boxes_, Failure::BusyFileReplaced);
     } else if (!host_.directory().Remove(name_)) {
-        Report(boxes_, Failure::CannotDeleteBusyFile);
+        ReportFileError(boxes_, Failure::CannotDeleteBusyFile, host_.PathOf(name_), errno);
     }
     // Closed only now, so the flag is never there without its lock.
     (void)file_->Close(); // its content is on the disk since Acquire
@@ -246,7 +246,7 @@ void BusyFlag::Release() {
 void RemoveAreaIndex(const OpenedHostDirectory& host, MessageBoxes& boxes) {
     const auto index = host.Find(kIndexFileName);
     if (index && !host.directory().Remove(*index)) {
-        Report(boxes, Failure::CannotDeleteIndex);
+        ReportFileError(boxes, Failure::CannotDeleteIndex, host.PathOf(*index), errno);
     }
 }
 

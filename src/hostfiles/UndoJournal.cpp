@@ -219,6 +219,7 @@ std::optional<JournalStart> TakeStart(Taker& take) {
     const auto listSize = take.Count("list-size");
     const auto listHash = take.Hash("list-hash");
     const auto format = take.Text("format");
+    const auto member = take.Text("member"); // optional
     const auto set = take.Text("file-type");
     const auto ansi = take.Count("ansi-codepage");
     const auto oem = take.Count("oem-codepage");
@@ -240,6 +241,12 @@ std::optional<JournalStart> TakeStart(Taker& take) {
     s.hashBefore = *hashBefore;
     s.time = *time;
     s.list = *list;
+    if (member) {
+        if (member->empty()) {
+            return std::nullopt;
+        }
+        s.member = *member;
+    }
     s.listSize = *listSize;
     s.listHash = *listHash;
     s.format = *format;
@@ -342,6 +349,9 @@ std::string FormatJournal(const UndoJournal& journal) {
     Line(out, "list", s.list);
     Line(out, "list-size", s.listSize);
     Line(out, "list-hash", s.listHash.Hex());
+    if (!s.member.empty()) {
+        Line(out, "member", s.member);
+    }
     Line(out, "format", s.format);
     Line(out, "file-type", SetName(s.listSet));
     Line(out, "ansi-codepage", static_cast<std::uint64_t>(s.codePages.ansi));

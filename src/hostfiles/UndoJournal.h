@@ -37,6 +37,10 @@ struct JournalStart {
     Hash128 hashBefore;           // of those bytes
     std::string time;             // local time of the first append, "2026-12-22T14:03:05+01:00"
     std::string list;             // absolute name of the import file, or "-" for standard input
+    // When the list came packed: the file taken from the archive, or "-" for a stream
+    // compressed whole; listSize and listHash are then of the unpacked list. Empty otherwise,
+    // and then the journal holds no such line, as before there were packed lists.
+    std::string member;
     std::uint64_t listSize = 0;
     Hash128 listHash;
     std::string format{kSemicolonFormat};

@@ -2,6 +2,7 @@
 
 #include "ImportFileReader.h"
 #include "ListLines.h"
+#include "Messages.h"
 #include "ShortText.h"
 
 #include <algorithm>
@@ -213,6 +214,36 @@ ListFormat ListFormatDetector::Result() const {
         return ListFormat::Semicolon;
     }
     return majority(startingWithArea_) ? ListFormat::AreaList : ListFormat::EchoList;
+}
+
+namespace {
+
+// A first line as published lists start: a comment of theirs, an Area line, or words without
+// any semicolon.
+bool LooksPublished(std::string_view line) {
+    std::string_view rest = SkipWhite(line);
+    if (!rest.empty() && kCommentStarts.find(rest.front()) != std::string_view::npos) {
+        return true;
+    }
+    const std::string_view first = TakeWord(rest);
+    if (IsAreaKeyword(first) && !rest.empty()) {
+        return true;
+    }
+    return line.find(';') == std::string_view::npos && !first.empty() && !rest.empty();
+}
+
+} // namespace
+
+std::string BadLineRule(ListFormat format, std::string_view line, std::int64_t number) {
+    if (format == ListFormat::AreaList) {
+        return std::string(kAreaLineNeedsTag);
+    }
+    std::string rule = SemicolonFieldsText(CountSemicolons(line) + 1);
+    if (number == 1 && LooksPublished(line)) {
+        rule += " ";
+        rule += kIsItAutoHint;
+    }
+    return rule;
 }
 
 std::optional<ListFormat> DetectListFormat(File& file, TextSet set) {

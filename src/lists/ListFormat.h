@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct ListSyntax {
 
 // Auto stands for no syntax of its own: it is resolved by DetectListFormat first.
 const ListSyntax& SyntaxOf(ListFormat format);
+
+// Why a line the format found Bad is not correct, for the line under its message: the rule it
+// broke, and for line 1 of a semicolon list that looks like an echo or area list, the hint
+// that the format may be the wrong one.
+std::string BadLineRule(ListFormat format, std::string_view line, std::int64_t number);
 
 // Decides a list's format from its lines. Comments here are lines whose first character after
 // spaces and tabs is ';', '%' or '#'; of the other non-blank lines, at least 60 % holding a ';'

@@ -72,6 +72,8 @@ std::string FailureText(Failure failure, std::string_view detail) {
     case Failure::BusyFlagTooYoung:
         return "KOBRAN.BSY is less than an hour old, and without locks here nothing tells whether "
                "a run holds it; it was left as it is.";
+    case Failure::CannotUnpackImportFile:
+        return std::string(detail);
     }
     return {};
 }
@@ -129,6 +131,8 @@ std::string_view FailureCode(Failure failure) {
         return "busy-flag-held";
     case Failure::BusyFlagNotOurs:
         return "busy-flag-not-ours";
+    case Failure::CannotUnpackImportFile:
+        return "cannot-unpack-import-file";
     case Failure::BusyFlagChanged:
         return "busy-flag-changed";
     case Failure::BusyFlagTooYoung:
@@ -198,6 +202,30 @@ std::string ShellWord(std::string_view word) {
     return quoted + "'";
 }
 
+void ReportExplained(MessageBoxes& boxes, Failure failure, std::string_view detail,
+                     const std::string& informative) {
+    boxes.Note(failure);
+    boxes.Error(FailureText(failure, detail), informative);
+}
+
+std::string NotARegularFileText(std::string_view path) {
+    return std::string(path) + ": not a regular file";
+}
+
+void ReportFileError(MessageBoxes& boxes, Failure failure, std::string_view path, int error,
+                     std::string_view more) {
+    std::string informative = FileProblemText(path, error);
+    if (!more.empty()) {
+        informative += "\n";
+        informative += more;
+    }
+    ReportExplained(boxes, failure, informative);
+}
+
+std::string NotAListFileText(std::string_view typed) {
+    return std::string(typed) + ": not a file or pipe a list can be read from";
+}
+
 std::string VersionText() {
     return "Version 0.5a Build " + IntToText(kBuildNumber);
 }
@@ -224,6 +252,59 @@ std::string ProblemsText(std::int64_t warnings, std::int64_t duplicates, std::in
     add(duplicates, "duplicate line", "duplicate lines");
     add(bad, "bad line", "bad lines");
     return text;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += text.empty() ? "" : ", ";
+        text += name;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ArchiveNeedsMemberText(std::string_view name, const std::vector<std::string>& members) {
+    return std::string(name) + " holds " + CountText(members.size()) +
+           " files; name the list with --member: " + Joined(members);
+}
+
+std::string ArchiveNoSuchMemberText(std::string_view name, std::string_view member,
+                                    const std::vector<std::string>& members) {
+    return std::string(name) + " holds no file " + Quoted(member) +
+           "; it holds: " + Joined(members);
+}
+
+std::string ArchiveEmptyText(std::string_view name) {
+    return std::string(name) + " is an archive without a file in it.";
+}
+
+std::string ArchiveCorruptText(std::string_view name) {
+    return std::string(name) + " is a damaged archive; nothing was imported.";
+}
+
+std::string ArchiveTooLargeText(std::string_view name, std::uint64_t limitMiB) {
+    return "The list in " + std::string(name) + " unpacks to more than " +
+           IntToText(static_cast<std::int64_t>(limitMiB)) + " MiB; nothing was imported.";
+}
+
+std::string ArchiveNoSpaceText(std::string_view name) {
+    return "The list in " + std::string(name) +
+           " does not fit into the free space of the temporary folder (TMPDIR, else /tmp); "
+           "nothing was imported.";
+}
+
+std::string ArchiveCannotCopyText(std::string_view name) {
+    return "Cannot unpack " + std::string(name) +
+           " into the temporary folder (TMPDIR, else /tmp); nothing was imported.";
+}
+
+std::string SemicolonFieldsText(std::size_t fields) {
+    return "it has " + CountText(fields) + (fields == 1 ? " field" : " fields") +
+           " where a line needs four: tag;description;destination;group";
 }
 
 std::string ListFormatText(std::string_view name) {

@@ -43,8 +43,9 @@ enum class Failure {
     BusyFlagNotRegular,
     BusyFlagHeldByRun,
     BusyFlagNotOurs,
-    BusyFlagChanged,  // between the question and its removal
-    BusyFlagTooYoung, // no locks to tell a live flag, and not old enough to be left over
+    BusyFlagChanged,        // between the question and its removal
+    BusyFlagTooYoung,       // no locks to tell a live flag, and not old enough to be left over
+    CannotUnpackImportFile, // detail: the whole text, one of the Archive...Text below
 };
 
 std::string FailureText(Failure failure, std::string_view detail = {});
@@ -61,6 +62,20 @@ std::string CountText(std::size_t n);
 void Report(MessageBoxes& boxes, Failure failure, std::string_view detail = {});
 // The same with an informative text below the message (UTF-8), such as what the busy flag says.
 void ReportExplained(MessageBoxes& boxes, Failure failure, const std::string& informative);
+void ReportExplained(MessageBoxes& boxes, Failure failure, std::string_view detail,
+                     const std::string& informative);
+// A file the system could not open, read or write: failure's text, then as its informative text
+// the path as the system spells it and the system's reason ("/srv/kobran/FAREAS.KBN: No such
+// file or directory"), and `more` on a line of its own where given.
+void ReportFileError(MessageBoxes& boxes, Failure failure, std::string_view path, int error,
+                     std::string_view more = {});
+std::string NotARegularFileText(std::string_view path);
+// Below the database's error when the host directory has no FAREAS.KBN at all.
+inline constexpr std::string_view kDatabaseMissingHint =
+    "KOBRAN creates FAREAS.KBN when it is set up; is --host-dir the KOBRAN directory?";
+// Below "Importfile: NAME not found!" (whose NAME is the DOS form), with the name as it was
+// typed, when a name is there but no list can be read from it (a directory, a device).
+std::string NotAListFileText(std::string_view typed);
 
 inline constexpr std::string_view kStartQuestion = "Start import?";
 
@@ -92,6 +107,25 @@ std::string FileTypeText(std::string_view name);
 // A format without destinations and no Dest text to give them: the batch command's usage error,
 // and the window's message too.
 std::string FormatNeedsDestText(std::string_view name);
+
+// A list in an archive or compressed whole that could not be taken out. `name` is the import
+// file as given (UTF-8), `members` the files inside, as the archive names them.
+std::string ArchiveNeedsMemberText(std::string_view name, const std::vector<std::string>& members);
+std::string ArchiveNoSuchMemberText(std::string_view name, std::string_view member,
+                                    const std::vector<std::string>& members);
+std::string ArchiveEmptyText(std::string_view name);
+std::string ArchiveCorruptText(std::string_view name);
+std::string ArchiveTooLargeText(std::string_view name, std::uint64_t limitMiB);
+std::string ArchiveNoSpaceText(std::string_view name);
+std::string ArchiveCannotCopyText(std::string_view name);
+
+// Under "Line N not correct!": the rule the line broke. A semicolon list's line has four
+// fields; `fields` is how many it had.
+std::string SemicolonFieldsText(std::size_t fields);
+inline constexpr std::string_view kAreaLineNeedsTag =
+    "an Area line needs a tag after the word Area";
+// After the rule when the first line of a semicolon list looks like a published list's.
+inline constexpr std::string_view kIsItAutoHint = "(is it --format auto?)";
 
 // Directories made for the new areas. Destinations and paths are given as shown (UTF-8).
 std::string DirectoriesText(std::int64_t created, std::int64_t notCreated, bool dryRun);

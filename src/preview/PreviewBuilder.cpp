@@ -256,10 +256,11 @@ void PreviewBuilder::AddComment(LineMarks marks) {
     EndLine(LineStatus::Comment, 0, {}, {}, {}, {}, 0);
 }
 
-void PreviewBuilder::AddBad(std::string_view text, LineMarks marks) {
+void PreviewBuilder::AddBad(std::string_view text, LineMarks marks, const AreaLine& area) {
     StartLine(marks);
-    EndLine(LineStatus::Bad, 0, {}, text.substr(0, std::min(text.size(), kShortTextMax)), {}, {},
-            0);
+    FillTag(area, fileSet_, charset_, tag_); // as it would be stored, in the DOS set
+    EndLine(LineStatus::Bad, 0, tag_.stored, text.substr(0, std::min(text.size(), kShortTextMax)),
+            {}, {}, 0);
 }
 
 // A list read as DOS or Windows text that looks like UTF-8 was most likely saved as UTF-8;

@@ -49,8 +49,9 @@ public:
     // A line that defines nothing: blank, or a comment (a line that is not blank).
     void AddBlank(LineMarks marks);
     void AddComment(LineMarks marks);
-    // The line's text (at most a line's length) is kept for the row.
-    void AddBad(std::string_view text, LineMarks marks);
+    // The line's text (at most a line's length) is kept for the row, and the tag it starts
+    // with (`area`: its fields cut as an area line's are).
+    void AddBad(std::string_view text, LineMarks marks, const AreaLine& area);
     void AddArea(const AreaLine& area, LineMarks marks);
     // After the last line: the warnings of the list as a whole, from what its bytes look like
     // (nothing when that is not known) and what its lines held.

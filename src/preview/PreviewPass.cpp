@@ -27,6 +27,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     const DbStatus opened = database.Open(host, AreaDatabase::Mode::ReadOnly, made.Visitor());
     if (opened != DbStatus::Ok) {
         result.failure = OpenFailure(opened);
+        result.failureDetail = DatabaseFailureDetail(opened, host, database.openError());
         return result;
     }
     const TextSet set = FileTypeSet(request.fileType);
@@ -39,7 +40,10 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     if (const auto size = importFile.Size()) {
         builder.Expect(*size);
     }
-    auto preview = [&builder](const ListLine& line) {
+    const ListSyntax& syntax = SyntaxOf(request.format);
+    AreaLine badLine; // the fields of a bad line, cut as far as they go, for its tag
+    std::string firstBadRule;
+    auto preview = [&](const ListLine& line) {
         const LineMarks marks{line.cut, line.invalidUtf8};
         if (line.kind == LineKind::Skip) {
             // Only echo and area lists have lines that are skipped without being blank.
@@ -49,7 +53,11 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
                 builder.AddComment(marks);
             }
         } else if (line.kind == LineKind::Bad) {
-            builder.AddBad(line.text, marks);
+            syntax.cut(line.text, context.charset, set, badLine);
+            builder.AddBad(line.text, marks, badLine);
+            if (firstBadRule.empty()) {
+                firstBadRule = BadLineRule(request.format, line.text, line.number);
+            }
         } else {
             builder.AddArea(*line.area, marks);
         }
@@ -61,7 +69,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
         ProgressScope progress(context.progress);
         ShowChecking(context.progress, kPreviewingHeadline);
         if (sniffed.Seek(0)) {
-            LineLoop loop(sniffed, SyntaxOf(request.format), set);
+            LineLoop loop(sniffed, syntax, set);
             loop.Cutting(context.charset).Showing(context.progress).StoppingOn(context.stop);
             end = loop.Run(preview);
         }
@@ -79,6 +87,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     const std::uint64_t newAreas = builder.newAreas();
     result.preview = std::move(builder).Finish();
     result.preview.format = request.format;
+    result.preview.firstBadRule = std::move(firstBadRule);
     if (made.directories) {
         result.preview.directories = made.directories->Finish(newAreas, true).Detail();
     }

@@ -23,6 +23,7 @@ struct PreviewPassRequest {
 
 struct PreviewPassResult {
     std::optional<Failure> failure; // what stopped it, for the caller to report or not
+    std::string failureDetail;      // its informative text, where it has one
     bool stopped = false;           // a stop request ended it at a line boundary
     PreviewResult preview;
 };

@@ -111,6 +111,8 @@ public:
     // With the directories to be made: "Directories that would be created: K, not created:
     // J" and a line per directory (UTF-8); empty otherwise.
     std::string directories;
+    // Why the first bad line is not correct (UTF-8), for the line under its message.
+    std::string firstBadRule;
 
     std::string_view Tag(const PreviewRow& row) const;
     std::string_view Desc(const PreviewRow& row) const;

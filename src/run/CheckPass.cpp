@@ -13,7 +13,8 @@ CheckResult CheckPass(ImportContext& context, File& importFile, ListFormat forma
 
     auto check = [&](const ListLine& line) {
         if (line.kind == LineKind::Bad) {
-            Report(context.boxes, Failure::LineNotCorrect, IntToText(line.number));
+            ReportExplained(context.boxes, Failure::LineNotCorrect, IntToText(line.number),
+                            BadLineRule(format, line.text, line.number));
             return false;
         }
         return true;

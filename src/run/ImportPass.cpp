@@ -141,7 +141,14 @@ struct Loop {
     std::int64_t linesCounted = -1; // -1: every line handled
 };
 
-void ReportEnd(MessageBoxes& boxes, PassEnd end, std::int64_t line) {
+void ReportWriteFailure(MessageBoxes& boxes, const OpenedHostDirectory& host,
+                        const AreaDatabase& database) {
+    ReportFileError(boxes, Failure::CannotWriteAreaFile, host.PathOf(database.entry()),
+                    database.writeError());
+}
+
+void ReportEnd(MessageBoxes& boxes, PassEnd end, std::int64_t line, const OpenedHostDirectory& host,
+               const AreaDatabase& database) {
     switch (end) {
     case PassEnd::ReadFailed:
         Report(boxes, Failure::CannotReadImportFileImport);
@@ -150,7 +157,7 @@ void ReportEnd(MessageBoxes& boxes, PassEnd end, std::int64_t line) {
         Report(boxes, Failure::LineNotCorrect, IntToText(line));
         break;
     case PassEnd::WriteFailed:
-        Report(boxes, Failure::CannotWriteAreaFile);
+        ReportWriteFailure(boxes, host, database);
         break;
     case PassEnd::OutOfMemory:
         Report(boxes, Failure::OutOfMemory);
@@ -205,7 +212,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         return result;
     }
     if (opened != DbStatus::Ok) {
-        Report(context.boxes, OpenFailure(opened));
+        ReportDatabaseFailure(context.boxes, opened, host, database.openError());
         return result;
     }
 
@@ -236,7 +243,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         if (end == PassEnd::Done) {
             progress->Finished();
         }
-        ReportEnd(context.boxes, end, lines.lines());
+        ReportEnd(context.boxes, end, lines.lines(), host, database);
     }
     // Records written before any failure stay; closing writes what is still queued and syncs.
     const DbStatus closing = database.Close();
@@ -245,10 +252,12 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     // was written before it is synced and is this run's, for the journal too.
     const bool changed = database.changedByOther();
     if (changed) {
-        Report(context.boxes, Failure::AreaFileChanged, CountText(database.appendedRecords()));
+        ReportExplained(context.boxes, Failure::AreaFileChanged,
+                        CountText(database.appendedRecords()),
+                        FileProblemText(host.PathOf(database.entry()), 0));
         end = PassEnd::WriteFailed;
     } else if (!closed && end != PassEnd::WriteFailed) {
-        Report(context.boxes, Failure::CannotWriteAreaFile);
+        ReportWriteFailure(context.boxes, host, database);
         if (end == PassEnd::Done) {
             end = PassEnd::WriteFailed;
         }

@@ -12,6 +12,7 @@
 #include "RecordBuilder.h"
 #include "ShortText.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace kbl {
@@ -60,7 +61,7 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
     }
     if (preview.failure) {
         if (!countsAlone) {
-            Report(held.boxes, *preview.failure);
+            ReportExplained(held.boxes, *preview.failure, preview.failureDetail);
         }
         return countsAlone;
     }
@@ -85,7 +86,7 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
 // and hash of what the check pass read, and how its lines are read.
 std::optional<JournalStart> ListFacts(const ImportContext& context, const RunRequest& request,
                                       const RunOutcome& outcome, const std::string& path,
-                                      HashingReader& list) {
+                                      const std::string& member, HashingReader& list) {
     const auto whole = list.Finish();
     if (!whole) {
         return std::nullopt;
@@ -100,6 +101,7 @@ std::optional<JournalStart> ListFacts(const ImportContext& context, const RunReq
             return std::nullopt;
         }
     }
+    facts.member = member;
     facts.listSize = whole->size;
     facts.listHash = whole->hash;
     facts.format = ListFormatName(outcome.format);
@@ -111,7 +113,8 @@ std::optional<JournalStart> ListFacts(const ImportContext& context, const RunReq
 // The flag is held from Acquire to Release: (preview,) check, import, keep the journal, remove
 // the index.
 void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostDirectory& files,
-               const std::string& importPath, File& importFile, RunOutcome& outcome) {
+               const std::string& importPath, const std::string& member, File& importFile,
+               RunOutcome& outcome) {
     if (!RunPreview(held, request, files, importFile, outcome)) {
         return;
     }
@@ -122,7 +125,7 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     }
     outcome.stage = RunStage::Imported;
     ImportJournal journal(files, held.boxes, request.keepJournal,
-                          ListFacts(held, request, outcome, importPath, hashed));
+                          ListFacts(held, request, outcome, importPath, member, hashed));
     ImportPassRequest pass{check.lines, std::string(FileTypeItem(outcome.fileType)),
                            request.options};
     pass.format = outcome.format;
@@ -151,8 +154,44 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
 ImportSource OpenSource(const ImportContext& context, const RunRequest& request,
                         const std::string& path) {
     FileSystem& fs = context.host.fs();
-    return request.standardInput ? OpenStandardInputSource(fs)
-                                 : OpenImportSource(fs, path, request.pipes);
+    return request.standardInput ? OpenStandardInputSource(fs, request.archiveMember)
+                                 : OpenImportSource(fs, path, request.pipes, request.archiveMember);
+}
+
+std::string UnpackFailureText(const UnpackedList& unpacked, std::string_view name) {
+    switch (unpacked.status) {
+    case UnpackedList::Status::NeedsMember:
+        return ArchiveNeedsMemberText(name, unpacked.members);
+    case UnpackedList::Status::NoSuchMember:
+        return ArchiveNoSuchMemberText(name, unpacked.member, unpacked.members);
+    case UnpackedList::Status::Empty:
+        return ArchiveEmptyText(name);
+    case UnpackedList::Status::TooLarge:
+        return ArchiveTooLargeText(name, kUnpackedListMax >> 20);
+    case UnpackedList::Status::NoSpace:
+        return ArchiveNoSpaceText(name);
+    case UnpackedList::Status::CannotCopy:
+        return ArchiveCannotCopyText(name);
+    case UnpackedList::Status::Corrupt:
+    case UnpackedList::Status::NotAnArchive:
+    case UnpackedList::Status::Ok:
+        break;
+    }
+    return ArchiveCorruptText(name);
+}
+
+// What the journal names of a packed list: the file taken from the archive, "-" for a stream
+// compressed whole; nothing for a list read as it is.
+std::string JournalMember(const UnpackedList& unpacked) {
+    if (unpacked.status != UnpackedList::Status::Ok) {
+        return {};
+    }
+    return unpacked.member.empty() ? std::string(kStandardInputList) : unpacked.member;
+}
+
+// The list's name in a message's detail: its path, or standard input.
+std::string SourceName(const RunRequest& request, const std::string& path) {
+    return request.standardInput ? std::string(kStandardInputName) : path;
 }
 
 // Settles the run's file type and format; false when the format needs a destination that the
@@ -184,7 +223,8 @@ public:
                            DosFileName(context.charset, request_.importFileAnsi), request_.pipes);
         FileSystem& fs = context.host.fs();
         auto file = path && fs.Kind(*path) == EntryKind::File ? fs.OpenRead(*path) : nullptr;
-        const auto found = file ? Detect(*file) : std::nullopt;
+        // A packed list is detected once unpacked, like a pipe's copy.
+        const auto found = file && !LooksPacked(*file) ? Detect(*file) : std::nullopt;
         if (file) {
             (void)file->Close(); // read only: nothing to lose
         }
@@ -294,13 +334,17 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
     }
     outcome.stage = RunStage::Stopped;
     const std::string dosForm = DosFileName(context.charset, request.importFileAnsi);
+    // The name as it was typed, for the line under a message that shows its DOS form.
+    const std::string typed = context.charset.Utf8FromAnsi(request.importFileAnsi);
     std::string importPath;
     if (!request.standardInput) {
         const auto found = FindImportFile(context.host.resolver(), request.importFileOnDisk,
                                           dosForm, request.pipes);
         if (!found) {
-            Report(context.boxes, Failure::ImportFileNotFound,
-                   context.charset.Utf8FromAnsi(dosForm));
+            const bool there = context.host.fs().Kind(request.importFileOnDisk) != EntryKind::None;
+            ReportExplained(context.boxes, Failure::ImportFileNotFound,
+                            context.charset.Utf8FromAnsi(dosForm),
+                            there ? NotAListFileText(typed) : FileProblemText(typed, ENOENT));
             return;
         }
         importPath = *found;
@@ -322,7 +366,8 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
             (void)WhileHoldingFlag(
                 context, *files,
                 [&](ImportContext& held) {
-                    RunPasses(held, request, *files, importPath, *source.file, outcome);
+                    RunPasses(held, request, *files, importPath, JournalMember(source.unpacked),
+                              *source.file, outcome);
                     if (withoutFlag && outcome.previewed) {
                         outcome.preview.AddRunWarning({WarningCode::NoFlag});
                     }
@@ -334,13 +379,21 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
         (void)source.file->Close(); // read only: nothing to lose
         return;
     case ImportSource::Status::NotAnImportFile:
-        Report(context.boxes, Failure::ImportFileNotFound, context.charset.Utf8FromAnsi(dosForm));
+        ReportExplained(context.boxes, Failure::ImportFileNotFound,
+                        context.charset.Utf8FromAnsi(dosForm), NotAListFileText(typed));
         return;
     case ImportSource::Status::CannotOpen:
-        Report(context.boxes, Failure::CannotOpenImportFile);
+        ReportFileError(context.boxes, Failure::CannotOpenImportFile,
+                        SourceName(request, importPath), source.error);
         return;
     case ImportSource::Status::CannotRead:
-        Report(context.boxes, Failure::CannotReadImportFileCheck);
+        ReportFileError(context.boxes, Failure::CannotReadImportFileCheck,
+                        SourceName(request, importPath), source.error);
+        return;
+    case ImportSource::Status::Unpacking:
+        Report(context.boxes, Failure::CannotUnpackImportFile,
+               UnpackFailureText(source.unpacked, request.standardInput ? kStandardInputName
+                                                                        : std::string_view(typed)));
         return;
     }
 }

@@ -38,6 +38,8 @@ struct RunRequest {
     // A named pipe may be the list. The window says no: it would freeze while waiting for the
     // pipe's writer, with no way to close it.
     bool pipes = true;
+    // The file to take from a list archive of several (kbl-import --member); empty for none.
+    std::string archiveMember;
     // Keep the undo journal (kbl-import --no-journal leaves it out, and removes an older one).
     bool keepJournal = true;
     // Auto is detected from the list before the flag is taken; "Start import?" names what it

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -231,6 +232,21 @@ std::optional<QString> QtDialogs::PickImportFile(QWidget* parent, const QString&
         return std::nullopt;
     }
     return dialog.selectedFiles().front();
+}
+
+std::optional<std::string> QtDialogs::PickArchiveMember(QWidget* parent,
+                                                        const std::vector<std::string>& members) {
+    QStringList items;
+    for (const std::string& member : members) {
+        items << QString::fromStdString(member);
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, FromUtf8(kMemberTitle),
+                                                 FromUtf8(kMemberLabel), items, 0, false, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return chosen.toStdString();
 }
 
 std::optional<QString> QtDialogs::PickHostDirectory(QWidget* parent, const QString& startFolder) {

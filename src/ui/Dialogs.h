@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -21,6 +23,10 @@ public:
     // The picked import file's full name, or nothing on cancel. The dialog opens in startFolder
     // when that is not empty.
     virtual std::optional<QString> PickImportFile(QWidget* parent, const QString& startFolder) = 0;
+    // Which of an archive's files is the list (UTF-8 names as the archive has them), or nothing
+    // on cancel.
+    virtual std::optional<std::string>
+    PickArchiveMember(QWidget* parent, const std::vector<std::string>& members) = 0;
     // The chosen host directory, or nothing on cancel.
     virtual std::optional<QString> PickHostDirectory(QWidget* parent,
                                                      const QString& startFolder) = 0;
@@ -71,6 +77,8 @@ public:
     void ProgramError(const std::string& text, const std::string& hint = {}) override;
     std::optional<QString> PickImportFile(QWidget* parent, const QString& startFolder) override;
     std::optional<QString> PickHostDirectory(QWidget* parent, const QString& startFolder) override;
+    std::optional<std::string> PickArchiveMember(QWidget* parent,
+                                                 const std::vector<std::string>& members) override;
     bool ShowPreview(QWidget* parent, const PreviewResult& preview) override;
     void ShowAbout(QWidget* parent) override;
     // The page as man renders it for a terminal, in a read-only window: this program's own page

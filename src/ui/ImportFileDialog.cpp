@@ -1,5 +1,8 @@
 #include "ImportFileDialog.h"
 
+#include "FromUtf8.h"
+#include "WindowTexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,7 +10,7 @@ namespace kbl::ui {
 
 QStringList ImportFileFilters() {
     return {QStringLiteral("Textdateien (*.TXT)"), QStringLiteral("ASCII Dateien (*.ASC)"),
-            QStringLiteral("Alle Dateien (*)")};
+            FromUtf8(kPackedListsFilter), QStringLiteral("Alle Dateien (*)")};
 }
 
 std::optional<QString> WithSuffixInAnyCase(const QString& typed, const QString& suffix) {

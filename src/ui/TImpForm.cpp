@@ -1,5 +1,6 @@
 #include "TImpForm.h"
 
+#include "ArchiveList.h"
 #include "BusyFlagRemoval.h"
 #include "ExitStatus.h"
 #include "FromUtf8.h"
@@ -367,6 +368,7 @@ QWidget* TImpForm::BuildImportPage() {
     auto* box =
         Place(new QGroupBox(QStringLiteral("Importfile"), page), "GroupBox1", 8, 8, 609, 153);
     E_ImportFile = Edit(box, "E_ImportFile", 88, 24, 417, kImportFileFieldMax);
+    connect(E_ImportFile, &QLineEdit::textEdited, this, [this] { archiveMember_.clear(); });
     Label(box, QStringLiteral("Filename"), 14, 28, E_ImportFile);
     Button2 = Place(new QPushButton(QStringLiteral("&Browse"), box), "Button2", 512, 24, 89, 24);
     connect(Button2, &QPushButton::clicked, this, &TImpForm::Button2Click);
@@ -593,6 +595,7 @@ RunRequest TImpForm::CurrentRequest() const {
     request.importFileAnsi = FromWindow(E_ImportFile->text());
     request.importFileOnDisk = QFile::encodeName(E_ImportFile->text()).toStdString();
     request.pipes = false; // the window cannot wait for a pipe's writer and stay alive
+    request.archiveMember = archiveMember_;
     request.fileType = FromWindow(C_FileTyp->currentText());
     request.options = ReadOptions();
     request.format = ListFormats()[static_cast<std::size_t>(formatList->currentIndex())];
@@ -753,10 +756,27 @@ QString TImpForm::BrowseStartFolder() const {
 }
 
 void TImpForm::Button2Click() {
-    if (const auto file = dialogs_.PickImportFile(this, BrowseStartFolder())) {
-        E_ImportFile->setText(*file);
-        lastBrowseFolder_ = QFileInfo(*file).absolutePath();
+    const auto file = dialogs_.PickImportFile(this, BrowseStartFolder());
+    if (!file) {
+        return;
     }
+    // An archive of several files: which one is the list is asked now, not at Start.
+    std::string member;
+    FileSystem& fs = resolver_.fs();
+    if (auto opened = fs.OpenRead(QFile::encodeName(*file).toStdString());
+        opened && LooksPacked(*opened)) {
+        const UnpackedList unpacked = UnpackList(fs, *opened, {});
+        if (unpacked.status == UnpackedList::Status::NeedsMember) {
+            const auto chosen = dialogs_.PickArchiveMember(this, unpacked.members);
+            if (!chosen) {
+                return;
+            }
+            member = *chosen;
+        }
+    }
+    E_ImportFile->setText(*file);
+    archiveMember_ = member;
+    lastBrowseFolder_ = QFileInfo(*file).absolutePath();
 }
 
 void TImpForm::hostDirectoryActionTriggered() {

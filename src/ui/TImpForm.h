@@ -178,6 +178,9 @@ private:
     QTimer* statusTimer_ = nullptr; // one refresh for a burst of changes
     QString startFile_;
     QString lastBrowseFolder_; // of the file last picked with Browse
+    // The list inside the archive Browse picked, when it holds several; empty otherwise, and
+    // again once the name is typed over.
+    std::string archiveMember_;
     bool running_ = false;
     bool closeAfterRun_ = false;
 };

@@ -17,6 +17,12 @@ inline constexpr std::string_view kExitQuestion = "Exit module?";
 // Said on stderr when there is no display to open the window on.
 inline constexpr std::string_view kNoDesktopText =
     "no display to open a window on; use kbl-import on a machine without a desktop";
+// Browse's filter for lists as networks ship them, beside the text files.
+inline constexpr std::string_view kPackedListsFilter =
+    "Zipped or compressed lists (*.ZIP *.7Z *.GZ *.XZ *.BZ2 *.TGZ *.TAR)";
+// Asked after Browse picked an archive of several files.
+inline constexpr std::string_view kMemberTitle = "Which list?";
+inline constexpr std::string_view kMemberLabel = "The archive holds several files. Import:";
 // The about box's third text, under the product title and the version.
 inline constexpr std::string_view kAboutMaker = "Made by the KBL developers";
 // The window's preview.

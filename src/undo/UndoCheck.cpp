@@ -1,5 +1,6 @@
 #include "UndoCheck.h"
 
+#include "ArchiveList.h"
 #include "AreaLine.h"
 #include "AreaRecord.h"
 #include "ContentHash.h"
@@ -67,6 +68,16 @@ std::optional<std::unordered_set<std::string>> ListTags(const JournalStart& star
     const auto info = opened ? opened->Info() : std::nullopt;
     if (!info || info->kind != EntryKind::File) {
         return std::nullopt;
+    }
+    if (!start.member.empty()) {
+        // A packed list is compared as the import read it: unpacked.
+        const bool whole = start.member == kStandardInputList;
+        UnpackedList unpacked = UnpackList(fs, *opened, whole ? std::string() : start.member);
+        if (unpacked.status != UnpackedList::Status::Ok ||
+            unpacked.member != (whole ? "" : start.member)) {
+            return std::nullopt;
+        }
+        opened = std::move(unpacked.file);
     }
     std::unique_ptr<Charset> charset;
     try {

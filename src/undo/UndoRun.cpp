@@ -8,6 +8,7 @@
 #include "UndoCheck.h"
 #include "UndoJournal.h"
 
+#include <cerrno>
 #include <optional>
 
 namespace kbl {
@@ -55,7 +56,8 @@ std::unique_ptr<File> OpenDatabase(ImportContext& held, const OpenedHostDirector
                                    const UndoJournal& journal, bool forCutting) {
     const auto name = files.Find(kAreaFileName);
     if (!name) {
-        Report(held.boxes, Failure::CannotOpenAreaFile);
+        ReportFileError(held.boxes, Failure::CannotOpenAreaFile, files.PathOf(kAreaFileName),
+                        ENOENT, kDatabaseMissingHint);
         return nullptr;
     }
     if (*name != journal.start.database) {
@@ -65,7 +67,7 @@ std::unique_ptr<File> OpenDatabase(ImportContext& held, const OpenedHostDirector
     Directory& dir = files.directory();
     auto file = forCutting ? dir.OpenReadWrite(*name) : dir.OpenRead(*name);
     if (!file) {
-        Report(held.boxes, Failure::CannotOpenAreaFile);
+        ReportFileError(held.boxes, Failure::CannotOpenAreaFile, files.PathOf(*name), errno);
         return nullptr;
     }
     if (forCutting && file->LockExclusive() == LockStatus::HeldElsewhere) {

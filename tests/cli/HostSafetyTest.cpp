@@ -358,7 +358,8 @@ TEST_F(HostSafetyTest, ListsThatAreNoFilesAreNotFoundAndTouchNothing) {
         Reset();
         const auto r = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", name}));
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "Error: Importfile: " + upper(name) + " not found!\n");
+        EXPECT_EQ(r.err, "Error: Importfile: " + upper(name) + " not found!\n" + name +
+                             ": not a file or pipe a list can be read from\n");
         EXPECT_EQ(ReadBytes(Db()), original);
         EXPECT_TRUE(Exists(Index()));
         EXPECT_FALSE(Exists(Flag()));
@@ -369,7 +370,8 @@ TEST_F(HostSafetyTest, ListsThatAreNoFilesAreNotFoundAndTouchNothing) {
 TEST_F(HostSafetyTest, ADatabaseThatIsNoRegularFileIsNeverWaitedOn) {
     std::filesystem::remove(Db());
     ASSERT_EQ(::mkfifo(Db().c_str(), 0600), 0);
-    const std::string cannot = "Error: Cannot open Kobran Fileareas!\n";
+    const std::string cannot =
+        "Error: Cannot open Kobran Fileareas!\n" + Db() + ": not a regular file\n";
     for (const auto& args : {Args({"-y", List()}), Args({"-y", "--dry-run", List()})}) {
         const auto r = test::RunProgram(KBL_IMPORT_PROGRAM, args);
         EXPECT_EQ(r.exitCode, 1);
@@ -448,11 +450,12 @@ TEST_F(HostSafetyTest, AHugeSparseDatabaseIsRefusedUnread) {
     }
     const auto r = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()}));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Error: Cannot read areasfile!\n");
+    const std::string cannot = "Error: Cannot read areasfile!\n" + Db() + ": File too large\n";
+    EXPECT_EQ(r.err, cannot);
     EXPECT_EQ(std::filesystem::file_size(Db()), huge);
     const auto listed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--list"}));
     EXPECT_EQ(listed.exitCode, 1);
-    EXPECT_EQ(listed.err, "Error: Cannot read areasfile!\n");
+    EXPECT_EQ(listed.err, cannot);
     EXPECT_FALSE(Exists(Flag()));
 }
 
@@ -527,7 +530,8 @@ TEST_F(HostSafetyTest, AnotherProgramsChangeOfTheDatabaseStopsTheAppends) {
         EXPECT_EQ(held->Finish(), 1);
         EXPECT_EQ(ReadText(Out()), "Import complete. New areas: 413, existing areas: 0\n");
         EXPECT_EQ(ReadText(Err()), "Error: FAREAS.KBN was changed by another program during the "
-                                   "import; 413 new areas were written before it.\n");
+                                   "import; 413 new areas were written before it.\n" +
+                                       Db() + "\n");
         EXPECT_EQ(ReadBytes(Db()), c.after);
         EXPECT_FALSE(Exists(Index()));
         EXPECT_FALSE(Exists(Flag()));

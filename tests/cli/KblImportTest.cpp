@@ -1,11 +1,14 @@
 // End-to-end runs of the built kbl-import in temporary host directories.
 
 #include "support/ExpectedRecord.h"
+#include "support/PackedList.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "support/TerminalScreen.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -23,6 +26,14 @@ using test::WriteText;
 
 const std::string kListHeader = " Index  Tag                                       Group  "
                                 "Destination                     Description\n";
+
+// Puts `value` in the place of each `name` in text.
+void Substitute(std::string& text, std::string_view name, const std::string& value) {
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+        text.replace(at, name.size(), value);
+        at += value.size();
+    }
+}
 
 class KblImportTest : public ::testing::Test {
 public:
@@ -138,7 +149,7 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", t.dir / "none.txt"};
          },
-         1, "", "Error: Importfile: %UPPER% not found!\n", false},
+         1, "", "Error: Importfile: %UPPER% not found!\n%ARG%: No such file or directory\n", false},
         {"busy",
          [](KblImportTest& t) {
              WriteText(t.dir / "KOBRAN.BSY", "x");
@@ -152,44 +163,58 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", t.List("a;;;\nb;\n")};
          },
-         1, "", "Error: Line 2 not correct!\n", false},
+         1, "",
+         "Error: Line 2 not correct!\nit has 2 fields where a line needs four: "
+         "tag;description;destination;group\n",
+         false},
         {"database missing",
          [](KblImportTest& t) {
              std::filesystem::remove(t.Db());
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: Cannot open Kobran Fileareas!\n", false},
+         1, "",
+         "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: No such file or directory\n"
+         "KOBRAN creates FAREAS.KBN when it is set up; is --host-dir the KOBRAN directory?\n",
+         false},
         {"database read-only",
          [](KblImportTest& t) {
              ::chmod(t.Db().c_str(), 0444);
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: Cannot open Kobran Fileareas!\n", false, false, true},
+         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: Permission denied\n",
+         false, false, true},
         {"database unreadable for --list",
          [](KblImportTest& t) {
              ::chmod(t.Db().c_str(), 0);
              return std::vector<std::string>{"--list"};
          },
-         1, kListHeader, "Error: Cannot open Kobran Fileareas!\n", false, false, true},
+         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: Permission denied\n",
+         false, false, true},
         {"database missing for --list",
          [](KblImportTest& t) {
              std::filesystem::remove(t.Db());
              return std::vector<std::string>{"--list"};
          },
-         1, kListHeader, "Error: Cannot open Kobran Fileareas!\n", false},
+         1, "",
+         "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: No such file or directory\n"
+         "KOBRAN creates FAREAS.KBN when it is set up; is --host-dir the KOBRAN directory?\n",
+         false},
         {"database is a directory",
          [](KblImportTest& t) {
              std::filesystem::remove(t.Db());
              std::filesystem::create_directory(t.Db());
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: Cannot open Kobran Fileareas!\n", false},
+         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: %EISDIR%\n", false},
         {"import file is a directory",
          [](KblImportTest& t) {
              std::filesystem::create_directory(t.dir / "adir");
              return std::vector<std::string>{"-y", t.dir / "adir"};
          },
-         1, "", "Error: Importfile: %UPPER% not found!\n", false},
+         1, "",
+         "Error: Importfile: %UPPER% not found!\n%ARG%: not a file or pipe a list can be read "
+         "from\n",
+         false},
         {"no terminal and no --yes",
          [](KblImportTest& t) { return std::vector<std::string>{t.List("a;;;\n")}; }, 2, "",
          "kbl-import: no terminal to ask \"Start import?\"; give --yes\n", false},
@@ -239,9 +264,11 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
          "     1  NEW                                       new          44  C:\\LONGNAME123\\\n"
          "        dest-not-dos: \"LONGNAME123\" in the destination is not a DOS name\n"
          "        group-wrapped: group 300 is stored as 44\n"
-         "     2                                            bad       0 semicolons, not 3: "
+         "     2  BAD                                       bad       0 semicolons, not 3: "
          "tag;description;destination;group: \"bad\"\n",
-         "Error: Line 2 not correct!\n", false},
+         "Error: Line 2 not correct!\nit has 1 field where a line needs four: "
+         "tag;description;destination;group\n",
+         false},
         {"import with warnings",
          [](KblImportTest& t) {
              return std::vector<std::string>{"-y", t.List("old;;;\nnew;;;300\n")};
@@ -278,13 +305,14 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
         const auto args = c.prepare(*this);
         const auto r = Run(args);
         std::string err = c.err;
-        if (const auto at = err.find("%UPPER%"); at != std::string::npos) {
-            std::string upper = args.back();
-            for (char& ch : upper) {
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            }
-            err.replace(at, 7, upper);
+        std::string upper = args.back();
+        for (char& ch : upper) {
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         }
+        Substitute(err, "%UPPER%", upper);
+        Substitute(err, "%ARG%", args.back());
+        Substitute(err, "%DIR%", dir.str());
+        Substitute(err, "%EISDIR%", std::strerror(EISDIR));
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, err);
@@ -382,7 +410,8 @@ TEST_F(KblImportTest, NonAsciiFileNamesAreFoundAndShownReadably) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Error: Importfile: " + upperDir +
                          "/\xC3\x96"
-                         "DE.TXT not found!\n");
+                         "DE.TXT not found!\n" +
+                         missing + ": No such file or directory\n");
 }
 
 // Each run that asks: its details before the prompt, and a No that says what it left alone and
@@ -568,9 +597,14 @@ TEST_F(KblImportTest, HelpVersionAndStartupErrors) {
     EXPECT_EQ(utf8.exitCode, 2);
     EXPECT_EQ(utf8.err, "kbl-import: --oem-codepage takes a single-byte code page that keeps "
                         "ASCII; code page 65001 is UTF-8, a multi-byte set\n");
-    const auto noHost = RunProgram(KBL_IMPORT_PROGRAM, {"-y", List("a;;;\n")});
-    EXPECT_EQ(noHost.exitCode, 1);
-    EXPECT_EQ(noHost.err, "Error: Kobranpath:  not found!\n");
+    // No host directory is said alike by every action, and a listing prints no head first.
+    for (const std::vector<std::string>& action :
+         {std::vector<std::string>{"-y", List("a;;;\n")}, std::vector<std::string>{"--list"}}) {
+        const auto noHost = RunProgram(KBL_IMPORT_PROGRAM, action);
+        EXPECT_EQ(noHost.exitCode, 1);
+        EXPECT_EQ(noHost.out, "");
+        EXPECT_EQ(noHost.err, "Error: Kobranpath:  not found!\n");
+    }
 }
 
 TEST_F(KblImportTest, ReadsTheSettingsFile) {
@@ -643,7 +677,8 @@ TEST_F(KblImportTest, LocaleNamedButNotInstalledGivesCodePagesAndCharacterSet) {
     // A file name is bytes to open, and shown in the locale's set.
     const auto missing =
         RunProgram(KBL_IMPORT_PROGRAM, {"--host-dir", dir.str(), "-y", "/n\xE4"}, latin1);
-    EXPECT_EQ(missing.err, "Error: Importfile: /N\xC4 not found!\n");
+    EXPECT_EQ(missing.err,
+              "Error: Importfile: /N\xC4 not found!\n/n\xE4: No such file or directory\n");
 }
 
 TEST_F(KblImportTest, UndoTakesTheLastImportBack) {
@@ -760,6 +795,98 @@ TEST_F(KblImportTest, UndoAndFlagRemovalTakeNoListAndNoOptionsOfOtherModes) {
         const auto r = Run(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err, "kbl-import: " + text + "\nTry 'kbl-import --help'.\n");
+    }
+}
+
+// Lists as networks ship them: the one list inside is imported, taken back by undo as any
+// other, and what cannot be unpacked is said before the flag is taken, with nothing written.
+TEST_F(KblImportTest, APackedListIsImportedAsTheListInside) {
+    using test::Packing;
+    const std::string list = "PCUTIL;PC utilities;C:\\FILES\\PCUTIL;1\r\n";
+    const std::string two = "A;;;\r\nB;;;\r\n";
+    const struct Case {
+        const char* why;
+        std::function<void(const std::string&)> make;
+        std::vector<std::string> extra;
+        int exitCode;
+        std::string err;
+        std::size_t newAreas;
+    } cases[] = {
+        {"zip with one list",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Zip, {{"AREAS.TXT", list}});
+         },
+         {},
+         0,
+         "",
+         1},
+        {"gzip",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Gzip, {{"", two}});
+         },
+         {},
+         0,
+         "",
+         2},
+        {"zip with two lists and none named",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Zip, {{"A.TXT", list}, {"B.TXT", two}});
+         },
+         {},
+         1,
+         "Error: %LIST% holds 2 files; name the list with --member: A.TXT, B.TXT\n",
+         0},
+        {"zip with two lists and the second named",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Zip, {{"A.TXT", list}, {"B.TXT", two}});
+         },
+         {"--member", "B.TXT"},
+         0,
+         "",
+         2},
+        {"a damaged zip",
+         [&](const std::string& p) {
+             test::WritePacked(p, Packing::Zip, {{"AREAS.TXT", list + list + list}});
+             auto bytes = test::ReadBytes(p);
+             bytes.resize(40);
+             test::WriteBytes(p, bytes);
+         },
+         {},
+         1,
+         "Error: %LIST% is a damaged archive; nothing was imported.\n",
+         0},
+        {"a stream that unpacks to more than 256 MiB",
+         [](const std::string& p) { test::WriteBombGzip(p, (256ull << 20) + 1); },
+         {},
+         1,
+         "Error: The list in %LIST% unpacks to more than 256 MiB; nothing was imported.\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(Db());
+        test::WriteBytes(Db(), test::Database({"OLD"}));
+        const std::string path = dir / "FILEBONE.ZIP";
+        c.make(path);
+        std::vector<std::string> args = c.extra;
+        args.insert(args.end(), {"-y", path});
+        const auto r = Run(args);
+        std::string err = c.err;
+        Substitute(err, "%LIST%", path);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(ReadBytes(Db()).size(), (1 + c.newAreas) * 2535);
+        EXPECT_FALSE(Exists(dir / "KOBRAN.BSY"));
+        if (c.newAreas > 0) {
+            // The journal names the archive and the member; undo reads the list the same way.
+            const std::string journal = ReadText(dir / "KBLUNDO.DAT");
+            EXPECT_NE(journal.find("list=" + path + "\n"), std::string::npos) << journal;
+            EXPECT_NE(journal.find("member="), std::string::npos) << journal;
+            const auto undone = Run({"--undo", "-y"});
+            EXPECT_EQ(undone.exitCode, 0) << undone.err;
+            EXPECT_EQ(ReadBytes(Db()).size(), 2535u);
+        }
+        std::filesystem::remove(path);
     }
 }
 

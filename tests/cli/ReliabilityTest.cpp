@@ -52,7 +52,8 @@ TEST_F(ReliabilityTest, FileSizeLimitWhileAppendingKeepsWholeRecordsAndTellsTheT
         const int code =
             WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"), options));
         EXPECT_EQ(code, 1);
-        EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
+        EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n" +
+                                             (dir / "FAREAS.KBN") + ": File too large\n");
         EXPECT_EQ(ReadText(dir / "out"), "Import complete. New areas: " + std::to_string(wholeNew) +
                                              ", existing areas: 0\n");
         const auto after = ReadBytes(dir / "FAREAS.KBN");
@@ -71,7 +72,8 @@ TEST_F(ReliabilityTest, FileSizeLimitAtTheSecondNewRecordCountsOnlyTheLinesBefor
     const int code = WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"),
                                               {dir / "out", dir / "err", 5071}));
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n");
+    EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n" +
+                                         (dir / "FAREAS.KBN") + ": File too large\n");
     EXPECT_EQ(ReadText(dir / "out"), "Import complete. New areas: 1, existing areas: 0\n");
     test::ExpectedRecord t0;
     t0.tag = "T0";
@@ -93,8 +95,10 @@ TEST_F(ReliabilityTest, WarningsAfterAFailedWriteAreOnlyThoseOfTheLinesWritten) 
                                               {dir / "out", dir / "err", 5071}));
     EXPECT_EQ(code, 1);
     EXPECT_EQ(ReadText(dir / "out"), "Import complete. New areas: 1, existing areas: 1\n");
-    EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n"
-                                     "Warnings: 1 (kbl-import --dry-run shows them)\n");
+    EXPECT_EQ(ReadText(dir / "err"), "Error: Cannot write to Kobran Fileareas!\n" +
+                                         (dir / "FAREAS.KBN") +
+                                         ": File too large\n"
+                                         "Warnings: 1 (kbl-import --dry-run shows them)\n");
 }
 
 TEST_F(ReliabilityTest, TwoRunsAtOnceNeverBothHoldTheFlag) {

@@ -95,10 +95,12 @@ TEST_F(ScriptOutputTest, AListingThatCannotBeReadGivesNoDocument) {
         const auto r = Run({"--list", "--output", form}); // no FAREAS.KBN
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, form == std::string("csv")
-                             ? "Error: Cannot open Kobran Fileareas!\n"
-                             : "{\"level\":\"error\",\"code\":\"cannot-open-database\","
-                               "\"text\":\"Cannot open Kobran Fileareas!\"}\n");
+        // The error, then the database's path and reason.
+        const std::string said = form == std::string("csv")
+                                     ? "Error: Cannot open Kobran Fileareas!\n"
+                                     : "{\"level\":\"error\",\"code\":\"cannot-open-database\","
+                                       "\"text\":\"Cannot open Kobran Fileareas!\",\"detail\":";
+        EXPECT_EQ(r.err.substr(0, said.size()), said) << r.err;
     }
 }
 
@@ -132,6 +134,8 @@ TEST_F(ScriptOutputTest, DryRunAsJsonIsTheOnlyThingOnStandardOutput) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(Json::parse(bad.err)["text"], "Line 2 not correct!");
     EXPECT_EQ(Json::parse(bad.err)["code"], "line-not-correct");
+    EXPECT_EQ(Json::parse(bad.err)["detail"],
+              "it has 1 field where a line needs four: tag;description;destination;group");
     EXPECT_EQ(Json::parse(bad.out)["summary"]["first_bad"], 2);
     const auto strict = Run({"-y", "--dry-run", "--strict", "--output", "json", List("a;;;300\n")});
     EXPECT_EQ(strict.exitCode, 1);
@@ -202,6 +206,11 @@ TEST_F(ScriptOutputTest, UnderJsonStandardErrorIsJsonLinesWithStableCodes) {
          true,
          75,
          {{"error", "busy"}}},
+        {"a damaged compressed list",
+         {"-y", "--dry-run", "--output", "json", "PACKED"},
+         false,
+         1,
+         {{"error", "cannot-unpack-import-file"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,6 +223,10 @@ TEST_F(ScriptOutputTest, UnderJsonStandardErrorIsJsonLinesWithStableCodes) {
         for (auto& a : args) {
             if (a == "LIST") {
                 a = List("a;;;\n");
+            }
+            if (a == "PACKED") { // gzip's signature, then no stream
+                a = dir / "areas.gz";
+                WriteText(a, "\x1f\x8b garbage");
             }
         }
         const auto r = Run(args, {"LC_ALL=de_DE.ISO-8859-1"});

@@ -42,7 +42,15 @@ TEST(UndoJournalTest, EveryStepReadsBackAsWritten) {
     interrupted.end.reset();
     UndoJournal fromStandardInput = interrupted;
     fromStandardInput.start.list = "-";
-    for (const UndoJournal& journal : {finished, interrupted, fromStandardInput}) {
+    // A list taken from an archive names its member; one compressed whole, "-".
+    UndoJournal fromArchive = finished;
+    fromArchive.start.list = "/srv/lists/FILEBONE.ZIP";
+    fromArchive.start.member = "FILEBONE.NA";
+    UndoJournal compressed = interrupted;
+    compressed.start.list = "/srv/lists/areas.txt.gz";
+    compressed.start.member = "-";
+    for (const UndoJournal& journal :
+         {finished, interrupted, fromStandardInput, fromArchive, compressed}) {
         const std::string text = FormatJournal(journal);
         EXPECT_EQ(ParseJournal(text), journal) << text;
         // Printable ASCII only, whatever the tags and names hold.
@@ -50,6 +58,13 @@ TEST(UndoJournalTest, EveryStepReadsBackAsWritten) {
             EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << text;
         }
     }
+    // A plain list's journal has no member line, as before packed lists were read.
+    EXPECT_EQ(FormatJournal(finished).find("member="), std::string::npos);
+    EXPECT_NE(FormatJournal(fromArchive)
+                  .find("list-hash=00000000000000010000000000000002\n"
+                        "member=FILEBONE.NA\nformat="),
+              std::string::npos)
+        << FormatJournal(fromArchive);
     const std::string text = FormatJournal(finished);
     EXPECT_NE(text.find("tag=%8EBER\n"), std::string::npos) << text;
     EXPECT_NE(text.find("list=/srv/lists/areas 100%25.txt\n"), std::string::npos) << text;
@@ -96,6 +111,9 @@ TEST(UndoJournalTest, AnythingItWouldNotHaveWrittenIsNotTrusted) {
                                                          "BER")},
         {"a bare percent sign", replaced("areas 100%25.txt", "areas 100%.txt")},
         {"a relative list", replaced("list=/srv", "list=srv")},
+        {"an empty member", replaced("\nformat=", "\nmember=\nformat=")},
+        {"a member after the format",
+         replaced("file-type=windows\n", "file-type=windows\nmember=A\n")},
         {"an unknown format", replaced("format=semicolon", "format=csv")},
         {"an unknown file type", replaced("file-type=windows", "file-type=mac")},
         {"a malformed time", replaced("time=2026-12-22T14:03:05+01:00", "time=2026-12-22 14:03")},

@@ -142,6 +142,40 @@ TEST(ListFormat, EachFormatTellsAreasFromCommentsAndCutsTheFields) {
     }
 }
 
+// The line under "Line N not correct!": the rule broken, and on line 1 of a semicolon list
+// that looks like a published one, a hint at --format auto.
+TEST(ListFormat, ABadLineSaysTheRuleItBroke) {
+    const std::string four = " where a line needs four: tag;description;destination;group";
+    const std::string hint = " (is it --format auto?)";
+    const struct {
+        const char* why;
+        ListFormat format;
+        std::string line;
+        std::int64_t number;
+        std::string rule;
+    } cases[] = {
+        {"too few fields", ListFormat::Semicolon, "a;b", 2, "it has 2 fields" + four},
+        {"too many fields", ListFormat::Semicolon, "a;b;c;d;e", 7, "it has 5 fields" + four},
+        {"one word", ListFormat::Semicolon, "word", 1, "it has 1 field" + four},
+        {"an echo list's first line", ListFormat::Semicolon, "FIDONEWS FidoNews", 1,
+         "it has 1 field" + four + hint},
+        {"an echo list's comment", ListFormat::Semicolon, "; FidoNet file echoes", 1,
+         "it has 2 fields" + four + hint},
+        {"an area list's first line", ListFormat::Semicolon, "Area PCUTIL 0 ! PC utilities", 1,
+         "it has 1 field" + four + hint},
+        {"the same words further down", ListFormat::Semicolon, "FIDONEWS FidoNews", 2,
+         "it has 1 field" + four},
+        {"a mistyped semicolon line first", ListFormat::Semicolon, "a;b;c", 1,
+         "it has 3 fields" + four},
+        {"an Area line without a tag", ListFormat::AreaList, "Area", 3,
+         "an Area line needs a tag after the word Area"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(BadLineRule(c.format, c.line, c.number), c.rule);
+    }
+}
+
 TEST(ListFormat, AutoDetectsByTheShareOfLines) {
     struct Case {
         const char* why;

@@ -304,7 +304,8 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         {"import file read fails once at a line boundary in the check pass",
          [](ImportRunTest& t) {
              t.f.fs.faults.pathContains = "areas.txt";
-             t.f.fs.faults.failingRead = 2; // the first read got every line
+             // One read for the packing's signature; then the first read got every line.
+             t.f.fs.faults.failingRead = 3;
              return t.Import("a;;;\r\nb;;;\r\n");
          },
          true,
@@ -335,9 +336,10 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"import file unreadable in the import pass",
          [](ImportRunTest& t) {
-             // The check pass reads all 18 bytes; the import pass gets 8 more.
+             // The look for a packing's signature and the check pass each read all 18 bytes;
+             // the import pass gets 8 more.
              t.f.fs.faults.pathContains = "areas.txt";
-             t.f.fs.faults.readBudget = 18 + 8;
+             t.f.fs.faults.readBudget = 18 + 18 + 8;
              return t.Import("a;;;\r\nb;;;\r\nc;;;\r\n");
          },
          true,
@@ -347,10 +349,10 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
          false},
         {"import file read fails once at a line boundary in the import pass",
          [](ImportRunTest& t) {
-             // Reads 1 and 2 are the check pass's (every line, then the end), 3 the import
-             // pass's first.
+             // Read 1 looks for a packing's signature, 2 and 3 are the check pass's (every
+             // line, then the end), 4 the import pass's first.
              t.f.fs.faults.pathContains = "areas.txt";
-             t.f.fs.faults.failingRead = 4;
+             t.f.fs.faults.failingRead = 5;
              return t.Import("a;;;\r\nb;;;\r\n");
          },
          true,
@@ -440,6 +442,90 @@ TEST_F(ImportRunTest, FailuresStopWhereTheyHappenAndLeaveWhatTheyShould) {
         EXPECT_EQ(Exists(f.Path("KOBRAN.BSY")), c.flagRemains);
         EXPECT_EQ(f.progress.opened, f.progress.closed);
         EXPECT_EQ(f.fs.openFiles, 0);
+    }
+}
+
+// Each file the run could not open, read, write or remove is named under the message as the
+// file system spells it, with the system's reason.
+TEST_F(ImportRunTest, AFileFailureNamesThePathAndTheSystemsReason) {
+    struct Case {
+        const char* why;
+        std::function<std::string(ImportRunTest&)> prepare; // returns the name to import
+        std::string error;
+        std::string detail; // %DIR% stands for the host directory
+    };
+    const Case cases[] = {
+        {"no database at all",
+         [](ImportRunTest& t) {
+             std::filesystem::remove(t.f.Path("FAREAS.KBN"));
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot open Kobran Fileareas!",
+         "%DIR%/FAREAS.KBN: No such file or directory\nKOBRAN creates FAREAS.KBN when it is set "
+         "up; is --host-dir the KOBRAN directory?"},
+        {"a database in lower case that cannot be read",
+         [](ImportRunTest& t) {
+             std::filesystem::rename(t.f.Path("FAREAS.KBN"), t.f.Path("fareas.kbn"));
+             t.f.fs.faults.pathContains = "fareas.kbn";
+             t.f.fs.faults.readBudget = 0;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot read areasfile!", "%DIR%/fareas.kbn: Input/output error"},
+        {"a full disk under the database",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "FAREAS.KBN";
+             t.f.fs.faults.writeBudget = 0;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot write to Kobran Fileareas!", "%DIR%/FAREAS.KBN: no space left"},
+        {"no flag can be made",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "KBLBSY.TMP"; // made whole there, then linked
+             t.f.fs.faults.failCreate = true;
+             t.f.fs.faults.createError = EACCES;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot write busyfile!", "%DIR%/KOBRAN.BSY: permission denied"},
+        {"the flag cannot be removed",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "KOBRAN.BSY";
+             t.f.fs.faults.failRemove = true;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot delete busyfile! Please delete the file manually!",
+         "%DIR%/KOBRAN.BSY: permission denied"},
+        {"the index cannot be removed",
+         [](ImportRunTest& t) {
+             t.f.fs.faults.pathContains = "FAREAS.IDX";
+             t.f.fs.faults.failRemove = true;
+             return t.Import("a;;;\r\n");
+         },
+         "Error: Cannot delete FAREAS.IDX! Please delete the file manually!",
+         "%DIR%/FAREAS.IDX: permission denied"},
+        {"an import file not there, named in the DOS form and as typed",
+         [](ImportRunTest&) { return std::string("nothere.txt"); },
+         "Error: Importfile: NOTHERE.TXT not found!", "nothere.txt: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(f.Path("KOBRAN.BSY"));
+        std::filesystem::remove_all(f.Path("fareas.kbn"));
+        f.fs.faults = {};
+        f.WriteDatabase({"OLD"});
+        WriteText(f.Path("FAREAS.IDX"), "index");
+        f.boxes.shown.clear();
+        f.boxes.details.clear();
+        f.boxes.answers = {true};
+        const std::string name = c.prepare(*this);
+        (void)Run(name);
+        f.fs.faults = {};
+        std::string detail = c.detail;
+        if (const auto at = detail.find("%DIR%"); at != std::string::npos) {
+            detail.replace(at, 5, f.dir.str());
+        }
+        const auto said = std::find(f.boxes.shown.begin(), f.boxes.shown.end(), c.error);
+        ASSERT_NE(said, f.boxes.shown.end());
+        EXPECT_EQ(f.boxes.details[static_cast<std::size_t>(said - f.boxes.shown.begin())], detail);
     }
 }
 
@@ -562,7 +648,8 @@ TEST_F(ImportRunTest, PreviewRunReadsEverythingAndWritesNothing) {
         seen.push_back(std::to_string(row.line) + " " + std::string(outcome.preview.Tag(row)) +
                        " " + PreviewResult::StatusText(row));
     }
-    EXPECT_EQ(seen, (Shown{"1 OLD existing", "2 NEW new", "3 NEW duplicate of line 2", "4  bad"}));
+    EXPECT_EQ(seen,
+              (Shown{"1 OLD existing", "2 NEW new", "3 NEW duplicate of line 2", "4 BAD bad"}));
     // Past the bad line, without a question, a summary or a message: the caller shows it.
     EXPECT_EQ(f.boxes.shown, Shown{});
     EXPECT_EQ(f.DatabaseBytes(), before);

@@ -25,10 +25,12 @@ public:
 
     std::ptrdiff_t Read(void* buffer, std::size_t size) override {
         if (faults_.failingRead && --*faults_.failingRead == 0) {
+            errno = EIO;
             return -1;
         }
         if (faults_.readBudget) {
             if (*faults_.readBudget == 0) {
+                errno = EIO;
                 return -1;
             }
             size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.readBudget));
@@ -44,6 +46,7 @@ public:
         fs_.Note("write " + name_);
         if (faults_.writeBudget) {
             if (*faults_.writeBudget == 0) {
+                errno = ENOSPC; // as a full disk says it
                 return -1;
             }
             size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *faults_.writeBudget));
@@ -67,7 +70,11 @@ public:
     std::optional<std::uint64_t> Position() override { return inner_->Position(); }
     bool Sync() override {
         fs_.Note("sync " + name_);
-        return !faults_.failSync && inner_->Sync();
+        if (faults_.failSync) {
+            errno = EIO;
+            return false;
+        }
+        return inner_->Sync();
     }
     LockStatus LockExclusive() override {
         fs_.Note("lock " + name_);
@@ -124,6 +131,7 @@ public:
     bool Remove(const std::string& name) override {
         fs_.Note("remove " + name);
         if (fs_.Applies(name) && fs_.faults.failRemove) {
+            errno = EACCES;
             return false;
         }
         return inner_->Remove(name);
@@ -195,6 +203,7 @@ std::unique_ptr<File> FaultyFileSystem::CreateExclusive(const std::string& path)
 bool FaultyFileSystem::Remove(const std::string& path) {
     Note("remove " + LastComponent(path));
     if (Applies(path) && faults.failRemove) {
+        errno = EACCES;
         return false;
     }
     return real_.Remove(path);
@@ -216,6 +225,7 @@ bool FaultyFileSystem::MakeDirectory(const std::string& path) {
 bool FaultyFileSystem::RemoveEmptyDirectory(const std::string& path) {
     Note("rmdir " + LastComponent(path));
     if (Applies(path) && faults.failRemove) {
+        errno = EACCES;
         return false;
     }
     return real_.RemoveEmptyDirectory(path);
@@ -232,6 +242,7 @@ std::unique_ptr<Directory> FaultyFileSystem::OpenDirectory(const std::string& pa
 std::unique_ptr<File> FaultyFileSystem::CreateTemporary() {
     Note("create (temporary)");
     if (Applies("(temporary)") && faults.failCreate) {
+        errno = EACCES;
         return nullptr;
     }
     return Wrap(real_.CreateTemporary(), "(temporary)");

@@ -27,9 +27,11 @@ public:
     std::deque<bool> answers;           // for questions; defaultAnswer when empty
     std::vector<DefaultAnswer> presets; // the button each question's Enter presses, in order
     bool defaultAnswer = false;
-    std::optional<QString> pick;    // what Browse picks
-    std::optional<QString> pickDir; // what the directory chooser picks
-    QStringList startFolders;       // where each of the two dialogs was opened
+    std::optional<QString> pick;           // what Browse picks
+    std::optional<QString> pickDir;        // what the directory chooser picks
+    std::optional<std::string> pickMember; // what the archive's member question answers
+    std::vector<std::vector<std::string>> memberChoices; // what each such question offered
+    QStringList startFolders;                            // where each of the two dialogs was opened
     int abouts = 0;
     int helps = 0;
     std::function<void()> onQuestion;    // runs while a question is open, inside a run
@@ -82,6 +84,11 @@ public:
     std::optional<QString> PickImportFile(QWidget*, const QString& start) override {
         startFolders << start;
         return pick;
+    }
+    std::optional<std::string> PickArchiveMember(QWidget*,
+                                                 const std::vector<std::string>& members) override {
+        memberChoices.push_back(members);
+        return pickMember;
     }
     std::optional<QString> PickHostDirectory(QWidget*, const QString& start) override {
         startFolders << start;

@@ -13,6 +13,7 @@
 #include "TPreviewForm.h"
 #include "WindowTexts.h"
 #include "support/ExpectedRecord.h"
+#include "support/PackedList.h"
 #include "support/Recorders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Spawn.h"
@@ -1022,6 +1023,38 @@ private slots:
         QCOMPARE(dialogs->startFolders,
                  (QStringList{"", Q(dir->str()) + "/sub", Q(dir->str()) + "/sub", "",
                               Q(dir->str()) + "/lists"}));
+    }
+
+    // Browse asks which file of an archive of several is the list; the import takes that one.
+    // Cancelling the question picks nothing, and a name typed over forgets the choice.
+    void browseAsksWhichFileOfAnArchiveIsTheList() {
+        test::WriteBytes(dir->str() + "/FAREAS.KBN", {});
+        const std::string zip = dir->str() + "/FILEBONE.ZIP";
+        test::WritePacked(zip, test::Packing::Zip,
+                          {{"A.TXT", "AAA;;;\r\n"}, {"B.TXT", "BBB;;;\r\n"}});
+        dialogs->pick = Q(zip);
+        dialogs->pickMember.reset();
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString());
+        dialogs->pickMember = "B.TXT";
+        QTest::mouseClick(Child<QPushButton>(*form, "Button2"), Qt::LeftButton);
+        QCOMPARE(dialogs->memberChoices.size(), std::size_t{2});
+        QCOMPARE(dialogs->memberChoices.back(), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), Q(zip));
+        dialogs->answers = {true};
+        Child<QToolButton>(*form, "ExplorerButton2")->click();
+        const auto db = test::ReadBytes(dir->str() + "/FAREAS.KBN");
+        QCOMPARE(db.size(), std::size_t{2535});
+        QCOMPARE(std::string(db.begin() + 1, db.begin() + 4), std::string("BBB"));
+
+        // Typed over: the archive's several files are said, not guessed.
+        QTest::keyClick(Child<QLineEdit>(*form, "E_ImportFile"), Qt::Key_End);
+        QTest::keyClicks(Child<QLineEdit>(*form, "E_ImportFile"), " ");
+        dialogs->answers = {true};
+        Child<QToolButton>(*form, "ExplorerButton2")->click();
+        QVERIFY(dialogs->shown.back().startsWith("Error: "));
+        QVERIFY(dialogs->shown.back().contains("name the list with --member: A.TXT, B.TXT"));
+        QCOMPARE(test::ReadBytes(dir->str() + "/FAREAS.KBN").size(), std::size_t{2535});
     }
 
     void directoryIsNoImportFile() {

@@ -115,8 +115,9 @@ private slots:
         QCOMPARE(Cell(form, 2, PreviewTableModel::Status), QString("duplicate of line 1"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Status), QString("bad"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Group), QString());
-        // A bad row shows the line as read, and why the import stops there.
-        QCOMPARE(Cell(form, 3, PreviewTableModel::Tag), QString());
+        // A bad row shows the tag it starts with (cut as a tag is), the line as read, and why
+        // the import stops there.
+        QCOMPARE(Cell(form, 3, PreviewTableModel::Tag), QString("BADLINE"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Desc), QString("bad line"));
         QCOMPARE(Cell(form, 3, PreviewTableModel::Warnings),
                  QString("0 semicolons, not 3: tag;description;destination;group"));
