@@ -110,10 +110,10 @@ TEST_F(TerminalFrontEndTest, TypedAnswersAreYesOnlyWhenTheyStartWithY) {
         {"y\n", true},  {"Y\n", true},  {"yes\n", true}, {"Yes\n", true},
         {"n\n", false}, {"N\n", false}, {"\n", false},   {"x\n", false},
     };
-    const char* questions[] = {"Start import?",
-                               "Remove the 2 areas added on 2026-12-22 14:03 "
-                               "from areas.txt (AREA0, AREA1)?",
-                               "Remove KOBRAN.BSY?"};
+    const char* questions[] = {
+        "Start import?",
+        "Remove the 2 areas added on 2026-12-22 14:03 from areas.txt (AREA0, AREA1)?",
+        "Remove KOBRAN.BSY?"};
     Output output(terminal_, terminal_);
     for (const char* question : questions) {
         for (const auto& [typed, yes] : answers) {
