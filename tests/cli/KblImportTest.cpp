@@ -181,14 +181,14 @@ TEST_F(KblImportTest, ExitStatusAndTextsForEachWayARunEnds) {
              ::chmod(t.Db().c_str(), 0444);
              return std::vector<std::string>{"-y", t.List("a;;;\n")};
          },
-         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: Permission denied\n",
+         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: permission denied\n",
          false, false, true},
         {"database unreadable for --list",
          [](KblImportTest& t) {
              ::chmod(t.Db().c_str(), 0);
              return std::vector<std::string>{"--list"};
          },
-         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: Permission denied\n",
+         1, "", "Error: Cannot open Kobran Fileareas!\n%DIR%/FAREAS.KBN: permission denied\n",
          false, false, true},
         {"database missing for --list",
          [](KblImportTest& t) {
