@@ -61,9 +61,17 @@ void Remove(ImportContext& context, ForeignFlag foreign, Outcome& outcome) {
     // Removed only under its own lock, and only while the name still leads to the very file
     // asked about: a run that took the flag meanwhile holds the lock of another file, or of
     // this one. Without locks nothing tells a live flag from one left over but its age.
+    // A flag the user may not write (another user's, or read-only) is still inspected: a run
+    // that holds it holds a lock a read-only look can see, and its removal needs only the
+    // directory.
     Directory& dir = files->directory();
     auto held = dir.OpenReadWrite(flag.entry);
-    const LockStatus lock = held ? held->LockExclusive() : LockStatus::Unsupported;
+    LockStatus lock = LockStatus::Unsupported;
+    if (held) {
+        lock = held->LockExclusive();
+    } else if ((held = dir.OpenRead(flag.entry))) {
+        lock = held->LockedElsewhere() ? LockStatus::HeldElsewhere : LockStatus::Unsupported;
+    }
     const auto info = held ? held->Info() : std::nullopt;
     if (lock == LockStatus::HeldElsewhere) {
         ReportExplained(context.boxes, Failure::BusyFlagHeldByRun, description);

@@ -346,6 +346,25 @@ TEST_F(KblImportTest, ADryRunOfAReadOnlyHostDirectoryRunsWithoutTheFlag) {
     EXPECT_TRUE(ReadBytes(Db()).empty());
 }
 
+// A left-over flag the user may not write, in a directory the user may: it is looked at
+// read-only and goes, as a writable one does.
+TEST_F(KblImportTest, ALeftOverFlagTheUserMayNotWriteCanStillBeRemoved) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root opens read-only files for writing";
+    }
+    test::WriteBytes(Db(), test::Database({"OLD"}));
+    const std::string flag = dir / "KOBRAN.BSY";
+    WriteText(flag, "Written by KOBLDR\r\n");
+    const time_t twoHoursAgo = ::time(nullptr) - 2 * 3600;
+    const struct timespec times[2] = {{twoHoursAgo, 0}, {twoHoursAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, flag.c_str(), times, 0), 0);
+    ::chmod(flag.c_str(), 0444);
+    const auto removed = Run({"--remove-busy-flag", "-y"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(removed.out.rfind("KOBRAN.BSY removed.\n", 0), 0u) << removed.out;
+    EXPECT_FALSE(Exists(flag));
+}
+
 TEST_F(KblImportTest, PublishedListsImportInOneCommandWithTheirDirectories) {
     test::WriteBytes(Db(), test::Database({}));
     const std::string drive = dir / "drive-c";
