@@ -290,48 +290,42 @@ void PreviewBuilder::AddArea(const AreaLine& area, LineMarks marks) {
     std::int64_t duplicateOf = 0;
     const LineStatus status = Look(tag_.stored, duplicateOf);
     AddFillWarnings(tag_, WarningField::Tag);
-    const bool stored = status == LineStatus::New;
-    if (!stored) {
+    if (status != LineStatus::New) {
         // Nothing of it is stored: the tag alone decided.
         EndLine(status, duplicateOf, keepRows_ ? tag_.stored : std::string_view{}, {}, {}, {}, 0);
         return;
     }
-    if (stored && tag_.stored.empty()) {
+    if (tag_.stored.empty()) {
         Push({WarningCode::TagEmpty, WarningField::Tag});
     }
     FillDesc(area, options_, fileSet_, charset_, desc_);
     // Names are made only for the areas an import adds, as it makes them.
-    FillDest(area, options_, fileSet_, charset_, dest_, stored ? destinations_ : nullptr,
-             tag_.stored);
-    if (stored) {
-        if (directories_ != nullptr) {
-            directories_->Add(dest_.stored, newAreas_);
-        }
-        ++newAreas_;
+    FillDest(area, options_, fileSet_, charset_, dest_, destinations_, tag_.stored);
+    if (directories_ != nullptr) {
+        directories_->Add(dest_.stored, newAreas_);
     }
+    ++newAreas_;
     const std::string_view group = kbl::GroupText(area, options_, group_);
     const auto number = TextToInt(group);
-    if (stored && !options_.CB_OverwriteDesc) {
+    if (!options_.CB_OverwriteDesc) {
         AddFillWarnings(desc_, WarningField::Desc);
     }
-    if (stored && !options_.CB_OverwriteDest) {
+    if (!options_.CB_OverwriteDest) {
         AddFillWarnings(dest_, WarningField::Dest);
         AddDestWarnings(dest_.stored, WarningField::Dest);
-    } else if (stored && destinations_ != nullptr) {
+    } else if (destinations_ != nullptr) {
         if (dest_.cut) {
             Push({WarningCode::DestCut, WarningField::Dest});
         }
         AddDestWarnings(dest_.stored, WarningField::Dest);
     }
-    if (stored && !options_.CB_OverwriteGroup) {
+    if (!options_.CB_OverwriteGroup) {
         if (area.cut.group) {
             Push({WarningCode::GroupCut, WarningField::Group});
         }
         AddGroupWarnings(group, number);
     }
-    // An area already there keeps its own destination: a made-up one would only mislead.
-    EndLine(status, duplicateOf, tag_.stored, desc_.stored,
-            stored ? std::string_view(dest_.stored) : std::string_view(), group,
+    EndLine(status, duplicateOf, tag_.stored, desc_.stored, dest_.stored, group,
             StoredGroup(number));
 }
 
