@@ -147,8 +147,9 @@ UnpackedList FromArchiveOfFiles(FileSystem& fs, File& file, const std::string& m
     const std::string wanted =
         member.empty() && result.members.size() == 1 ? result.members[0] : member;
     struct archive_entry* entry = nullptr;
-    int r = ARCHIVE_OK;
-    while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
+    // A warning still gives the entry, as it did when the members were listed.
+    for (int r = archive_read_next_header(a.get(), &entry); r == ARCHIVE_OK || r == ARCHIVE_WARN;
+         r = archive_read_next_header(a.get(), &entry)) {
         if (archive_entry_filetype(entry) == AE_IFREG && wanted == archive_entry_pathname(entry)) {
             if (archive_entry_size_is_set(entry) &&
                 static_cast<std::uint64_t>(archive_entry_size(entry)) > limit) {

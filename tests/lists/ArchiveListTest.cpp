@@ -4,6 +4,7 @@
 #include "support/PackedList.h"
 #include "support/TempDir.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,37 @@ std::string ReadAll(File& file) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return text;
+}
+
+// A tar whose list comes after an extended header the library can only warn about (its
+// record's length is wrong): the library still reads the list, so the list is taken.
+std::string TarBlock(const std::string& name, char type, const std::string& body) {
+    std::string header(512, '\0');
+    header.replace(0, name.size(), name);
+    header.replace(100, 7, "0000644");
+    char size[12];
+    std::snprintf(size, sizeof size, "%011o", static_cast<unsigned>(body.size()));
+    header.replace(124, 11, size);
+    header.replace(136, 11, "00000000000");
+    header[156] = type;
+    header.replace(257, 6, std::string("ustar\0", 6));
+    header.replace(263, 2, "00");
+    header.replace(148, 8, "        ");
+    unsigned sum = 0;
+    for (const char c : header) {
+        sum += static_cast<unsigned char>(c);
+    }
+    char check[8];
+    std::snprintf(check, sizeof check, "%06o", sum);
+    header.replace(148, 7, std::string(check, 6) + '\0');
+    std::string padded = body;
+    padded.resize((body.size() + 511) / 512 * 512, '\0');
+    return header + padded;
+}
+
+void WriteTarWithWarning(const std::string& path) {
+    test::WriteText(path, TarBlock("PaxHeader/a.txt", 'x', "3 x\n") +
+                              TarBlock("a.txt", '0', kList) + std::string(1024, '\0'));
 }
 
 // Every packing the library reads is told by its content, whatever the file is called; the
@@ -97,6 +129,14 @@ TEST(ArchiveList, APackedListIsUnpackedByItsContent) {
          kUnpackedListMax,
          Status::Ok,
          "",
+         kList,
+         {}},
+        {"tar with a damaged extended header before its list",
+         WriteTarWithWarning,
+         "",
+         kUnpackedListMax,
+         Status::Ok,
+         "a.txt",
          kList,
          {}},
         {"zip with two lists and none named",
