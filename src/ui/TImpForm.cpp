@@ -6,6 +6,7 @@
 #include "FromUtf8.h"
 #include "HostStatus.h"
 #include "Icons.h"
+#include "ListDrop.h"
 #include "ListFormat.h"
 #include "Messages.h"
 #include "OptionLists.h"
@@ -199,6 +200,9 @@ TImpForm::TImpForm(const Charset& charset, const PathResolver& resolver, std::st
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     AddPageKeys();
     AddTips();
+    new ListDrop(
+        this, Panel1, [this] { return !running_; },
+        [this](const DroppedEntry& entry) { TakeDrop(entry); });
     hostWatcher_ = new QFileSystemWatcher(this);
     statusTimer_ = new QTimer(this);
     statusTimer_->setSingleShot(true);
@@ -756,14 +760,16 @@ QString TImpForm::BrowseStartFolder() const {
 }
 
 void TImpForm::Button2Click() {
-    const auto file = dialogs_.PickImportFile(this, BrowseStartFolder());
-    if (!file) {
-        return;
+    if (const auto file = dialogs_.PickImportFile(this, BrowseStartFolder())) {
+        TakeImportFile(*file);
     }
+}
+
+void TImpForm::TakeImportFile(const QString& file) {
     // An archive of several files: which one is the list is asked now, not at Start.
     std::string member;
     FileSystem& fs = resolver_.fs();
-    if (auto opened = fs.OpenRead(QFile::encodeName(*file).toStdString());
+    if (auto opened = fs.OpenRead(QFile::encodeName(file).toStdString());
         opened && LooksPacked(*opened)) {
         const UnpackedList unpacked = UnpackList(fs, *opened, {});
         if (unpacked.status == UnpackedList::Status::NeedsMember) {
@@ -774,18 +780,33 @@ void TImpForm::Button2Click() {
             member = *chosen;
         }
     }
-    E_ImportFile->setText(*file);
+    E_ImportFile->setText(file);
     archiveMember_ = member;
-    lastBrowseFolder_ = QFileInfo(*file).absolutePath();
+    lastBrowseFolder_ = QFileInfo(file).absolutePath();
+}
+
+void TImpForm::TakeDrop(const DroppedEntry& entry) {
+    if (running_) {
+        return;
+    }
+    if (entry.kind == DroppedEntry::Kind::List) {
+        TakeImportFile(entry.path);
+        return;
+    }
+    if (dialogs_.Question(HostDirDropQuestion(Utf8Of(entry.path)), {}, DefaultAnswer::No)) {
+        UseHostDirectory(entry.path);
+    }
 }
 
 void TImpForm::hostDirectoryActionTriggered() {
     const QString start = ExistingFolder(hostPath_).value_or(QString());
-    const auto chosen = dialogs_.PickHostDirectory(this, start);
-    if (!chosen) {
-        return;
+    if (const auto chosen = dialogs_.PickHostDirectory(this, start)) {
+        UseHostDirectory(*chosen);
     }
-    const std::string directory = QFile::encodeName(*chosen).toStdString();
+}
+
+void TImpForm::UseHostDirectory(const QString& chosen) {
+    const std::string directory = QFile::encodeName(chosen).toStdString();
     try {
         hostPath_ = HostPathFromValue(kHostDirDialogTitle, directory);
     } catch (const SettingError& e) {

@@ -33,6 +33,7 @@ class QTimer;
 namespace kbl::ui {
 
 class QtProgressDisplay;
+struct DroppedEntry;
 
 class TImpForm : public QMainWindow, public ScreenFittable {
     Q_OBJECT
@@ -124,6 +125,12 @@ private:
     // component; nothing when neither exists.
     std::optional<QString> ExistingFolder(const std::string& name) const;
     QString BrowseStartFolder() const;
+    // A list picked with Browse or dropped on the window: an archive of several files asks
+    // which one is the list; cancelled, Filename keeps what it held.
+    void TakeImportFile(const QString& file);
+    void TakeDrop(const DroppedEntry& entry);
+    // A directory chosen or dropped becomes the host directory, and is saved for later starts.
+    void UseHostDirectory(const QString& chosen);
 
     const Charset& charset_;
     const PathResolver& resolver_;

@@ -44,6 +44,11 @@ std::string HostStatusText(std::string_view hostPath, HostState state, std::uint
     return {};
 }
 
+std::string HostDirDropQuestion(std::string_view folder) {
+    return "Use " + std::string(folder) +
+           " as the Kobran directory? The window then works on the FAREAS.KBN there.";
+}
+
 namespace {
 
 std::string N(int value) {

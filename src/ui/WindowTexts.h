@@ -64,6 +64,8 @@ inline constexpr std::string_view kRemoveBusyFlagMenuItem = "&Remove busy flagâ€
 inline constexpr std::string_view kHostDirMenuItem = "Kobran &directoryâ€¦";
 inline constexpr std::string_view kHostDirDialogTitle = "Kobran directory";
 inline constexpr std::string_view kHostPathNotSaved = "Kobranpath not saved!";
+// Asked of a folder dropped on the status bar.
+std::string HostDirDropQuestion(std::string_view folder);
 // A chosen directory the host path cannot take (the detail says why); the old one stays.
 inline constexpr std::string_view kHostPathNotChanged = "Kobranpath not changed!";
 
