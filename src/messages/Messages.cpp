@@ -487,18 +487,22 @@ std::string SettingTwiceText(std::string_view setting, int firstLine) {
     return std::string(setting) + " is set twice, first on line " + IntToText(firstLine);
 }
 
-std::string NotSavedText(std::string_view problem) {
-    return std::string(problem) + "; the host directory is not saved.";
+std::string NotSavedText(std::string_view problem, std::string_view what) {
+    return std::string(problem) + "; " + std::string(what) + " " +
+           (what.ends_with('s') ? "are" : "is") + " not saved.";
 }
 
-std::string SettingsNotReadBackText(std::string_view path) {
-    return NotSavedText("The host directory would not read back the same from " +
-                        std::string(path));
+std::string SettingsNotReadBackText(std::string_view path, std::string_view what) {
+    std::string thing(what);
+    thing.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(thing.front())));
+    return NotSavedText(thing + " would not read back the same from " + std::string(path), what);
 }
 
-std::string SettingsWriteFailedText(std::string_view path, std::string_view reason) {
+std::string SettingsWriteFailedText(std::string_view path, std::string_view reason,
+                                    std::string_view what) {
     return NotSavedText("Cannot write the settings file " + std::string(path) + ": " +
-                        std::string(reason));
+                            std::string(reason),
+                        what);
 }
 
 std::string GroupedNumber(std::int64_t n) {

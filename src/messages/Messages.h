@@ -182,9 +182,17 @@ inline constexpr std::string_view kSettingsDisabled =
 inline constexpr std::string_view kSettingsNowhere =
     "No settings file: neither XDG_CONFIG_HOME nor HOME is set; the host directory is not "
     "saved.";
-std::string NotSavedText(std::string_view problem);
-std::string SettingsNotReadBackText(std::string_view path);
-std::string SettingsWriteFailedText(std::string_view path, std::string_view reason);
+inline constexpr std::string_view kNoSettingsFileInUse =
+    "No settings file is in use (--no-config)";
+inline constexpr std::string_view kNoSettingsFilePlace =
+    "No settings file: neither XDG_CONFIG_HOME nor HOME is set";
+// What a save into the settings file keeps, as its failures name it.
+inline constexpr std::string_view kSavingHostDir = "the host directory";
+inline constexpr std::string_view kSavingRecentLists = "the recent lists";
+std::string NotSavedText(std::string_view problem, std::string_view what = kSavingHostDir);
+std::string SettingsNotReadBackText(std::string_view path, std::string_view what = kSavingHostDir);
+std::string SettingsWriteFailedText(std::string_view path, std::string_view reason,
+                                    std::string_view what = kSavingHostDir);
 
 // Said in place of the summary when a termination signal stopped the run: before anything was
 // written, or after `written` records up to line `line`.

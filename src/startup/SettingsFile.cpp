@@ -2,10 +2,12 @@
 
 #include "IniFile.h"
 #include "Messages.h"
+#include "RecentLists.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -85,7 +87,8 @@ StartupValues ValuesFromText(const std::string& path, std::string_view text,
                              std::vector<IniEntry>* entriesOut = nullptr) {
     std::vector<IniEntry> entries;
     try {
-        entries = ParseIni(text);
+        // The window's recent lists are no start-up settings; the reader passes over them.
+        entries = ParseIni(WithoutRecentLists(text));
     } catch (const IniSyntaxError& e) {
         throw StartupError(InSettingsFileText(path, e.line(), e.what()));
     }
@@ -134,11 +137,13 @@ std::string WithHostDir(std::string_view text, const std::vector<IniEntry>& entr
         }
         return ReplaceLine(text, old->line, line);
     }
-    std::string out(text.empty() ? kSettingsFileHeader : text);
-    if (out.back() != '\n') {
+    // Before the recent lists, whose section would take it in otherwise.
+    const std::size_t recent = RecentListsStart(text);
+    std::string out(text.empty() ? kSettingsFileHeader : text.substr(0, recent));
+    if (!out.empty() && out.back() != '\n') {
         out.push_back('\n');
     }
-    return out + line + "\n";
+    return out + line + "\n" + std::string(text.substr(recent));
 }
 
 // True when the text is a good settings file whose host-dir is exactly the directory.
@@ -151,6 +156,22 @@ bool ReadsBackAs(const std::string& path, std::string_view text, std::string_vie
     }
     const IniEntry* entry = HostDirEntry(entries);
     return entry != nullptr && entry->value == directory;
+}
+
+// The start-up settings of a text, one "key=value" a line in file order; empty for a text the
+// reader refuses, which no good file gives.
+std::string StartupSettingsText(const std::string& path, std::string_view text) {
+    std::vector<IniEntry> entries;
+    try {
+        ValuesFromText(path, text, &entries);
+    } catch (const StartupError&) {
+        return {};
+    }
+    std::string settings = "good\n";
+    for (const IniEntry& entry : entries) {
+        settings += entry.key + "=" + entry.value + "\n";
+    }
+    return settings;
 }
 
 std::string LastErrorText() {
@@ -190,20 +211,22 @@ std::string SaveTarget(const std::string& path) {
     return path;
 }
 
-SaveOutcome WriteFailed(const std::string& path, const std::string& reason) {
-    return {false, SettingsWriteFailedText(path, reason)};
+SaveOutcome WriteFailed(const std::string& path, const std::string& reason,
+                        std::string_view what = kSavingHostDir) {
+    return {false, SettingsWriteFailedText(path, reason, what)};
 }
 
 // Writes the text to a new file beside the target, checks it reads back, then renames it over
 // the target: a reader sees the old file or the new one, never a part.
 SaveOutcome WriteAndReplace(FileSystem& fs, const std::string& target, const std::string& text,
-                            std::string_view directory) {
+                            const std::function<bool(std::string_view)>& readsBack,
+                            std::string_view what) {
     const std::string temporary = target + ".new-" + std::to_string(::getpid());
     (void)fs.Remove(temporary); // left by an earlier process of the same number, if at all
     errno = 0;
     auto file = fs.CreateExclusive(temporary);
     if (!file) {
-        return WriteFailed(target, LastErrorText());
+        return WriteFailed(target, LastErrorText(), what);
     }
     // The new file keeps the old one's permissions (a sysop may have made it private).
     std::error_code error;
@@ -216,7 +239,7 @@ SaveOutcome WriteAndReplace(FileSystem& fs, const std::string& target, const std
         (void)fs.Remove(temporary);
         return outcome;
     };
-    auto fail = [&] { return discard(WriteFailed(target, LastErrorText())); };
+    auto fail = [&] { return discard(WriteFailed(target, LastErrorText(), what)); };
     for (std::size_t done = 0; done < text.size();) {
         errno = 0;
         const std::ptrdiff_t n = file->Write(text.data() + done, text.size() - done);
@@ -230,8 +253,8 @@ SaveOutcome WriteAndReplace(FileSystem& fs, const std::string& target, const std
         return fail();
     }
     const auto back = ReadAll(fs, temporary);
-    if (!back || !ReadsBackAs(target, *back, directory)) {
-        return discard({false, SettingsNotReadBackText(target)});
+    if (!back || !readsBack(*back)) {
+        return discard({false, SettingsNotReadBackText(target, what)});
     }
     errno = 0;
     if (!fs.Rename(temporary, target)) {
@@ -256,6 +279,10 @@ SettingsLocation DefaultSettingsLocation(const Environment& env) {
         return {SettingsSource::DefaultFile, *home + "/.config/kbl/kbl.ini"};
     }
     return {SettingsSource::DefaultFile, ""};
+}
+
+std::optional<std::string> SettingsFileText(FileSystem& fs, const std::string& path) {
+    return ReadAll(fs, path);
 }
 
 StartupValues ReadSettingsFile(FileSystem& fs, const std::string& path) {
@@ -288,7 +315,41 @@ SaveOutcome SaveHostDir(const SettingsLocation& location, std::string_view direc
     if (location.source == SettingsSource::DefaultFile && !MakeDirectories(fs, ParentOf(target))) {
         return WriteFailed(target, LastErrorText());
     }
-    return WriteAndReplace(fs, target, WithHostDir(text, entries, directory), directory);
+    return WriteAndReplace(
+        fs, target, WithHostDir(text, entries, directory),
+        [&](std::string_view back) { return ReadsBackAs(target, back, directory); },
+        kSavingHostDir);
+}
+
+SaveOutcome RewriteSettingsFile(const SettingsLocation& location, const SettingsRewrite& rewrite,
+                                FileSystem& fs) {
+    const std::string_view what = rewrite.what;
+    if (location.source == SettingsSource::None) {
+        return {false, NotSavedText(kNoSettingsFileInUse, what)};
+    }
+    if (location.path.empty()) {
+        return {false, NotSavedText(kNoSettingsFilePlace, what)};
+    }
+    const std::string target = SaveTarget(location.path);
+    std::string text;
+    try {
+        text = ReadText(fs, target);
+        ValuesFromText(target, text);
+    } catch (const StartupError& e) {
+        return {false, NotSavedText(e.what(), what)};
+    }
+    errno = 0;
+    if (location.source == SettingsSource::DefaultFile && !MakeDirectories(fs, ParentOf(target))) {
+        return WriteFailed(target, LastErrorText(), what);
+    }
+    const std::string settings = StartupSettingsText(target, text);
+    return WriteAndReplace(
+        fs, target, rewrite.change(text),
+        [&](std::string_view back) {
+            // The start-up settings come back as they were, and the change as it was meant.
+            return StartupSettingsText(target, back) == settings && rewrite.readsBack(back);
+        },
+        what);
 }
 
 } // namespace kbl

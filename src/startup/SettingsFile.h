@@ -26,6 +26,8 @@
 #include "FileSystem.h"
 #include "SettingValues.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,5 +69,22 @@ struct SaveOutcome {
 // saved. Follows a symbolic link to the file it points at.
 SaveOutcome SaveHostDir(const SettingsLocation& location, std::string_view directory,
                         FileSystem& fs = SystemFileSystem());
+
+// Another change of the settings file than its host directory (the window's recent lists).
+struct SettingsRewrite {
+    std::string_view what; // what the change keeps, as its failures name it (kSavingRecentLists)
+    // The new text of the file from its old one (empty for a missing file).
+    std::function<std::string(const std::string& text)> change;
+    // Whether the new file's text, as it reads back, holds what was meant.
+    std::function<bool(std::string_view text)> readsBack;
+};
+
+// Rewrites the settings file of that location with SaveHostDir's care; the new text must give
+// the same start-up settings as the old one, or nothing is saved.
+SaveOutcome RewriteSettingsFile(const SettingsLocation& location, const SettingsRewrite& rewrite,
+                                FileSystem& fs = SystemFileSystem());
+
+// The whole text of the file, or nothing when it cannot be read.
+std::optional<std::string> SettingsFileText(FileSystem& fs, const std::string& path);
 
 } // namespace kbl
