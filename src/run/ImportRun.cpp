@@ -348,6 +348,7 @@ void RunStages(ImportContext& context, const RunRequest& request, RunOutcome& ou
             return;
         }
         importPath = *found;
+        outcome.importPath = importPath;
     }
     const auto files = context.host.Open();
     if (!files) {

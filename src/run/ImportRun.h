@@ -75,6 +75,9 @@ struct [[nodiscard]] RunOutcome : Outcome {
     FileType fileType = FileType::Dos;         // the one read (Auto resolved)
     ImportPassResult pass;
     bool previewed = false; // the preview ran to the end of the list
+    // The list as the run found it: the name as the file system spells it (NAME typed, NAME.TXT
+    // found); empty for standard input and a list not found.
+    std::string importPath;
     PreviewResult preview;
     // With keepAddedTags: the tags appended and synced, as stored (DOS bytes), in list order.
     std::vector<std::string> addedTags;

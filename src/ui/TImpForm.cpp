@@ -12,6 +12,7 @@
 #include "OptionLists.h"
 #include "ProgramFailure.h"
 #include "QtProgressDisplay.h"
+#include "RecentListsMenu.h"
 #include "RunInputGuard.h"
 #include "SettingValues.h"
 #include "ShortText.h"
@@ -250,6 +251,14 @@ void TImpForm::BuildMenu() {
     removeBusyFlagAction = file->addAction(FromUtf8(kRemoveBusyFlagMenuItem), this,
                                            &TImpForm::removeBusyFlagActionTriggered);
     removeBusyFlagAction->setObjectName(QStringLiteral("removeBusyFlagAction"));
+    file->addSeparator();
+    QMenu* recent = file->addMenu(FromUtf8(kRecentListsMenu));
+    recent->setObjectName(QStringLiteral("recentListsMenu"));
+    recentLists_ = new RecentListsMenu(recent, [this](const QString& list) {
+        if (!running_) {
+            TakeImportFile(list);
+        }
+    });
     file->addSeparator();
     Beenden1 = file->addAction(QStringLiteral("E&xit"), this, &TImpForm::Beenden1Click);
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
@@ -629,6 +638,9 @@ RunOutcome TImpForm::Run(const RunRequest& request) {
     RunOutcome outcome;
     RunGuarded([&](ImportContext& context) {
         outcome = ImportRun(context, request);
+        if (outcome.previewed || outcome.stage == RunStage::Imported) {
+            recentLists_->Add(outcome.importPath);
+        }
         // The run has said all it has to say but a list without destinations, which is said
         // here before anything is asked.
         if (outcome.stage == RunStage::NeedsDestination) {
@@ -757,6 +769,10 @@ QString TImpForm::BrowseStartFolder() const {
         }
     }
     return lastBrowseFolder_;
+}
+
+void TImpForm::SetRecentLists(RecentListStore store) {
+    recentLists_->SetStore(std::move(store));
 }
 
 void TImpForm::Button2Click() {

@@ -9,6 +9,7 @@
 #include "ImportOptions.h"
 #include "ImportRun.h"
 #include "PathResolver.h"
+#include "RecentListsMenu.h"
 #include "StopRequest.h"
 #include "WindowStyle.h"
 
@@ -57,6 +58,8 @@ public:
     // The list Filename holds when the window is shown (the one named on the command line).
     void SetStartFile(const QString& file) { startFile_ = file; }
     const std::string& hostPath() const { return hostPath_; }
+    // Where File › Recent lists keeps its lists; without one it keeps none.
+    void SetRecentLists(RecentListStore store);
 
 public slots:
     void FormShow();
@@ -181,6 +184,7 @@ private:
     // The seventeen yes/no lists in the order of YesNoOptions().
     std::vector<QComboBox*> yesNoLists;
 
+    RecentListsMenu* recentLists_ = nullptr;
     QFileSystemWatcher* hostWatcher_ = nullptr;
     QTimer* statusTimer_ = nullptr; // one refresh for a burst of changes
     QString startFile_;

@@ -64,6 +64,9 @@ inline constexpr std::string_view kRemoveBusyFlagMenuItem = "&Remove busy flag�
 inline constexpr std::string_view kHostDirMenuItem = "Kobran &directory…";
 inline constexpr std::string_view kHostDirDialogTitle = "Kobran directory";
 inline constexpr std::string_view kHostPathNotSaved = "Kobranpath not saved!";
+// File › Recent lists, and its one item while it has none.
+inline constexpr std::string_view kRecentListsMenu = "Recent &lists";
+inline constexpr std::string_view kNoRecentLists = "(none)";
 // Asked of a folder dropped on the status bar.
 std::string HostDirDropQuestion(std::string_view folder);
 // A chosen directory the host path cannot take (the detail says why); the old one stays.

@@ -94,6 +94,7 @@ int RunWindow(int argc, char** argv) {
     ui::QtDialogs dialogs(*charset, stop);
     ui::TImpForm window(*charset, resolver, startup.hostPath, dialogs, stop,
                         ui::SettingsFileSaver(startup.settings), true);
+    window.SetRecentLists(ui::SettingsFileRecentLists(startup.settings));
     window.SetStartFile(QFile::decodeName(QByteArray::fromStdString(line.importFile)));
     dialogs.SetParent(&window);
     window.show();

@@ -1,0 +1,124 @@
+#include "RecentListsMenu.h"
+#include "TImpForm.h"
+
+#include "RecentLists.h"
+#include "support/Recorders.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+#include "support/Widgets.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <filesystem>
+
+using namespace kbl;
+using namespace kbl::ui;
+using kbl::test::Child;
+using kbl::test::ScriptedDialogs;
+
+class RecentListsMenuTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDir> dir;
+    std::unique_ptr<Charset> charset;
+    std::unique_ptr<PathResolver> resolver;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    test::ScriptedStop stop;
+    std::unique_ptr<TImpForm> form;
+
+    std::string Ini() const { return *dir / "kbl.ini"; }
+    QMenu* Menu() const { return Child<QMenu>(*form, "recentListsMenu"); }
+    // What the menu offers as it opens: each item's text, and a mark for one shown disabled.
+    QStringList Offered() const {
+        emit Menu()->aboutToShow();
+        QStringList items;
+        for (const QAction* action : Menu()->actions()) {
+            items << action->text() + (action->isEnabled() ? "" : " (disabled)");
+        }
+        return items;
+    }
+    std::string List(const std::string& name) const {
+        test::WriteText(*dir / name, "NEW;new;c:\\new;1\r\n");
+        return *dir / name;
+    }
+    void Preview(const std::string& typed) {
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(QString::fromStdString(typed));
+        Child<QAction>(*form, "previewAction")->trigger();
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<test::TempDir>();
+        std::filesystem::create_directory(*dir / "host");
+        test::WriteBytes(*dir / "host/FAREAS.KBN", {});
+        charset = std::make_unique<Charset>(CodePagePair{1252, 437});
+        resolver = std::make_unique<PathResolver>(SystemFileSystem(), DriveMap{});
+        dialogs = std::make_unique<ScriptedDialogs>();
+        form = std::make_unique<TImpForm>(*charset, *resolver, *dir / "host/", *dialogs, stop);
+        form->SetRecentLists(SettingsFileRecentLists({SettingsSource::CommandLine, Ini()}));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    // Previews and imports put their lists first, each once, as the file system spells them
+    // and with the whole path; a list that is gone shows disabled, and one chosen goes into
+    // Filename.
+    void listsReadComeFirstAndAGoneOneIsDisabled() {
+        QCOMPARE(Offered(), QStringList{"(none) (disabled)"});
+        const std::string a = List("a&b.txt");
+        const std::string b = List("Fido.txt");
+        Preview(a);
+        Preview(*dir / "FIDO.TXT"); // found as "Fido.txt"
+        dialogs->answers = {true};
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(QString::fromStdString(a));
+        Child<QAction>(*form, "Datenimportieren1")->trigger();
+        QVERIFY2(dialogs->shown.last().startsWith("Information: Import complete."),
+                 qPrintable(dialogs->shown.join('\n')));
+        QCOMPARE(ReadRecentLists(SystemFileSystem(), Ini()), (std::vector<std::string>{a, b}));
+        const QString qa = QString::fromStdString(a).replace("&", "&&");
+        QCOMPARE(Offered(), (QStringList{"&1 " + qa, "&2 " + QString::fromStdString(b)}));
+
+        std::filesystem::remove(b);
+        QCOMPARE(Offered(),
+                 (QStringList{"&1 " + qa, "&2 " + QString::fromStdString(b) + " (disabled)"}));
+        Child<QLineEdit>(*form, "E_ImportFile")->clear();
+        Menu()->actions().front()->trigger();
+        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString::fromStdString(a));
+    }
+
+    // Only a list that was read counts: not one that is missing, nor an import declined.
+    void aListNotReadIsNotKept() {
+        Preview(*dir / "missing.txt");
+        const std::string list = List("areas.txt");
+        dialogs->answers = {false};
+        Child<QLineEdit>(*form, "E_ImportFile")->setText(QString::fromStdString(list));
+        Child<QAction>(*form, "Datenimportieren1")->trigger();
+        QVERIFY(!test::Exists(Ini()));
+        QCOMPARE(Offered(), QStringList{"(none) (disabled)"});
+    }
+
+    // A relative name is kept as the whole path it had when it was read.
+    void aRelativeNameIsKeptWhole() {
+        const std::string list = List("rel.txt");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(dir->str()));
+        Preview("rel.txt");
+        QDir::setCurrent(before);
+        QCOMPARE(ReadRecentLists(SystemFileSystem(), Ini()), std::vector<std::string>{list});
+    }
+
+    // Under --no-config nothing is read or written.
+    void withoutASettingsFileNothingIsKept() {
+        test::WriteText(Ini(), "[recent]\nlist = /l/a.txt\n");
+        form->SetRecentLists(SettingsFileRecentLists({SettingsSource::None, ""}));
+        Preview(List("areas.txt"));
+        QCOMPARE(Offered(), QStringList{"(none) (disabled)"});
+        QCOMPARE(test::ReadText(Ini()), std::string("[recent]\nlist = /l/a.txt\n"));
+    }
+};
+
+QTEST_MAIN(RecentListsMenuTest)
+#include "RecentListsMenuTest.moc"
