@@ -7,15 +7,14 @@
 #include "HostDirectory.h"
 #include "HostWait.h"
 #include "ImportRun.h"
+#include "ListedAreas.h"
 #include "Messages.h"
 #include "PreviewJson.h"
 #include "PreviewOutput.h"
 #include "ShortText.h"
-#include "TagPattern.h"
 #include "TerminalFrontEnd.h"
 #include "UndoRun.h"
 
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -48,42 +47,22 @@ private:
 // that a failed listing never parses as a whole one. Says itself why it failed.
 bool ListRecords(const HostDirectory& host, const CliOptions& options, const Charset& charset,
                  const TerminalText& text, MessageBoxes& boxes, Output& output) {
-    const auto files = host.Open();
-    if (!files) {
-        output.FlushOut();
-        Report(boxes, Failure::HostPathNotFound, charset.AsWindowText(host.hostPath()));
-        return false;
-    }
-    if (files->Find(kBusyFileName)) {
-        boxes.Remark(std::string(kListWhileBusyWarning));
-    }
     AreaListing listing(options.output, charset);
     ListingOutput out(listing, text, output);
     bool started = false;
-    const auto name = files->Find(kAreaFileName);
-    if (!name) {
-        ReportDatabaseFailure(boxes, DbStatus::OpenFailed, *files, ENOENT);
-        return false;
-    }
-    std::optional<TagPattern> pattern;
-    if (options.tagPattern) {
-        pattern.emplace(*options.tagPattern, charset);
-    }
-    std::int64_t index = 0;
-    errno = 0; // a read that fails says why; a file that is too short does not
-    const DbStatus status = ReadAreaRecords(files->directory(), *name, [&](const AreaRecord& r) {
-        if (!std::exchange(started, true)) {
-            out.Put(listing.Head());
+    ListingSteps steps;
+    steps.opened = [&boxes](bool busy) {
+        if (busy) {
+            boxes.Remark(std::string(kListWhileBusyWarning));
         }
-        if (!pattern || pattern->Matches(r.Tag())) {
-            out.Put(listing.Row(index, r));
-        }
-        ++index;
-    });
-    if (status != DbStatus::Ok) {
-        const int error = errno;
-        output.FlushOut();
-        ReportDatabaseFailure(boxes, status, *files, error);
+    };
+    steps.started = [&] {
+        started = true;
+        out.Put(listing.Head());
+    };
+    steps.row = [&](std::int64_t index, const AreaRecord& r) { out.Put(listing.Row(index, r)); };
+    steps.failing = [&output] { output.FlushOut(); };
+    if (!ListAreas(host, charset, options.tagPattern, boxes, steps)) {
         return false;
     }
     out.Put(started ? listing.Tail() : listing.Head() + listing.Tail());

@@ -75,6 +75,13 @@ std::string JsonEscaped(const std::string& utf8) {
 
 } // namespace
 
+std::array<std::string, 5> ListingFields(std::int64_t index, const AreaRecord& r,
+                                         const Charset& charset) {
+    return {IntToText(index), charset.TextFromOem(r.Tag()), IntToText(r.GetU8(record::kGroup)),
+            charset.TextFromOem(r.GetString(record::kDest)),
+            charset.TextFromOem(r.GetString(record::kDesc))};
+}
+
 AreaListing::AreaListing(OutputForm form, const Charset& charset) : form_(form), charset_(charset) {
     for (int byte = 0; byte < 256; ++byte) {
         const std::string oem(1, static_cast<char>(byte));
@@ -174,11 +181,10 @@ std::string AreaListing::Row(std::int64_t index, const AreaRecord& r) {
     switch (form_) {
     case OutputForm::Table:
         return TableRow(index, r);
-    case OutputForm::Csv:
-        return CsvRecord({IntToText(index), charset_.TextFromOem(r.Tag()),
-                          IntToText(r.GetU8(record::kGroup)),
-                          charset_.TextFromOem(r.GetString(record::kDest)),
-                          charset_.TextFromOem(r.GetString(record::kDesc))});
+    case OutputForm::Csv: {
+        const auto fields = ListingFields(index, r, charset_);
+        return CsvRecord({fields[0], fields[1], fields[2], fields[3], fields[4]});
+    }
     case OutputForm::Json:
         return (first ? "\n" : ",\n") + JsonRow(index, r);
     }

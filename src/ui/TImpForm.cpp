@@ -1,6 +1,7 @@
 #include "TImpForm.h"
 
 #include "ArchiveList.h"
+#include "AreasDialog.h"
 #include "BusyFlagRemoval.h"
 #include "ExitStatus.h"
 #include "FromUtf8.h"
@@ -252,6 +253,8 @@ void TImpForm::BuildMenu() {
                                            &TImpForm::removeBusyFlagActionTriggered);
     removeBusyFlagAction->setObjectName(QStringLiteral("removeBusyFlagAction"));
     file->addSeparator();
+    areasAction = file->addAction(FromUtf8(kAreasMenuItem), this, &TImpForm::ShowAreas);
+    areasAction->setObjectName(QStringLiteral("areasAction"));
     QMenu* recent = file->addMenu(FromUtf8(kRecentListsMenu));
     recent->setObjectName(QStringLiteral("recentListsMenu"));
     recentLists_ = new RecentListsMenu(recent, [this](const QString& list) {
@@ -539,6 +542,19 @@ void TImpForm::RefreshStatus() {
     Panel1->setText(Panel1->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     Panel1->setToolTip(text);
     WatchHostFiles();
+    if (areas_ != nullptr && areas_->isVisible()) {
+        areas_->Follow(hostPath_);
+    }
+}
+
+void TImpForm::ShowAreas() {
+    if (areas_ == nullptr) {
+        areas_ = new AreasDialog(charset_, resolver_, this);
+    }
+    areas_->Follow(hostPath_);
+    areas_->show();
+    areas_->raise();
+    areas_->activateWindow();
 }
 
 void TImpForm::WatchHostFiles() {

@@ -33,6 +33,7 @@ class QTimer;
 
 namespace kbl::ui {
 
+class AreasDialog;
 class QtProgressDisplay;
 struct DroppedEntry;
 
@@ -83,6 +84,8 @@ public slots:
     void E_MaxFileChange();
     // Shows what the host directory holds now.
     void RefreshStatus();
+    // File › Areas…: the area database as a table, which follows the file from then on.
+    void ShowAreas();
     void StopSignalled();
 
 protected:
@@ -154,6 +157,7 @@ private:
     QAction* undoAction = nullptr;
     QAction* hostDirectoryAction = nullptr;
     QAction* removeBusyFlagAction = nullptr;
+    QAction* areasAction = nullptr;
     QAction* Beenden1 = nullptr;
     QAction* Info1 = nullptr;
 
@@ -185,6 +189,7 @@ private:
     std::vector<QComboBox*> yesNoLists;
 
     RecentListsMenu* recentLists_ = nullptr;
+    AreasDialog* areas_ = nullptr;
     QFileSystemWatcher* hostWatcher_ = nullptr;
     QTimer* statusTimer_ = nullptr; // one refresh for a burst of changes
     QString startFile_;

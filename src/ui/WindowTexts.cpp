@@ -44,6 +44,13 @@ std::string HostStatusText(std::string_view hostPath, HostState state, std::uint
     return {};
 }
 
+std::string AreasCountText(std::int64_t shown, std::int64_t all, std::string_view hostPath) {
+    std::string text = shown == all ? GroupedNumber(all) + (all == 1 ? " area" : " areas")
+                                    : GroupedNumber(shown) + " of " + GroupedNumber(all) +
+                                          (all == 1 ? " area" : " areas");
+    return text + " in " + std::string(hostPath) + "FAREAS.KBN";
+}
+
 std::string HostDirDropQuestion(std::string_view folder) {
     return "Use " + std::string(folder) +
            " as the Kobran directory? The window then works on the FAREAS.KBN there.";

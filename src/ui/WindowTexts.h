@@ -64,6 +64,18 @@ inline constexpr std::string_view kRemoveBusyFlagMenuItem = "&Remove busy flag�
 inline constexpr std::string_view kHostDirMenuItem = "Kobran &directory…";
 inline constexpr std::string_view kHostDirDialogTitle = "Kobran directory";
 inline constexpr std::string_view kHostPathNotSaved = "Kobranpath not saved!";
+// File › Areas…: the area database as a table.
+inline constexpr std::string_view kAreasMenuItem = "&Areas…";
+inline constexpr std::string_view kAreasTitle = "Areas";
+inline constexpr std::string_view kTagPatternLabel = "&Tag pattern:";
+inline constexpr std::string_view kTagPatternHint = "PC*, FIDO?, [A-C]*UTIL";
+inline constexpr std::string_view kTagPatternTip =
+    "Only the areas whose tag matches, in any case: * any run of characters, ? one character, "
+    "[...] one of a set, as kbl-import --list --tag takes it.";
+inline constexpr std::string_view kAreasWhileBusy =
+    "KOBRAN.BSY is present; the database may be changing.";
+// Under the table: "3 of 1,234 areas in /srv/kobran/FAREAS.KBN", or all of them.
+std::string AreasCountText(std::int64_t shown, std::int64_t all, std::string_view hostPath);
 // File › Recent lists, and its one item while it has none.
 inline constexpr std::string_view kRecentListsMenu = "Recent &lists";
 inline constexpr std::string_view kNoRecentLists = "(none)";
