@@ -16,8 +16,8 @@
 namespace kbl {
 
 // The columns of the table and CSV, in order, as the table's head names them.
-inline constexpr std::array<std::string_view, 5> kListingColumns = {
-    "Index", "Tag", "Group", "Destination", "Description"};
+inline constexpr std::array<std::string_view, 5> kListingColumns = {"Index", "Tag", "Group",
+                                                                    "Destination", "Description"};
 // A record's columns with the characters themselves (UTF-8), as CSV writes them.
 std::array<std::string, 5> ListingFields(std::int64_t index, const AreaRecord& record,
                                          const Charset& charset);

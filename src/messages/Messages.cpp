@@ -500,9 +500,8 @@ std::string SettingsNotReadBackText(std::string_view path, std::string_view what
 
 std::string SettingsWriteFailedText(std::string_view path, std::string_view reason,
                                     std::string_view what) {
-    return NotSavedText("Cannot write the settings file " + std::string(path) + ": " +
-                            std::string(reason),
-                        what);
+    return NotSavedText(
+        "Cannot write the settings file " + std::string(path) + ": " + std::string(reason), what);
 }
 
 std::string GroupedNumber(std::int64_t n) {

@@ -182,8 +182,7 @@ inline constexpr std::string_view kSettingsDisabled =
 inline constexpr std::string_view kSettingsNowhere =
     "No settings file: neither XDG_CONFIG_HOME nor HOME is set; the host directory is not "
     "saved.";
-inline constexpr std::string_view kNoSettingsFileInUse =
-    "No settings file is in use (--no-config)";
+inline constexpr std::string_view kNoSettingsFileInUse = "No settings file is in use (--no-config)";
 inline constexpr std::string_view kNoSettingsFilePlace =
     "No settings file: neither XDG_CONFIG_HOME nor HOME is set";
 // What a save into the settings file keeps, as its failures name it.

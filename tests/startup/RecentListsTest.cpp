@@ -36,9 +36,10 @@ TEST_F(RecentListsTest, TheLatestComesFirstOnceAndEightAreKept) {
 // A name the settings file cannot give back as it is, is not kept at all.
 TEST_F(RecentListsTest, ANameThatWouldNotReadBackIsNotKept) {
     const std::pair<std::string, bool> cases[] = {
-        {"/l/fido areas #2.txt", true},  {"/l/it's.txt", true},   {"/l/\"q\".txt", true},
-        {"/l/\xE4rger.txt", true},       {"/l/a\nb.txt", false},  {"/l/tab\t.txt", false},
-        {"/l/both \"'\".txt", false},    {"", false},
+        {"/l/fido areas #2.txt", true}, {"/l/it's.txt", true},
+        {"/l/\"q\".txt", true},         {"/l/\xE4rger.txt", true},
+        {"/l/a\nb.txt", false},         {"/l/tab\t.txt", false},
+        {"/l/both \"'\".txt", false},   {"", false},
     };
     for (const auto& [name, kept] : cases) {
         EXPECT_EQ(KeepsAsRecentList(name), kept) << name;
@@ -83,7 +84,8 @@ TEST_F(RecentListsTest, WhatTheSectionCannotTakeHoldsNoList) {
     const std::pair<std::string, Lists> cases[] = {
         {"", {}},
         {"host-dir = /srv\n", {}},
-        {"[recent]\nlist = /l/a.txt\nlist = \"/l/open\nlist = '/l/b.txt'\n", {"/l/a.txt", "/l/b.txt"}},
+        {"[recent]\nlist = /l/a.txt\nlist = \"/l/open\nlist = '/l/b.txt'\n",
+         {"/l/a.txt", "/l/b.txt"}},
         {"[recent]\nother = /l/x\nlist = /l/a.txt\nlist = /l/a.txt\nlist =\n", {"/l/a.txt"}},
         {"[recent]\r\nlist = \"/l/c r.txt\"\r\n", {"/l/c r.txt"}},
         {"[recent]\nlist = /l/1\nlist = /l/2\nlist = /l/3\nlist = /l/4\nlist = /l/5\n"

@@ -1,6 +1,6 @@
 #include "AreasDialog.h"
-#include "TImpForm.h"
 
+#include "TImpForm.h"
 #include "support/ExpectedRecord.h"
 #include "support/Recorders.h"
 #include "support/ScriptedDialogs.h"
@@ -134,15 +134,24 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("indexes");
-        QTest::newRow("all") << "" << "" << QStringList{"0", "1", "2"};
-        QTest::newRow("pc*") << "pc*" << "" << QStringList{"0", "2"};
-        QTest::newRow("exact, any case") << "fidonews" << "" << QStringList{"1"};
-        QTest::newRow("a set") << "[A-F]*" << "" << QStringList{"1"};
-        QTest::newRow("one character") << "PC?UTIL" << "" << QStringList{"0"};
-        QTest::newRow("no match") << "X*" << "" << QStringList{};
-        QTest::newRow("search in a description") << "" << "KÄSE" << QStringList{"0"};
-        QTest::newRow("search in a destination") << "" << "games\\" << QStringList{"2"};
-        QTest::newRow("both") << "PC*" << "news" << QStringList{};
+        QTest::newRow("all") << ""
+                             << "" << QStringList{"0", "1", "2"};
+        QTest::newRow("pc*") << "pc*"
+                             << "" << QStringList{"0", "2"};
+        QTest::newRow("exact, any case") << "fidonews"
+                                         << "" << QStringList{"1"};
+        QTest::newRow("a set") << "[A-F]*"
+                               << "" << QStringList{"1"};
+        QTest::newRow("one character") << "PC?UTIL"
+                                       << "" << QStringList{"0"};
+        QTest::newRow("no match") << "X*"
+                                  << "" << QStringList{};
+        QTest::newRow("search in a description") << ""
+                                                 << "KÄSE" << QStringList{"0"};
+        QTest::newRow("search in a destination") << ""
+                                                 << "games\\" << QStringList{"2"};
+        QTest::newRow("both") << "PC*"
+                              << "news" << QStringList{};
     }
     void aPatternAndASearchNarrowTheTable() {
         QFETCH(QString, pattern);
@@ -157,8 +166,9 @@ private slots:
         }
         QCOMPARE(shown, indexes);
         const QString all = QString::fromStdString(" in " + Host() + "FAREAS.KBN");
-        QCOMPARE(Counts(), indexes.size() == 3 ? "3 areas" + all
-                                               : QString("%1 of 3 areas").arg(indexes.size()) + all);
+        QCOMPARE(Counts(), indexes.size() == 3
+                               ? "3 areas" + all
+                               : QString("%1 of 3 areas").arg(indexes.size()) + all);
     }
 
     // As the status bar does: an area another program appends shows, and so does the database
@@ -185,9 +195,12 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("said");
         QTest::addColumn<int>("rows");
-        QTest::newRow("no database") << "remove" << "FAREAS.KBN" << 0;
-        QTest::newRow("a folder in its place") << "folder" << "FAREAS.KBN" << 0;
-        QTest::newRow("the busy flag") << "busy" << "KOBRAN.BSY is present" << 3;
+        QTest::newRow("no database") << "remove"
+                                     << "FAREAS.KBN" << 0;
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "FAREAS.KBN" << 0;
+        QTest::newRow("the busy flag") << "busy"
+                                       << "KOBRAN.BSY is present" << 3;
     }
     void whatCannotBeReadIsSaidUnderTheTable() {
         QFETCH(QString, damage);

@@ -1,6 +1,6 @@
 #include "ListDrop.h"
-#include "TImpForm.h"
 
+#include "TImpForm.h"
 #include "support/PackedList.h"
 #include "support/Recorders.h"
 #include "support/ScriptedDialogs.h"

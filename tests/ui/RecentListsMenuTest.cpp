@@ -1,7 +1,7 @@
 #include "RecentListsMenu.h"
-#include "TImpForm.h"
 
 #include "RecentLists.h"
+#include "TImpForm.h"
 #include "support/Recorders.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
