@@ -118,6 +118,16 @@ private slots:
         QCOMPARE(Offered(), QStringList{"(none) (disabled)"});
         QCOMPARE(test::ReadText(Ini()), std::string("[recent]\nlist = /l/a.txt\n"));
     }
+
+    void screenshot() {
+        QDir().mkpath(KBL_SCREENSHOT_DIR);
+        Preview(List("other.txt"));
+        Preview(List("fido areas.txt"));
+        Menu()->popup(form->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(Menu()));
+        QVERIFY(Menu()->grab().save(QString(KBL_SCREENSHOT_DIR) + "/recent-lists.png"));
+        Menu()->hide();
+    }
 };
 
 QTEST_MAIN(RecentListsMenuTest)
