@@ -7,6 +7,7 @@
 #include "HostDirectory.h"
 #include "ListedAreas.h"
 #include "Messages.h"
+#include "RowsTable.h"
 #include "WindowStyle.h"
 #include "WindowTexts.h"
 
@@ -51,30 +52,14 @@ private:
     }
 };
 
-QTableView* Table(QAbstractItemModel* model, QWidget* parent) {
-    auto* table = new QTableView(parent);
-    table->setObjectName(QStringLiteral("areasTable"));
-    table->setModel(model);
-    // In the file's order at first.
-    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setWordWrap(false);
-    table->setAlternatingRowColors(true);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+// The columns as wide as their usual contents; the description takes the rest.
+void SizeColumns(QTableView* table) {
     QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
     const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     header->resizeSection(AreaTableModel::Index, digit * 8);
     header->resizeSection(AreaTableModel::Tag, digit * 20);
     header->resizeSection(AreaTableModel::Group, digit * 7);
     header->resizeSection(AreaTableModel::Dest, digit * 24);
-    return table;
 }
 
 QLineEdit* Field(const char* name, std::string_view hint, QWidget* parent) {
@@ -103,7 +88,8 @@ AreasDialog::AreasDialog(const Charset& charset, const PathResolver& resolver, Q
     tagPatternField->setToolTip(FromUtf8(kTagPatternTip));
     auto* patternLabel = new QLabel(FromUtf8(kTagPatternLabel), this);
     patternLabel->setBuddy(tagPatternField);
-    areasTable = Table(proxy_, this);
+    areasTable = RowsTable(proxy_, QStringLiteral("areasTable"), this);
+    SizeColumns(areasTable);
     countsLabel = new QLabel(this);
     countsLabel->setObjectName(QStringLiteral("countsLabel"));
     countsLabel->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "PreviewProxyModel.h"
 #include "PreviewTableModel.h"
+#include "RowsTable.h"
 #include "WindowStyle.h"
 #include "WindowTexts.h"
 
@@ -64,28 +65,6 @@ QRect& KeptGeometry() {
 // take the rest.
 constexpr int kTextColumnMin = 60;
 constexpr int kTextColumnMax = 320;
-
-QTableView* Table(QAbstractItemModel* model, QWidget* parent) {
-    auto* table = new QTableView(parent);
-    table->setObjectName(QStringLiteral("rowsTable"));
-    table->setModel(model);
-    // In the list's order at first: no column sorted, so a million rows open unsorted.
-    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setWordWrap(false);
-    table->setAlternatingRowColors(true);
-    table->verticalHeader()->hide();
-    // One height for every row, so that a million of them need no measuring.
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    return table;
-}
 
 // The first bad row's line and reason, or nothing.
 const PreviewRow* FirstBadRow(const PreviewResult& preview) {
@@ -165,7 +144,7 @@ TPreviewForm::TPreviewForm(const PreviewResult& preview, const Charset& charset,
 
     model_ = new PreviewTableModel(preview, charset, this);
     proxy_ = new PreviewProxyModel(model_, this);
-    rowsTable = Table(proxy_, this);
+    rowsTable = RowsTable(proxy_, QStringLiteral("rowsTable"), this);
 
     startImportButton = new QPushButton(FromUtf8(kStartImportButton), this);
     startImportButton->setObjectName(QStringLiteral("startImportButton"));

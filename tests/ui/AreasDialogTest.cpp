@@ -2,10 +2,8 @@
 
 #include "TImpForm.h"
 #include "support/ExpectedRecord.h"
-#include "support/Recorders.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 #include "support/Widgets.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,7 +16,6 @@
 using namespace kbl;
 using namespace kbl::ui;
 using kbl::test::Child;
-using kbl::test::ScriptedDialogs;
 
 namespace {
 
@@ -60,38 +57,30 @@ QStringList Rows(const QTableView* table) {
 class AreasDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDir> dir;
-    std::unique_ptr<Charset> charset;
-    std::unique_ptr<PathResolver> resolver;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    test::ScriptedStop stop;
-    std::unique_ptr<TImpForm> form;
+    std::unique_ptr<test::WindowFixture> window;
+    test::TempDir& Dir() const { return *window->dir; }
+    TImpForm& Form() const { return *window->form; }
 
-    std::string Host() const { return *dir / "host/"; }
+    std::string Host() const { return Dir() / "host/"; }
     AreasDialog* Open() {
-        Child<QAction>(*form, "areasAction")->trigger();
-        auto* dialog = Child<AreasDialog>(*form, "AreasDialog");
+        Child<QAction>(Form(), "areasAction")->trigger();
+        auto* dialog = Child<AreasDialog>(Form(), "AreasDialog");
         return dialog;
     }
-    const QTableView* Table() const { return Child<QTableView>(*form, "areasTable"); }
-    QString Counts() const { return Child<QLabel>(*form, "countsLabel")->text(); }
+    const QTableView* Table() const { return Child<QTableView>(Form(), "areasTable"); }
+    QString Counts() const { return Child<QLabel>(Form(), "countsLabel")->text(); }
 
 private slots:
     void init() {
-        dir = std::make_unique<test::TempDir>();
-        std::filesystem::create_directory(*dir / "host");
-        test::WriteBytes(*dir / "host/FAREAS.KBN",
+        window = std::make_unique<test::WindowFixture>();
+        std::filesystem::create_directory(Dir() / "host");
+        test::WriteBytes(Dir() / "host/FAREAS.KBN",
                          Database({{"PC-UTIL", "K\x84se utilities", "C:\\PC\\", 10},
                                    {"FIDONEWS", "The news", "C:\\FN\\", 9},
                                    {"pcgames", "Games", "C:\\GAMES\\", 200}}));
-        charset = std::make_unique<Charset>(CodePagePair{1252, 437});
-        resolver = std::make_unique<PathResolver>(SystemFileSystem(), DriveMap{});
-        dialogs = std::make_unique<ScriptedDialogs>();
-        form = std::make_unique<TImpForm>(*charset, *resolver, Host(), *dialogs, stop);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        window->Show(Host());
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { window.reset(); }
 
     // The columns of kbl-import --list, in the file's order, with the characters themselves.
     void showsTheDatabaseAsTheListingDoes() {
@@ -158,8 +147,8 @@ private slots:
         QFETCH(QString, search);
         QFETCH(QStringList, indexes);
         Open();
-        Child<QLineEdit>(*form, "tagPatternField")->setText(pattern);
-        Child<QLineEdit>(*form, "searchField")->setText(search);
+        Child<QLineEdit>(Form(), "tagPatternField")->setText(pattern);
+        Child<QLineEdit>(Form(), "searchField")->setText(search);
         QStringList shown;
         for (const QString& row : Rows(Table())) {
             shown << row.section('|', 0, 0);
@@ -176,17 +165,17 @@ private slots:
     void followsTheFile() {
         Open();
         {
-            std::ofstream out(*dir / "host/FAREAS.KBN", std::ios::binary | std::ios::app);
+            std::ofstream out(Dir() / "host/FAREAS.KBN", std::ios::binary | std::ios::app);
             const auto record = Database({{"NEWAREA", "New", "C:\\NEW\\", 1}});
             out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
         }
         QTRY_COMPARE(Table()->model()->rowCount(), 4);
         QCOMPARE(Rows(Table()).last(), QString("3|NEWAREA|1|C:\\NEW\\|New"));
 
-        std::filesystem::create_directory(*dir / "other");
-        test::WriteBytes(*dir / "other/FAREAS.KBN", Database({{"OTHER", "", "", 0}}));
-        dialogs->pickDir = QString::fromStdString(*dir / "other");
-        Child<QAction>(*form, "hostDirectoryAction")->trigger();
+        std::filesystem::create_directory(Dir() / "other");
+        test::WriteBytes(Dir() / "other/FAREAS.KBN", Database({{"OTHER", "", "", 0}}));
+        window->dialogs.pickDir = QString::fromStdString(Dir() / "other");
+        Child<QAction>(Form(), "hostDirectoryAction")->trigger();
         QCOMPARE(Rows(Table()), QStringList{"0|OTHER|0||"});
     }
 
@@ -206,25 +195,25 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(QString, said);
         QFETCH(int, rows);
-        const std::string database = *dir / "host/FAREAS.KBN";
+        const std::string database = Dir() / "host/FAREAS.KBN";
         if (damage == "remove") {
             std::filesystem::remove(database);
         } else if (damage == "folder") {
             std::filesystem::remove(database);
             std::filesystem::create_directory(database);
         } else {
-            test::WriteText(*dir / "host/KOBRAN.BSY", "");
+            test::WriteText(Dir() / "host/KOBRAN.BSY", "");
         }
         Open();
         QCOMPARE(Table()->model()->rowCount(), rows);
         QVERIFY2(Counts().contains(said), qPrintable(Counts()));
-        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(window->dialogs.shown.isEmpty());
     }
 
     void screenshot() {
         QDir().mkpath(KBL_SCREENSHOT_DIR);
         AreasDialog* dialog = Open();
-        Child<QLineEdit>(*form, "tagPatternField")->setText("PC*");
+        Child<QLineEdit>(Form(), "tagPatternField")->setText("PC*");
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(dialog->grab().save(QString(KBL_SCREENSHOT_DIR) + "/areas.png"));
     }

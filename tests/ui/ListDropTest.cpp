@@ -2,10 +2,8 @@
 
 #include "TImpForm.h"
 #include "support/PackedList.h"
-#include "support/Recorders.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 #include "support/Widgets.h"
+#include "support/WindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +13,6 @@
 using namespace kbl;
 using namespace kbl::ui;
 using kbl::test::Child;
-using kbl::test::ScriptedDialogs;
 
 namespace {
 
@@ -53,30 +50,21 @@ bool DropOn(QWidget* target, QMimeData* data) {
 class ListDropTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDir> dir;
-    std::unique_ptr<Charset> charset;
-    std::unique_ptr<PathResolver> resolver;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    test::ScriptedStop stop;
-    std::unique_ptr<TImpForm> form;
+    std::unique_ptr<test::WindowFixture> window;
     std::vector<std::string> saved;
+    test::TempDir& Dir() const { return *window->dir; }
+    TImpForm& Form() const { return *window->form; }
 
 private slots:
     void init() {
-        dir = std::make_unique<test::TempDir>();
-        charset = std::make_unique<Charset>(CodePagePair{1252, 437});
-        resolver = std::make_unique<PathResolver>(SystemFileSystem(), DriveMap{});
-        dialogs = std::make_unique<ScriptedDialogs>();
+        window = std::make_unique<test::WindowFixture>();
         saved.clear();
-        form = std::make_unique<TImpForm>(*charset, *resolver, dir->hostPath(), *dialogs, stop,
-                                          [this](const std::string& directory) {
-                                              saved.push_back(directory);
-                                              return std::optional<std::string>();
-                                          });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        window->Show(Dir().hostPath(), [this](const std::string& directory) {
+            saved.push_back(directory);
+            return std::optional<std::string>();
+        });
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { window.reset(); }
 
     void whatADropMeans_data() {
         QTest::addColumn<QString>("entries"); // names under the folder, ',' between them
@@ -96,12 +84,12 @@ private slots:
         QFETCH(QString, entries);
         QFETCH(bool, onStatusBar);
         QFETCH(int, kind);
-        test::WriteText(*dir / "areas.txt", "A;a;c:\\a;1\n");
-        test::WriteText(*dir / "more.txt", "B;b;c:\\b;1\n");
-        std::filesystem::create_directory(*dir / "kobran");
+        test::WriteText(Dir() / "areas.txt", "A;a;c:\\a;1\n");
+        test::WriteText(Dir() / "more.txt", "B;b;c:\\b;1\n");
+        std::filesystem::create_directory(Dir() / "kobran");
         QList<QUrl> urls;
         for (const QString& entry : entries.split(',')) {
-            urls << (entry.startsWith("http") ? QUrl(entry) : Local(*dir / entry.toStdString()));
+            urls << (entry.startsWith("http") ? QUrl(entry) : Local(Dir() / entry.toStdString()));
         }
         const std::unique_ptr<QMimeData> data(UrlsOf(urls));
         const auto entry = DroppedEntryOf(data.get(), onStatusBar);
@@ -113,30 +101,30 @@ private slots:
 
     // Dropped on Filename itself, the list's name goes in, not its URL as text.
     void aDroppedListGoesIntoFilename() {
-        const std::string list = *dir / "fido areas.txt";
+        const std::string list = Dir() / "fido areas.txt";
         test::WriteText(list, "A;a;c:\\a;1\n");
-        auto* field = Child<QLineEdit>(*form, "E_ImportFile");
+        auto* field = Child<QLineEdit>(Form(), "E_ImportFile");
         const std::unique_ptr<QMimeData> data(UrlsOf({Local(list)}));
         QVERIFY(DropOn(field, data.get()));
         QTRY_COMPARE(field->text(), QString::fromStdString(list));
-        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(window->dialogs.shown.isEmpty());
     }
 
     // The same checks as Browse: an archive of several files asks which one is the list, and
     // a cancel leaves Filename as it was.
     void aDroppedArchiveAsksForItsList() {
-        const std::string zip = *dir / "lists.zip";
+        const std::string zip = Dir() / "lists.zip";
         test::WritePacked(zip, test::Packing::Zip, {{"A.TXT", "A;a;c:\\a;1\n"}, {"B.TXT", "B\n"}});
-        auto* field = Child<QLineEdit>(*form, "E_ImportFile");
+        auto* field = Child<QLineEdit>(Form(), "E_ImportFile");
         field->setText("before.txt");
         const std::unique_ptr<QMimeData> data(UrlsOf({Local(zip)}));
-        QVERIFY(DropOn(Child<QWidget>(*form, "TabbedNotebook1"), data.get()));
-        QTRY_COMPARE(dialogs->memberChoices.size(), std::size_t{1});
+        QVERIFY(DropOn(Child<QWidget>(Form(), "TabbedNotebook1"), data.get()));
+        QTRY_COMPARE(window->dialogs.memberChoices.size(), std::size_t{1});
         QCOMPARE(field->text(), QString("before.txt"));
-        dialogs->pickMember = "B.TXT";
-        QVERIFY(DropOn(Child<QWidget>(*form, "TabbedNotebook1"), data.get()));
+        window->dialogs.pickMember = "B.TXT";
+        QVERIFY(DropOn(Child<QWidget>(Form(), "TabbedNotebook1"), data.get()));
         QTRY_COMPARE(field->text(), QString::fromStdString(zip));
-        QCOMPARE(dialogs->memberChoices.size(), std::size_t{2});
+        QCOMPARE(window->dialogs.memberChoices.size(), std::size_t{2});
     }
 
     void aFolderOnTheStatusBarIsAskedForFirst_data() {
@@ -146,31 +134,31 @@ private slots:
     }
     void aFolderOnTheStatusBarIsAskedForFirst() {
         QFETCH(bool, answer);
-        const std::string other = *dir / "other";
+        const std::string other = Dir() / "other";
         std::filesystem::create_directory(other);
-        dialogs->answers = {answer};
+        window->dialogs.answers = {answer};
         const std::unique_ptr<QMimeData> data(UrlsOf({Local(other)}));
-        auto* status = Child<QLabel>(*form, "Panel1");
+        auto* status = Child<QLabel>(Form(), "Panel1");
         QVERIFY(DropOn(status, data.get()));
-        QTRY_COMPARE(dialogs->shown.size(), 1);
-        QCOMPARE(dialogs->shown.front(),
+        QTRY_COMPARE(window->dialogs.shown.size(), 1);
+        QCOMPARE(window->dialogs.shown.front(),
                  QString("Question: Use %1 as the Kobran directory? The window then works on "
                          "the FAREAS.KBN there.")
                      .arg(QString::fromStdString(other)));
-        QCOMPARE(dialogs->presets, std::vector<DefaultAnswer>{DefaultAnswer::No});
-        const std::string expected = answer ? other + "/" : dir->hostPath();
-        QCOMPARE(form->hostPath(), expected);
+        QCOMPARE(window->dialogs.presets, std::vector<DefaultAnswer>{DefaultAnswer::No});
+        const std::string expected = answer ? other + "/" : Dir().hostPath();
+        QCOMPARE(Form().hostPath(), expected);
         QCOMPARE(saved, answer ? std::vector<std::string>{other} : std::vector<std::string>{});
         QVERIFY(status->toolTip().contains(QString::fromStdString(expected)));
     }
 
     // A folder dropped anywhere but on the status bar is no list and not taken.
     void aFolderElsewhereIsRefused() {
-        const std::unique_ptr<QMimeData> data(UrlsOf({Local(dir->str())}));
-        QVERIFY(!DropOn(Child<QLineEdit>(*form, "E_ImportFile"), data.get()));
+        const std::unique_ptr<QMimeData> data(UrlsOf({Local(Dir().str())}));
+        QVERIFY(!DropOn(Child<QLineEdit>(Form(), "E_ImportFile"), data.get()));
         QTest::qWait(20);
-        QVERIFY(dialogs->shown.isEmpty());
-        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString());
+        QVERIFY(window->dialogs.shown.isEmpty());
+        QCOMPARE(Child<QLineEdit>(Form(), "E_ImportFile")->text(), QString());
     }
 };
 

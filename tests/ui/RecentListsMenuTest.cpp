@@ -2,10 +2,8 @@
 
 #include "RecentLists.h"
 #include "TImpForm.h"
-#include "support/Recorders.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 #include "support/Widgets.h"
+#include "support/WindowFixture.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -16,20 +14,16 @@
 using namespace kbl;
 using namespace kbl::ui;
 using kbl::test::Child;
-using kbl::test::ScriptedDialogs;
 
 class RecentListsMenuTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDir> dir;
-    std::unique_ptr<Charset> charset;
-    std::unique_ptr<PathResolver> resolver;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    test::ScriptedStop stop;
-    std::unique_ptr<TImpForm> form;
+    std::unique_ptr<test::WindowFixture> window;
+    test::TempDir& Dir() const { return *window->dir; }
+    TImpForm& Form() const { return *window->form; }
 
-    std::string Ini() const { return *dir / "kbl.ini"; }
-    QMenu* Menu() const { return Child<QMenu>(*form, "recentListsMenu"); }
+    std::string Ini() const { return Dir() / "kbl.ini"; }
+    QMenu* Menu() const { return Child<QMenu>(Form(), "recentListsMenu"); }
     // What the menu offers as it opens: each item's text, and a mark for one shown disabled.
     QStringList Offered() const {
         emit Menu()->aboutToShow();
@@ -40,28 +34,23 @@ class RecentListsMenuTest : public QObject {
         return items;
     }
     std::string List(const std::string& name) const {
-        test::WriteText(*dir / name, "NEW;new;c:\\new;1\r\n");
-        return *dir / name;
+        test::WriteText(Dir() / name, "NEW;new;c:\\new;1\r\n");
+        return Dir() / name;
     }
     void Preview(const std::string& typed) {
-        Child<QLineEdit>(*form, "E_ImportFile")->setText(QString::fromStdString(typed));
-        Child<QAction>(*form, "previewAction")->trigger();
+        Child<QLineEdit>(Form(), "E_ImportFile")->setText(QString::fromStdString(typed));
+        Child<QAction>(Form(), "previewAction")->trigger();
     }
 
 private slots:
     void init() {
-        dir = std::make_unique<test::TempDir>();
-        std::filesystem::create_directory(*dir / "host");
-        test::WriteBytes(*dir / "host/FAREAS.KBN", {});
-        charset = std::make_unique<Charset>(CodePagePair{1252, 437});
-        resolver = std::make_unique<PathResolver>(SystemFileSystem(), DriveMap{});
-        dialogs = std::make_unique<ScriptedDialogs>();
-        form = std::make_unique<TImpForm>(*charset, *resolver, *dir / "host/", *dialogs, stop);
-        form->SetRecentLists(SettingsFileRecentLists({SettingsSource::CommandLine, Ini()}));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        window = std::make_unique<test::WindowFixture>();
+        std::filesystem::create_directory(Dir() / "host");
+        test::WriteBytes(Dir() / "host/FAREAS.KBN", {});
+        window->Show(Dir() / "host/");
+        Form().SetRecentLists(SettingsFileRecentLists({SettingsSource::CommandLine, Ini()}));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { window.reset(); }
 
     // Previews and imports put their lists first, each once, as the file system spells them
     // and with the whole path; a list that is gone shows disabled, and one chosen goes into
@@ -71,12 +60,12 @@ private slots:
         const std::string a = List("a&b.txt");
         const std::string b = List("Fido.txt");
         Preview(a);
-        Preview(*dir / "FIDO.TXT"); // found as "Fido.txt"
-        dialogs->answers = {true};
-        Child<QLineEdit>(*form, "E_ImportFile")->setText(QString::fromStdString(a));
-        Child<QAction>(*form, "Datenimportieren1")->trigger();
-        QVERIFY2(dialogs->shown.last().startsWith("Information: Import complete."),
-                 qPrintable(dialogs->shown.join('\n')));
+        Preview(Dir() / "FIDO.TXT"); // found as "Fido.txt"
+        window->dialogs.answers = {true};
+        Child<QLineEdit>(Form(), "E_ImportFile")->setText(QString::fromStdString(a));
+        Child<QAction>(Form(), "Datenimportieren1")->trigger();
+        QVERIFY2(window->dialogs.shown.last().startsWith("Information: Import complete."),
+                 qPrintable(window->dialogs.shown.join('\n')));
         QCOMPARE(ReadRecentLists(SystemFileSystem(), Ini()), (std::vector<std::string>{a, b}));
         const QString qa = QString::fromStdString(a).replace("&", "&&");
         QCOMPARE(Offered(), (QStringList{"&1 " + qa, "&2 " + QString::fromStdString(b)}));
@@ -84,18 +73,18 @@ private slots:
         std::filesystem::remove(b);
         QCOMPARE(Offered(),
                  (QStringList{"&1 " + qa, "&2 " + QString::fromStdString(b) + " (disabled)"}));
-        Child<QLineEdit>(*form, "E_ImportFile")->clear();
+        Child<QLineEdit>(Form(), "E_ImportFile")->clear();
         Menu()->actions().front()->trigger();
-        QCOMPARE(Child<QLineEdit>(*form, "E_ImportFile")->text(), QString::fromStdString(a));
+        QCOMPARE(Child<QLineEdit>(Form(), "E_ImportFile")->text(), QString::fromStdString(a));
     }
 
     // Only a list that was read counts: not one that is missing, nor an import declined.
     void aListNotReadIsNotKept() {
-        Preview(*dir / "missing.txt");
+        Preview(Dir() / "missing.txt");
         const std::string list = List("areas.txt");
-        dialogs->answers = {false};
-        Child<QLineEdit>(*form, "E_ImportFile")->setText(QString::fromStdString(list));
-        Child<QAction>(*form, "Datenimportieren1")->trigger();
+        window->dialogs.answers = {false};
+        Child<QLineEdit>(Form(), "E_ImportFile")->setText(QString::fromStdString(list));
+        Child<QAction>(Form(), "Datenimportieren1")->trigger();
         QVERIFY(!test::Exists(Ini()));
         QCOMPARE(Offered(), QStringList{"(none) (disabled)"});
     }
@@ -104,7 +93,7 @@ private slots:
     void aRelativeNameIsKeptWhole() {
         const std::string list = List("rel.txt");
         const QString before = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(dir->str()));
+        QDir::setCurrent(QString::fromStdString(Dir().str()));
         Preview("rel.txt");
         QDir::setCurrent(before);
         QCOMPARE(ReadRecentLists(SystemFileSystem(), Ini()), std::vector<std::string>{list});
@@ -113,7 +102,7 @@ private slots:
     // Under --no-config nothing is read or written.
     void withoutASettingsFileNothingIsKept() {
         test::WriteText(Ini(), "[recent]\nlist = /l/a.txt\n");
-        form->SetRecentLists(SettingsFileRecentLists({SettingsSource::None, ""}));
+        Form().SetRecentLists(SettingsFileRecentLists({SettingsSource::None, ""}));
         Preview(List("areas.txt"));
         QCOMPARE(Offered(), QStringList{"(none) (disabled)"});
         QCOMPARE(test::ReadText(Ini()), std::string("[recent]\nlist = /l/a.txt\n"));
@@ -123,7 +112,7 @@ private slots:
         QDir().mkpath(KBL_SCREENSHOT_DIR);
         Preview(List("other.txt"));
         Preview(List("fido areas.txt"));
-        Menu()->popup(form->mapToGlobal(QPoint(40, 40)));
+        Menu()->popup(Form().mapToGlobal(QPoint(40, 40)));
         QVERIFY(QTest::qWaitForWindowExposed(Menu()));
         QVERIFY(Menu()->grab().save(QString(KBL_SCREENSHOT_DIR) + "/recent-lists.png"));
         Menu()->hide();
