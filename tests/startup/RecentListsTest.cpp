@@ -68,6 +68,13 @@ TEST_F(RecentListsTest, TheSectionLeavesTheStartupSettingsAlone) {
     // A start-up setting written into the section by hand is no start-up setting.
     EXPECT_EQ(ReadSettingsFile(SystemFileSystem(), Ini()).oemCodePage, std::nullopt);
 
+    // A host directory the file did not hold yet goes before the section, not into it.
+    test::WriteText(Ini(), "[recent]\nlist = /l/a.txt\n");
+    ASSERT_TRUE(SaveHostDir(Named(), "/srv/new"));
+    EXPECT_EQ(test::ReadText(Ini()), "host-dir = \"/srv/new\"\n[recent]\nlist = /l/a.txt\n");
+    EXPECT_EQ(ReadSettingsFile(SystemFileSystem(), Ini()).hostPath, "/srv/new/");
+    EXPECT_EQ(Read(), Lists{"/l/a.txt"});
+
     test::WriteText(Ini(), "[recent]\nlist = /l/a.txt\n\nbogus\n");
     EXPECT_NO_THROW(ReadSettingsFile(SystemFileSystem(), Ini()));
     test::WriteText(Ini(), "[recent]\nlist = /l/a.txt\n[other]\nbogus\n");
