@@ -11,10 +11,17 @@ namespace kbl {
 
 namespace {
 
+// A history of one entry says what earlier versions said of their one journal, so that they
+// still read it.
 constexpr std::string_view kHeader =
     "# KBL undo journal: what the last import added to the area database.\n"
     "# kbl-import --undo takes it back. Do not edit: a changed journal is not trusted.\n";
+constexpr std::string_view kHistoryHeader =
+    "# KBL undo journal: what the last imports added to the area database, newest first.\n"
+    "# kbl-import --undo takes them back, one a run. Do not edit: a changed journal is not "
+    "trusted.\n";
 constexpr std::string_view kVersion = "1";
+constexpr std::string_view kEntryStart = "journal=";
 // Far beyond the journal of the largest database a count can hold a tag list for.
 constexpr std::uint64_t kMaxJournalBytes = 256ull << 20;
 
@@ -336,11 +343,8 @@ std::optional<std::string> ReadAll(File& file) {
     return text;
 }
 
-} // namespace
-
-std::string FormatJournal(const UndoJournal& journal) {
+void AppendEntry(std::string& out, const UndoJournal& journal) {
     const JournalStart& s = journal.start;
-    std::string out(kHeader);
     Line(out, "journal", kVersion);
     Line(out, "database", s.database);
     Line(out, "size-before", s.sizeBefore);
@@ -369,16 +373,64 @@ std::string FormatJournal(const UndoJournal& journal) {
             Line(out, "directory", directory);
         }
     }
+}
+
+// Where each entry's first line begins; nothing before the first but the header.
+std::vector<std::size_t> EntryStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.substr(at, kEntryStart.size()) == kEntryStart) {
+            starts.push_back(at);
+        }
+        const std::size_t end = text.find('\n', at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    return starts;
+}
+
+} // namespace
+
+std::string FormatJournal(const UndoJournal& journal) {
+    return FormatHistory(UndoHistory{{journal}});
+}
+
+std::string FormatHistory(const UndoHistory& history) {
+    std::string out(history.entries.size() == 1 ? kHeader : kHistoryHeader);
+    for (const UndoJournal& entry : history.entries) {
+        AppendEntry(out, entry);
+    }
     return out;
 }
 
 std::optional<UndoJournal> ParseJournal(std::string_view text) {
-    auto journal = Interpret(text);
-    // Read back, it must say exactly what was read: no other order, spelling or number form.
-    if (!journal || FormatJournal(*journal) != WithoutCarriageReturns(text)) {
+    auto history = ParseHistory(text);
+    if (!history || history->entries.size() != 1) {
         return std::nullopt;
     }
-    return journal;
+    return std::move(history->entries.front());
+}
+
+std::optional<UndoHistory> ParseHistory(std::string_view text) {
+    const std::string plain = WithoutCarriageReturns(text);
+    const std::string_view all(plain);
+    const std::vector<std::size_t> starts = EntryStarts(all);
+    if (starts.empty() || starts.size() > kHistoryEntries) {
+        return std::nullopt;
+    }
+    UndoHistory history;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : all.size();
+        auto entry = Interpret(all.substr(starts[i], end - starts[i]));
+        if (!entry) {
+            return std::nullopt;
+        }
+        history.entries.push_back(std::move(*entry));
+    }
+    // Read back, it must say exactly what was read: no other order, spelling or number form.
+    if (FormatHistory(history) != plain) {
+        return std::nullopt;
+    }
+    return history;
 }
 
 JournalFile ReadJournal(const OpenedHostDirectory& host) {
@@ -390,10 +442,10 @@ JournalFile ReadJournal(const OpenedHostDirectory& host) {
     result.status = JournalFile::Status::Untrusted;
     auto file = host.directory().OpenRead(*entry);
     const auto text = file ? ReadAll(*file) : std::nullopt;
-    auto journal = text ? ParseJournal(*text) : std::nullopt;
-    if (journal) {
+    auto history = text ? ParseHistory(*text) : std::nullopt;
+    if (history) {
         result.status = JournalFile::Status::Ok;
-        result.journal = std::move(*journal);
+        result.history = std::move(*history);
     }
     return result;
 }
@@ -406,6 +458,11 @@ std::optional<std::string> ReadJournalText(const OpenedHostDirectory& host) {
 
 bool WriteJournal(const OpenedHostDirectory& host, const UndoJournal& journal) {
     return WriteJournalText(host, FormatJournal(journal));
+}
+
+bool WriteHistory(const OpenedHostDirectory& host, const UndoHistory& history) {
+    return history.entries.empty() ? RemoveJournal(host)
+                                   : WriteJournalText(host, FormatHistory(history));
 }
 
 bool WriteJournalText(const OpenedHostDirectory& host, std::string_view text) {

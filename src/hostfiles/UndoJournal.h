@@ -1,10 +1,13 @@
 #pragma once
 
-// The undo journal KBLUNDO.DAT: what the last import that appended did to the area database,
-// so that it can be taken back exactly. Text, one `key=value` a line, written in two steps:
-// before the first append (the database as it was, the list it came from), and once the records
-// are synced (what was appended). A journal of the first step alone is an import that never
-// finished. Each step replaces the file in one rename, so it is always one step or the other.
+// The undo journal KBLUNDO.DAT: what the last imports that appended did to the area database,
+// newest first, so that they can be taken back exactly, one after the other. Text, one
+// `key=value` a line; each import is one entry, from its `journal=1` line to the next entry's.
+// An entry is written in two steps: before the first append (the database as it was, the list
+// it came from), and once the records are synced (what was appended). An entry of the first
+// step alone is an import that never finished. Each step replaces the whole file in one rename,
+// so the history is always as it was before a step or after it. A history of one entry is the
+// journal earlier versions wrote and read.
 //
 // The reader is strict: anything it would not have written itself (an unknown key, a key twice,
 // a malformed value, counts that disagree) makes the journal untrusted, never half read.
@@ -63,19 +66,33 @@ struct UndoJournal {
     bool operator==(const UndoJournal&) const = default;
 };
 
+// The imports a history keeps; a new one beyond them pushes out the oldest.
+inline constexpr std::size_t kHistoryEntries = 16;
+
+struct UndoHistory {
+    std::vector<UndoJournal> entries; // newest first, at most kHistoryEntries
+    bool operator==(const UndoHistory&) const = default;
+};
+
+// A history of one entry.
 std::string FormatJournal(const UndoJournal& journal);
+std::string FormatHistory(const UndoHistory& history);
 // Exactly what FormatJournal writes (LF or CR LF line ends); nothing for anything else.
 std::optional<UndoJournal> ParseJournal(std::string_view text);
+// Exactly what FormatHistory writes, or the one-entry journal of earlier versions.
+std::optional<UndoHistory> ParseHistory(std::string_view text);
 
 struct JournalFile {
     enum class Status { Ok, Missing, Untrusted };
     Status status = Status::Missing;
-    UndoJournal journal; // when Ok
+    UndoHistory history; // when Ok: at least one entry
 };
 JournalFile ReadJournal(const OpenedHostDirectory& host);
 
-// Replaces the journal in one step (temporary file, sync, rename, sync of the directory);
-// false when any step failed, with the temporary file gone again.
+// Replaces the history in one step (temporary file, sync, rename, sync of the directory);
+// false when any step failed, with the temporary file gone again. An empty one removes it.
+[[nodiscard]] bool WriteHistory(const OpenedHostDirectory& host, const UndoHistory& history);
+// A history of one entry.
 [[nodiscard]] bool WriteJournal(const OpenedHostDirectory& host, const UndoJournal& journal);
 // The same for a journal's text as it was read (ReadJournalText), to put it back.
 [[nodiscard]] bool WriteJournalText(const OpenedHostDirectory& host, std::string_view text);

@@ -51,6 +51,8 @@ std::string FailureText(Failure failure, std::string_view detail) {
         return "Cannot write KBLUNDO.DAT; this import cannot be undone.";
     case Failure::CannotDeleteJournal:
         return "Cannot delete KBLUNDO.DAT! Please delete the file manually!";
+    case Failure::CannotUpdateJournal:
+        return "Cannot write KBLUNDO.DAT; the next undo finishes this one.";
     case Failure::NothingToUndo:
         return "Nothing to undo.";
     case Failure::UndoRefused:
@@ -117,6 +119,8 @@ std::string_view FailureCode(Failure failure) {
         return "cannot-write-journal";
     case Failure::CannotDeleteJournal:
         return "cannot-delete-journal";
+    case Failure::CannotUpdateJournal:
+        return "cannot-update-journal";
     case Failure::NothingToUndo:
         return "nothing-to-undo";
     case Failure::UndoRefused:

@@ -36,6 +36,7 @@ enum class Failure {
     OutOfMemory,
     CannotWriteJournal,
     CannotDeleteJournal,
+    CannotUpdateJournal, // after an undo's cut: the entry stays for the next undo to finish
     NothingToUndo,
     UndoRefused,      // the database is not as the journal says the import left it
     UndoListFromPipe, // an interrupted import's list came from a pipe: nothing proves its records

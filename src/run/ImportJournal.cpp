@@ -37,17 +37,40 @@ void ImportJournal::GiveUp() {
     }
 }
 
+bool ImportJournal::WriteEntry() {
+    UndoHistory history;
+    history.entries.reserve(older_.entries.size() + 1);
+    history.entries.push_back(journal_);
+    for (const UndoJournal& entry : older_.entries) {
+        if (history.entries.size() == kHistoryEntries) {
+            break; // the oldest goes
+        }
+        history.entries.push_back(entry);
+    }
+    return WriteHistory(host_, history);
+}
+
+void ImportJournal::LeaveHistory() {
+    if (older_.entries.empty() || older_.entries.front().end) {
+        return;
+    }
+    older_.entries.erase(older_.entries.begin());
+    if (!WriteHistory(host_, older_) && !RemoveJournal(host_)) {
+        Report(boxes_, Failure::CannotDeleteJournal);
+    }
+}
+
 void ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
                                       const Hash128& hashBefore) {
     // Kept until the pass is known to have appended something: until then the earlier import
-    // is still the last one, and the database still ends where its journal says.
+    // is still the last one, and the database still ends where its entry says.
     previous_ = ReadJournalText(host_);
     touched_ = true;
+    if (auto history = previous_ ? ParseHistory(*previous_) : std::nullopt) {
+        older_ = std::move(*history); // one that is not trusted is replaced
+    }
     if (!keep_) {
-        // An older journal would describe a database that is about to change.
-        if (!RemoveJournal(host_)) {
-            Report(boxes_, Failure::CannotDeleteJournal);
-        }
+        LeaveHistory();
         return;
     }
     if (!list_) {
@@ -59,7 +82,7 @@ void ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t
     journal_.start.sizeBefore = sizeBefore;
     journal_.start.hashBefore = hashBefore;
     journal_.start.time = LocalTimestamp();
-    started_ = WriteJournal(host_, journal_);
+    started_ = WriteEntry();
     if (!started_) {
         GiveUp();
     }
@@ -80,7 +103,7 @@ void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdd
     }
     end.directories = std::move(directories);
     journal_.end = std::move(end);
-    if (!WriteJournal(host_, journal_)) {
+    if (!WriteEntry()) {
         // Its first step alone would still take the import back while the list stays as it
         // was; but the message says it cannot be undone, and so it must be.
         GiveUp();
@@ -96,7 +119,7 @@ void ImportJournal::DirectoriesMade(std::vector<std::string> directories) {
         return;
     }
     journal_.end->directories = std::move(directories);
-    if (!WriteJournal(host_, journal_)) {
+    if (!WriteEntry()) {
         GiveUp();
     }
 }

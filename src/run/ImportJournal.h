@@ -1,11 +1,14 @@
 #pragma once
 
-// The undo journal as one import keeps it: the first step just before the first record is
-// appended, the second once the records are synced. A journal that cannot be written never
-// stops the import; it is said once, and any older journal goes, so that it cannot undo the
-// wrong thing. An import that appends nothing leaves the journal as it is: it still describes
+// The undo history as one import adds to it: its entry goes in front of the older ones just
+// before the first record is appended, and gets its second step once the records are synced;
+// the oldest entry beyond the history's length goes. A journal that cannot be written never
+// stops the import; it is said once, and the whole history goes, so that it cannot undo the
+// wrong thing. An import that appends nothing leaves the history as it is: it still describes
 // the database. That holds too for one whose first write failed (or that was stopped before
-// it): the earlier journal is put back as it was.
+// it): the history is put back as it was. Without a journal (keep false) the import adds no
+// entry and leaves the older ones, whose proofs its records then fail, but for an interrupted
+// newest entry: records of the same list appended behind it would pass its proof as its own.
 
 #include "MessageBoxes.h"
 #include "UndoJournal.h"
@@ -42,12 +45,17 @@ public:
 
 private:
     void GiveUp();
+    // Without a journal: the history less an interrupted newest entry.
+    void LeaveHistory();
+    // The history with this import's entry in front, written.
+    bool WriteEntry();
 
     const OpenedHostDirectory& host_;
     MessageBoxes& boxes_;
     bool keep_;
     std::optional<JournalStart> list_;
     UndoJournal journal_;
+    UndoHistory older_; // the entries before this import
     bool started_ = false; // the first step is on the disk
     bool gaveUp_ = false;
     bool touched_ = false;                // BeforeFirstAppend was called

@@ -94,7 +94,7 @@ void Remove(ImportContext& context, ForeignFlag foreign, Outcome& outcome) {
     // An import killed between its first append and the index's removal left an index that no
     // longer matches the database; the next run of the host would trust it.
     const JournalFile journal = ReadJournal(*files);
-    if (journal.status == JournalFile::Status::Ok && !journal.journal.end &&
+    if (journal.status == JournalFile::Status::Ok && !journal.history.entries.front().end &&
         files->Find(kIndexFileName)) {
         RemoveAreaIndex(*files, context.boxes);
         if (!files->Find(kIndexFileName)) {

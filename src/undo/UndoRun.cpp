@@ -157,6 +157,40 @@ std::string RemoveEmptyDirectories(const ImportContext& context, const OpenedHos
     return left;
 }
 
+// The entry an undo takes back: the newest, past newer ones whose imports were killed before
+// their first record reached the disk (there is nothing of theirs to take back, and asking to
+// remove no areas would only puzzle). One whose proof fails blocks the older ones: each proof
+// holds only for the database as its import left it.
+struct Chosen {
+    std::size_t index = 0;
+    std::optional<UndoPlan> plan; // nothing: a proof failed, and was said
+    bool nothing = false;         // every entry appended nothing
+};
+
+Chosen Choose(ImportContext& held, const OpenedHostDirectory& files, const UndoHistory& history) {
+    Chosen chosen;
+    for (; chosen.index < history.entries.size(); ++chosen.index) {
+        const UndoJournal& entry = history.entries[chosen.index];
+        const auto database = OpenDatabase(held, files, entry, false);
+        chosen.plan = database ? Prove(held, entry, *database) : std::nullopt;
+        if (!chosen.plan || chosen.plan->sizeNow != chosen.plan->sizeBefore ||
+            chosen.plan->alreadyCut) {
+            return chosen;
+        }
+    }
+    chosen.plan.reset();
+    chosen.nothing = true;
+    return chosen;
+}
+
+// The history once the chosen entry is undone: the entries older than it.
+UndoHistory Rest(const UndoHistory& history, std::size_t chosen) {
+    UndoHistory rest;
+    rest.entries.assign(history.entries.begin() + static_cast<std::ptrdiff_t>(chosen) + 1,
+                        history.entries.end());
+    return rest;
+}
+
 // What a cut says besides its count: the directories it left, and whether a stop came before
 // it began (then nothing was changed).
 struct CutSaid {
@@ -168,11 +202,18 @@ struct CutSaid {
 // question was asked, and cuts it back. How many areas went, once the cut is synced. A stop
 // that comes before the cut begins changes nothing; once it has begun, it is finished.
 std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory& files,
-                                 const UndoJournal& journal, const UndoPlan& asked, CutSaid& said) {
+                                 const UndoHistory& history, std::size_t index,
+                                 const UndoPlan& asked, CutSaid& said) {
     if (held.stop.Signal() != 0) {
         said.stopped = true;
         return std::nullopt;
     }
+    const JournalFile now = ReadJournal(files);
+    if (now.status != JournalFile::Status::Ok || now.history != history) {
+        Report(held.boxes, Failure::UndoRefused); // another run changed it meanwhile
+        return std::nullopt;
+    }
+    const UndoJournal& journal = history.entries[index];
     const auto database = OpenDatabase(held, files, journal, true);
     if (!database) {
         return std::nullopt;
@@ -204,8 +245,10 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
     }
     said.left = RemoveEmptyDirectories(held, files, journal);
     RemoveAreaIndex(files, held.boxes);
-    if (!RemoveJournal(files)) {
-        Report(held.boxes, Failure::CannotDeleteJournal);
+    const UndoHistory rest = Rest(history, index);
+    if (!WriteHistory(files, rest)) {
+        Report(held.boxes, rest.entries.empty() ? Failure::CannotDeleteJournal
+                                                : Failure::CannotUpdateJournal);
     }
     (void)database->Close(); // synced: nothing to lose
     return plan->tags.size();
@@ -214,8 +257,8 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
 // An undo stopped after its cut (killed, or its sync failed): the directories, the index and
 // the journal are what is left of it.
 void FinishCutUndo(ImportContext& context, const OpenedHostDirectory& files,
-                   const UndoJournal& journal, const UndoPlan& plan, bool dryRun,
-                   Outcome& outcome) {
+                   const UndoHistory& history, std::size_t index, const UndoPlan& plan,
+                   bool dryRun, Outcome& outcome) {
     if (dryRun) {
         context.boxes.Information(std::string(kUndoWouldFinish));
         outcome.NoteDone();
@@ -224,7 +267,7 @@ void FinishCutUndo(ImportContext& context, const OpenedHostDirectory& files,
     std::optional<std::uint64_t> removed;
     CutSaid said;
     (void)WhileHoldingFlag(context, files, [&](ImportContext& held) {
-        removed = Cut(held, files, journal, plan, said);
+        removed = Cut(held, files, history, index, plan, said);
     });
     outcome.NoteStop(context.stop.Signal());
     if (said.stopped) {
@@ -247,31 +290,28 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
         Report(context.boxes, Failure::NothingToUndo);
         return;
     }
-    const UndoJournal& journal = read.journal;
     // Proven under the flag, then asked with the flag given back: nobody waits on an answer.
-    std::optional<UndoPlan> plan;
-    (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
-        if (const auto database = OpenDatabase(held, *files, journal, false)) {
-            plan = Prove(held, journal, *database);
-        }
-    });
+    Chosen chosen;
+    (void)WhileHoldingFlag(context, *files,
+                           [&](ImportContext& held) { chosen = Choose(held, *files, read.history); });
     outcome.NoteStop(context.stop.Signal());
     if (outcome.stopSignal() != 0) {
         context.boxes.Remark(std::string(kUndoInterrupted));
         return;
     }
-    if (!plan) {
-        return;
-    }
-    if (plan->sizeNow == plan->sizeBefore && !plan->alreadyCut) {
-        // An import killed before its first record reached the disk: there is nothing to take
-        // back, and asking to remove no areas would only puzzle.
+    if (chosen.nothing) {
         Report(context.boxes, Failure::NothingToUndo);
         return;
     }
+    if (!chosen.plan) {
+        return;
+    }
+    const UndoJournal& journal = read.history.entries[chosen.index];
+    const auto& plan = chosen.plan;
     if (plan->alreadyCut) {
         // What the sysop agreed to last time is done already; the rest follows without asking.
-        FinishCutUndo(context, *files, journal, *plan, request.dryRun, outcome);
+        FinishCutUndo(context, *files, read.history, chosen.index, *plan, request.dryRun,
+                      outcome);
         return;
     }
     const Said said = Describe(context, *files, journal, *plan, request.dryRun);
@@ -292,7 +332,7 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
     std::optional<std::uint64_t> removed;
     CutSaid cut;
     (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
-        removed = Cut(held, *files, journal, *plan, cut);
+        removed = Cut(held, *files, read.history, chosen.index, *plan, cut);
     });
     outcome.NoteStop(context.stop.Signal());
     if (cut.stopped) {

@@ -154,7 +154,7 @@ TEST_F(JournalFileTest, WrittenReadAndRemoved) {
     EXPECT_FALSE(Exists(Path("KBLUNDO.TMP")));
     const JournalFile read = ReadJournal(*files);
     EXPECT_EQ(read.status, JournalFile::Status::Ok);
-    EXPECT_EQ(read.journal, Finished());
+    EXPECT_EQ(read.history, UndoHistory{{Finished()}});
     WriteText(Path("KBLUNDO.DAT"), ReadText(Path("KBLUNDO.DAT")) + "x=1\n");
     EXPECT_EQ(ReadJournal(*files).status, JournalFile::Status::Untrusted);
     EXPECT_TRUE(RemoveJournal(*files));

@@ -179,6 +179,7 @@ TEST_F(UndoRunTest, EveryChangeIsRefusedAndLeavesEveryByteAsItWas) {
         SCOPED_TRACE(c.why);
         f.WriteDatabase({"OLD1", "OLD2"});
         std::filesystem::remove(f.Path("fareas.kbn"));
+        std::filesystem::remove(f.Path("KBLUNDO.DAT")); // the case before left its entry
         ASSERT_TRUE(Import(List(test::AreaList(3))).Succeeded());
         if (c.interrupted) {
             auto journal = ParseJournal(Journal());
@@ -538,15 +539,37 @@ TEST_F(UndoRunTest, AJournalThatCannotBeWrittenIsSaidAndTheImportStillCompletes)
     }
 }
 
-TEST_F(UndoRunTest, NoJournalLeavesItOutAndRemovesAnOlderOne) {
+// Without a journal an import adds no entry and leaves the history: its records fail the
+// newest entry's proof, so nothing is undone past them. An interrupted newest entry goes,
+// though: records of its own list behind it would pass its proof as its own.
+TEST_F(UndoRunTest, NoJournalAddsNoEntryAndLeavesTheHistory) {
     const auto list = List(test::AreaList(2));
     ASSERT_TRUE(Import(list).Succeeded());
     const std::string journal = Journal();
     ASSERT_TRUE(Import(list, false).Succeeded()); // appends nothing: the journal still holds
     EXPECT_EQ(Journal(), journal);
     ASSERT_TRUE(Import(List(test::AreaList(1, 50), "more.txt"), false).Succeeded());
-    EXPECT_FALSE(HasJournal());
+    EXPECT_EQ(Journal(), journal);
     EXPECT_EQ(f.RecordCount(), 5u);
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{kRefused});
+    EXPECT_EQ(f.RecordCount(), 5u);
+
+    // Killed after the first of its two records: then the same list again, without a journal.
+    std::filesystem::remove(f.Path("KBLUNDO.DAT"));
+    f.WriteDatabase({"OLD1", "OLD2"});
+    ASSERT_TRUE(Import(list).Succeeded());
+    auto interrupted = ParseJournal(Journal());
+    ASSERT_TRUE(interrupted);
+    interrupted->end.reset();
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*interrupted));
+    std::filesystem::resize_file(f.Path("FAREAS.KBN"), 3 * 2535);
+    ASSERT_TRUE(Import(list, false).Succeeded());
+    EXPECT_EQ(f.RecordCount(), 4u);
+    EXPECT_FALSE(HasJournal());
+    EXPECT_FALSE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
+    EXPECT_EQ(f.RecordCount(), 4u);
 }
 
 TEST_F(UndoRunTest, AnUntrustedJournalIsNothingToUndo) {
