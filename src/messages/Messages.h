@@ -241,6 +241,17 @@ inline constexpr std::string_view kUndoWouldFinish =
     "directories, FAREAS.IDX and KBLUNDO.DAT).";
 inline constexpr std::string_view kDryRunNothingWritten = "Dry run: nothing was written.";
 
+// Whether an entry of the undo history can be undone, and why not.
+inline constexpr std::string_view kUndoStateNow = "yes";
+inline constexpr std::string_view kUndoStateLater = "after the newer ones";
+inline constexpr std::string_view kUndoStateNothingWritten = "no: it wrote no area";
+inline constexpr std::string_view kUndoStateChanged =
+    "no: the area file has changed since this import";
+inline constexpr std::string_view kUndoStateCannotRead = "no: the area file cannot be read";
+inline constexpr std::string_view kUndoStateListFromPipe =
+    "no: interrupted, and its list came from a pipe";
+inline constexpr std::string_view kUndoStateBlocked = "no: a newer import cannot be undone";
+
 // The busy message's detail when another program holds the area database's lock rather than
 // a busy flag being there: its process id and name as far as the system tells (pid 0: it does
 // not say; name empty: it could not be read).

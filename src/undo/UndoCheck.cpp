@@ -117,10 +117,14 @@ bool TagsFromList(const std::vector<std::string>& tags, const JournalStart& star
 
 } // namespace
 
-UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs) {
+UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs,
+                    std::optional<std::uint64_t> endAt) {
     UndoCheck check;
     const JournalStart& start = journal.start;
-    const auto size = database.Size();
+    auto size = database.Size();
+    if (size && endAt) {
+        size = std::min(*size, *endAt);
+    }
     if (!size) {
         check.status = Status::CannotRead;
         return check;

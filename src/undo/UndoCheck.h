@@ -16,6 +16,7 @@
 #include "UndoJournal.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct UndoCheck {
 };
 
 // database: the area database, open; fs: where an interrupted import's list is read from.
-UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs);
+// endAt: the database's first bytes only, as they were when a newer import began (its size
+// before), to tell whether an older entry holds once the newer ones are undone.
+UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs,
+                    std::optional<std::uint64_t> endAt = std::nullopt);
 
 } // namespace kbl

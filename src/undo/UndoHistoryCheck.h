@@ -1,0 +1,53 @@
+#pragma once
+
+// What the undo history holds and what an undo could take back now, newest first, for
+// kbl-import --history and the window's history: each entry is proven as undo proves it,
+// against the database as that import left it. The newest undoable entry can be undone now;
+// an older one once the newer ones are undone, proven against the bytes the newer ones
+// started from; one whose proof fails blocks the older ones. Reads only, without the flag:
+// undo proves everything again.
+
+#include "HostDirectory.h"
+#include "UndoJournal.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kbl {
+
+enum class UndoState {
+    Now,            // the next undo takes it back
+    Later,          // once the newer entries are undone
+    NothingWritten, // killed before its first record reached the disk: undo passes it by
+    Changed,        // the database is not as this import left it
+    CannotRead,     // the database cannot be read
+    ListFromPipe,   // interrupted, and its list came from a pipe
+    Blocked,        // a newer entry cannot be undone
+};
+
+struct UndoHistoryRow {
+    UndoJournal entry;
+    UndoState state = UndoState::Blocked;
+    // Of the entry, or for an interrupted one those its proof found; nothing when unknown.
+    std::optional<std::uint64_t> areas;
+};
+
+struct UndoHistoryCheck {
+    JournalFile::Status status = JournalFile::Status::Missing;
+    bool hostFound = true;
+    std::vector<UndoHistoryRow> rows; // newest first
+};
+
+UndoHistoryCheck CheckUndoHistory(const HostDirectory& host);
+
+// For programs: "now", "later", "nothing-written", "changed", "cannot-read",
+// "list-from-pipe", "blocked".
+std::string_view UndoStateCode(UndoState state);
+// For people: "yes", "after the newer ones", "no: …".
+std::string_view UndoStateText(UndoState state);
+// Whether the state lets an undo take the entry back now or later.
+bool Undoable(UndoState state);
+
+} // namespace kbl
