@@ -5,6 +5,7 @@
 #include "BusyFlagRemoval.h"
 #include "CommandTexts.h"
 #include "HostDirectory.h"
+#include "HistoryOutput.h"
 #include "HostWait.h"
 #include "ImportRun.h"
 #include "ListedAreas.h"
@@ -13,6 +14,7 @@
 #include "PreviewOutput.h"
 #include "ShortText.h"
 #include "TerminalFrontEnd.h"
+#include "UndoHistoryCheck.h"
 #include "UndoRun.h"
 
 #include <memory>
@@ -74,6 +76,30 @@ int List(const HostDirectory& host, const CliOptions& options, const Charset& ch
     TerminalBoxes boxes(text, true, output);
     boxes.SetJson(options.output == OutputForm::Json);
     return ListRecords(host, options, charset, text, boxes, output) ? kExitOk : kExitFailure;
+}
+
+// Read without the flag, as the listing is: undo proves everything again under it.
+int History(const HostDirectory& host, const CliOptions& options, const Charset& charset,
+            const TerminalText& text, Output& output) {
+    TerminalBoxes boxes(text, true, output);
+    boxes.SetJson(options.output == OutputForm::Json);
+    const UndoHistoryCheck check = CheckUndoHistory(host);
+    if (!check.hostFound) {
+        Report(boxes, Failure::HostPathNotFound, charset.AsWindowText(host.hostPath()));
+        return kExitFailure;
+    }
+    if (check.status == JournalFile::Status::Untrusted) {
+        Report(boxes, Failure::JournalUntrusted);
+        return kExitFailure;
+    }
+    if (check.rows.empty() && options.output == OutputForm::Table) {
+        boxes.Remark(FailureText(Failure::NothingToUndo)); // a table's head alone would puzzle
+        return kExitOk;
+    }
+    const std::string said = HistoryText(check.rows, options.output);
+    output.Out(options.output == OutputForm::Table ? text.FromUtf8(said) : said);
+    output.FlushOut();
+    return kExitOk;
 }
 
 void PrintPreview(const PreviewResult& preview, const CliOptions& options, const Charset& charset,
@@ -240,6 +266,9 @@ int RunBatch(const CliOptions& options, const Charset& charset, const LocaleText
     Output& output = streams.output;
     if (options.list) {
         return List(host, options, charset, text, output);
+    }
+    if (options.history) {
+        return History(host, options, charset, text, output);
     }
     // With the list on standard input, the question goes to the terminal itself.
     const bool fromStandardInput = options.importFile == kStandardInput;

@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "Usage: kbl-import [START-UP SETTINGS] [OPTIONS] FILE\n"
     "       kbl-import --list [--tag PATTERN] [--output table|csv|json] [START-UP SETTINGS]\n"
     "       kbl-import --undo [--dry-run] [START-UP SETTINGS]\n"
+    "       kbl-import --history [--output table|csv|json] [START-UP SETTINGS]\n"
     "       kbl-import --remove-busy-flag [--force] [START-UP SETTINGS]\n";
 constexpr const char* kDescription =
     "Adds one KOBRAN file area per line of FILE (tag;description;destination;group, or an\n"
@@ -39,8 +40,8 @@ constexpr const char* kClosing =
     "Start-up settings come from the command line, else from the settings file\n"
     "$XDG_CONFIG_HOME/kbl/kbl.ini (~/.config/kbl/kbl.ini), else from the locale.\n"
     "Write -- before a FILE whose name starts with '-'.\n"
-    "Each import that adds areas keeps an undo journal, KBLUNDO.DAT in the KOBRAN directory,\n"
-    "for --undo.\n"
+    "Each import that adds areas is kept in the undo journal, KBLUNDO.DAT in the KOBRAN\n"
+    "directory, with the 15 before it: each --undo takes back the newest one (--history).\n"
     "\n"
     "Exit status: 0 imported, 1 an error was shown, output was lost or --strict wrote nothing,\n"
     "2 usage error, 75 the host was busy (try again later), 141 the output's reader went away,\n"
@@ -230,11 +231,21 @@ void DefineActions(CLI::App& app, CliOptions& c) {
         ->group(kActions);
     AddNamedChoice<OutputForm>(
         app, "--output", kOutputForms, OutputFormName, [&c](OutputForm form) { c.output = form; },
-        "how --list and --dry-run write: a table, or csv or json for programs (table)", kActions);
+        "how --list, --history and --dry-run write: a table, or csv or json for programs (table)",
+        kActions);
     CLI::Option* undo =
         app.add_flag("--undo", c.undo,
                      "take the last import back, if nothing else changed the area database")
             ->excludes(list)
+            ->excludes(strict)
+            ->group(kActions);
+    CLI::Option* history =
+        app.add_flag("--history", c.history,
+                     "list the imports undo can go back through, newest first, and whether "
+                     "each can be undone now")
+            ->excludes(list)
+            ->excludes(undo)
+            ->excludes(dryRun)
             ->excludes(strict)
             ->group(kActions);
     CLI::Option* removeFlag =
@@ -242,6 +253,7 @@ void DefineActions(CLI::App& app, CliOptions& c) {
                      "remove a KOBRAN.BSY that an interrupted import left behind")
             ->excludes(list)
             ->excludes(undo)
+            ->excludes(history)
             ->excludes(dryRun)
             ->excludes(strict)
             ->group(kActions);
@@ -250,9 +262,10 @@ void DefineActions(CLI::App& app, CliOptions& c) {
         ->needs(removeFlag)
         ->group(kActions);
     app.add_flag("--no-journal", c.noJournal,
-                 "keep no undo journal for this import (an older one is removed)")
+                 "add no entry to the undo journal for this import (the older ones stay)")
         ->excludes(list)
         ->excludes(undo)
+        ->excludes(history)
         ->excludes(removeFlag)
         ->group(kActions);
     app.add_option_function<std::string>(
@@ -276,10 +289,10 @@ void DefineActions(CLI::App& app, CliOptions& c) {
 // What --output and --tag go with.
 void CheckOutputChoices(const CliOptions& c) {
     const bool importDryRun = c.dryRun && !c.undo && !c.removeBusyFlag;
-    if (c.output != OutputForm::Table && !c.list && !importDryRun) {
+    if (c.output != OutputForm::Table && !c.list && !c.history && !importDryRun) {
         throw UsageError(std::string(kOutputNeedsListing));
     }
-    if (c.output == OutputForm::Csv && !c.list) {
+    if (c.output == OutputForm::Csv && !c.list && !c.history) {
         throw UsageError(std::string(kDryRunOutputNotCsv));
     }
     if (c.tagPattern && !c.list) {
@@ -338,6 +351,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
     }
     const char* withoutFile = c.list             ? "--list"
                               : c.undo           ? "--undo"
+                              : c.history        ? "--history"
                               : c.removeBusyFlag ? "--remove-busy-flag"
                                                  : nullptr;
     if (withoutFile != nullptr && !files.empty()) {

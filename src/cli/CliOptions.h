@@ -31,10 +31,11 @@ struct CliOptions {
     bool dryRun = false;
     bool strict = false;
     bool undo = false;                     // take the last import back
+    bool history = false;                  // list the undo history
     bool removeBusyFlag = false;           // remove a left-over KOBRAN.BSY
     bool force = false;                    // ... even one another program wrote
     bool noJournal = false;                // write no undo journal for this import
-    OutputForm output = OutputForm::Table; // of --list and --dry-run
+    OutputForm output = OutputForm::Table; // of --list, --history and --dry-run
     std::optional<std::string> tagPattern; // --list shows only the tags it matches (UTF-8)
     StartupOptions startup;                // not read for --help and --version
     std::string fileType;                  // text of the file type list

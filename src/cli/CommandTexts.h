@@ -27,7 +27,7 @@ std::string TakesNoFileText(std::string_view option);
 inline constexpr std::string_view kNoImportFile = "no import file given";
 inline constexpr std::string_view kSeveralImportFiles = "more than one import file given";
 inline constexpr std::string_view kOutputNeedsListing =
-    "--output csv and --output json go with --list or an import's --dry-run";
+    "--output csv and --output json go with --list, --history or an import's --dry-run";
 inline constexpr std::string_view kDryRunOutputNotCsv = "--dry-run writes a table or json, not csv";
 inline constexpr std::string_view kTagNeedsList = "--tag goes with --list";
 inline constexpr std::string_view kCreateDirsNotWithList =

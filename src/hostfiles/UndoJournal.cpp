@@ -92,9 +92,9 @@ void Line(std::string& out, std::string_view key, std::uint64_t value) {
     Line(out, key, std::to_string(value));
 }
 
-// The file type the list was read in (what --filetype auto chose, for such a run), named as
-// --filetype names it.
-std::string_view SetName(TextSet set) {
+} // namespace
+
+std::string_view ListSetName(TextSet set) {
     switch (set) {
     case TextSet::Windows:
         return "windows";
@@ -106,9 +106,11 @@ std::string_view SetName(TextSet set) {
     return "dos";
 }
 
+namespace {
+
 std::optional<TextSet> SetFromName(std::string_view name) {
     for (const TextSet set : {TextSet::Dos, TextSet::Windows, TextSet::Utf8}) {
-        if (SetName(set) == name) {
+        if (ListSetName(set) == name) {
             return set;
         }
     }
@@ -357,7 +359,7 @@ void AppendEntry(std::string& out, const UndoJournal& journal) {
         Line(out, "member", s.member);
     }
     Line(out, "format", s.format);
-    Line(out, "file-type", SetName(s.listSet));
+    Line(out, "file-type", ListSetName(s.listSet));
     Line(out, "ansi-codepage", static_cast<std::uint64_t>(s.codePages.ansi));
     Line(out, "oem-codepage", static_cast<std::uint64_t>(s.codePages.oem));
     if (journal.end) {

@@ -34,6 +34,10 @@ inline constexpr std::string_view kStandardInputList = "-";
 inline constexpr std::string_view kSemicolonFormat = "semicolon";
 inline constexpr std::string_view kJournalFormats[] = {kSemicolonFormat, "echolist", "arealist"};
 
+// The file type a list was read in (what --filetype auto chose, for such a run), named as
+// --filetype names it: "dos", "windows", "utf-8".
+std::string_view ListSetName(TextSet set);
+
 struct JournalStart {
     std::string database;         // the area database's entry in the host directory
     std::uint64_t sizeBefore = 0; // bytes of whole records the import appended behind

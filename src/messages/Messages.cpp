@@ -53,6 +53,8 @@ std::string FailureText(Failure failure, std::string_view detail) {
         return "Cannot delete KBLUNDO.DAT! Please delete the file manually!";
     case Failure::CannotUpdateJournal:
         return "Cannot write KBLUNDO.DAT; the next undo finishes this one.";
+    case Failure::JournalUntrusted:
+        return "KBLUNDO.DAT was changed or not written by KBL; nothing in it can be undone.";
     case Failure::NothingToUndo:
         return "Nothing to undo.";
     case Failure::UndoRefused:
@@ -121,6 +123,8 @@ std::string_view FailureCode(Failure failure) {
         return "cannot-delete-journal";
     case Failure::CannotUpdateJournal:
         return "cannot-update-journal";
+    case Failure::JournalUntrusted:
+        return "journal-untrusted";
     case Failure::NothingToUndo:
         return "nothing-to-undo";
     case Failure::UndoRefused:

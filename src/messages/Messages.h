@@ -37,6 +37,7 @@ enum class Failure {
     CannotWriteJournal,
     CannotDeleteJournal,
     CannotUpdateJournal, // after an undo's cut: the entry stays for the next undo to finish
+    JournalUntrusted,    // what --history finds is no journal this program wrote
     NothingToUndo,
     UndoRefused,      // the database is not as the journal says the import left it
     UndoListFromPipe, // an interrupted import's list came from a pipe: nothing proves its records

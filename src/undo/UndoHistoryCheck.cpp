@@ -125,6 +125,19 @@ std::string_view UndoStateText(UndoState state) {
     return kUndoStateBlocked;
 }
 
+std::string ShownTime(const JournalStart& start) {
+    return start.time.substr(0, 10) + " " + start.time.substr(11, 5);
+}
+
+std::string ShownList(const JournalStart& start) {
+    std::string shown =
+        start.list == kStandardInputList ? std::string(kStandardInputName) : start.list;
+    if (!start.member.empty() && start.member != kStandardInputList) {
+        shown += " [" + start.member + "]";
+    }
+    return shown;
+}
+
 bool Undoable(UndoState state) {
     return state == UndoState::Now || state == UndoState::Later;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,5 +50,11 @@ std::string_view UndoStateCode(UndoState state);
 std::string_view UndoStateText(UndoState state);
 // Whether the state lets an undo take the entry back now or later.
 bool Undoable(UndoState state);
+
+// For people: "2026-12-22 14:03", the time the sysop saw then.
+std::string ShownTime(const JournalStart& start);
+// For people: the list as the journal names it ("standard input" for a pipe), with the file
+// taken from an archive in brackets: "/srv/lists/FILEBONE.ZIP [FILEBONE.NA]".
+std::string ShownList(const JournalStart& start);
 
 } // namespace kbl

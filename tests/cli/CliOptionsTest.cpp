@@ -198,13 +198,17 @@ TEST_F(CliOptionsTest, MalformedCommandLines) {
          "--format arealist needs --dest, e.g. --dest 'C:\\FILES\\%DOSNAME%'"},
         {{"--list", "--output", "xml"}, "--output takes table|csv|json, not 'xml'"},
         {{"--output", "json", "a"},
-         "--output csv and --output json go with --list or an import's --dry-run"},
+         "--output csv and --output json go with --list, --history or an import's --dry-run"},
         {{"--undo", "--dry-run", "--output", "json"},
-         "--output csv and --output json go with --list or an import's --dry-run"},
+         "--output csv and --output json go with --list, --history or an import's --dry-run"},
         {{"--output", "csv", "--dry-run", "a"}, "--dry-run writes a table or json, not csv"},
         {{"--tag", "PC*", "a"}, "--tag goes with --list"},
         {{"--tag", "PC*", "--dry-run", "a"}, "--tag goes with --list"},
         {{"--list", "--create-dirs"}, "--create-dirs goes with an import, not with --list"},
+        {{"--history", "f"}, "--history takes no import file"},
+        {{"--history", "--undo"}, "--undo excludes --history"},
+        {{"--history", "--no-journal"}, "--history excludes --no-journal"},
+        {{"--history", "--tag", "PC*"}, "--tag goes with --list"},
     };
     for (const auto& [args, text] : cases) {
         SCOPED_TRACE(text);
