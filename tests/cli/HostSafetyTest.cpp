@@ -8,6 +8,7 @@
 #include "support/HeldProgram.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "UndoJournal.h"
 
 #include <algorithm>
 #include <csignal>
@@ -51,9 +52,10 @@ public:
     std::string Out() const { return dir / "out"; }
     std::string Err() const { return dir / "err"; }
 
-    // The database of two old areas and an index, as before each run.
+    // The database of two old areas and an index, and no journal, as before each run.
     void Reset() {
         std::filesystem::remove(Flag());
+        std::filesystem::remove(host() + "/KBLUNDO.DAT");
         test::WriteBytes(Db(), original);
         WriteText(Index(), "index");
     }
@@ -730,6 +732,118 @@ TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes)
     EXPECT_EQ(ReadBytes(Db()), original);
     EXPECT_FALSE(Exists(Flag()));
     EXPECT_FALSE(Exists(host() + "/KBLUNDO.DAT"));
+}
+
+// The journal as it says what was imported, its times left out: two runs of the same steps
+// give the same. Nothing when there is none; an untrusted one fails the test.
+std::optional<UndoHistory> JournalShape(const std::string& path) {
+    if (!Exists(path)) {
+        return std::nullopt;
+    }
+    auto history = ParseHistory(ReadText(path));
+    EXPECT_TRUE(history) << ReadText(path);
+    if (history) {
+        for (UndoJournal& entry : history->entries) {
+            entry.start.time.clear();
+        }
+    }
+    return history;
+}
+
+// Killed at each of its system calls on the journal (its reads, the temporary file's create,
+// writes, sync and close, the rename, the directory's sync, a removal), an import or an undo
+// leaves the database and the journal each as they were before the run or after it (an
+// import's journal may hold its first step: the records are not yet there, or not yet
+// named). The undos that follow take every import back to the original bytes.
+TEST_F(HostSafetyTest, AKillAtEveryJournalCallLeavesEachBeforeOrAfter) {
+    const std::string first = dir / "first.txt";
+    const std::string second = dir / "second.txt";
+    WriteText(first, test::AreaList(2, 100));
+    WriteText(second, test::AreaList(2, 200));
+    const std::string journal = host() + "/KBLUNDO.DAT";
+    const auto onJournal = [](const std::string& name) {
+        return name.find("KBLUNDO.") != std::string::npos;
+    };
+    const auto journalCall = [&](const Syscall& call) {
+        if (onJournal(call.File())) {
+            return true; // read, write, fsync or close of the journal or its temporary file
+        }
+        switch (call.number) {
+        case SYS_openat:
+        case SYS_unlinkat:
+        case SYS_renameat:
+        case SYS_renameat2:
+            return onJournal(call.SecondText());
+        case SYS_fsync:
+        case SYS_fdatasync:
+            return call.File() == test::RealPath(host());
+        default:
+            return false;
+        }
+    };
+    const auto run = [&](const std::vector<std::string>& rest) {
+        const auto r = test::RunProgram(KBL_IMPORT_PROGRAM, Args(rest));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    };
+    struct Moment {
+        std::vector<std::uint8_t> db;
+        std::optional<UndoHistory> journal;
+    };
+    const auto now = [&] { return Moment{ReadBytes(Db()), JournalShape(journal)}; };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> before; // the runs that set it up
+        std::vector<std::string> killed;
+    };
+    const Case cases[] = {
+        {"an import", {{"-y", first}}, {"-y", second}},
+        {"an undo", {{"-y", first}, {"-y", second}}, {"--undo", "-y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto setUp = [&] {
+            Reset();
+            for (const auto& args : c.before) {
+                run(args);
+            }
+        };
+        setUp();
+        const Moment before = now();
+        run(c.killed);
+        const Moment after = now();
+        int calls = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(::testing::Message() << "killed at journal call " << n);
+            setUp();
+            auto held = Hold(Args(c.killed), Collect());
+            if (!held) {
+                GTEST_SKIP() << kNoTracing;
+            }
+            int seen = 0;
+            if (!held->RunUntil([&](const Syscall& call) { return journalCall(call) && ++seen == n; })) {
+                EXPECT_EQ(held->Finish(), 0);
+                break;
+            }
+            calls = n;
+            held->Signal(SIGKILL);
+            EXPECT_EQ(held->Finish(), -1);
+            const Moment killed = now();
+            EXPECT_TRUE(killed.db == before.db || killed.db == after.db);
+            std::optional<UndoHistory> firstStep = after.journal;
+            if (firstStep && c.killed.front() == "-y") {
+                firstStep->entries.front().end.reset();
+            }
+            EXPECT_TRUE(killed.journal == before.journal || killed.journal == after.journal ||
+                        killed.journal == firstStep);
+            std::filesystem::remove(Flag()); // what a killed run leaves
+            for (int undo = 0; undo < 3 && Exists(journal); ++undo) {
+                run({"--undo", "-y"});
+            }
+            EXPECT_EQ(ReadBytes(Db()), original);
+            EXPECT_FALSE(Exists(journal));
+        }
+        EXPECT_GT(calls, 3); // the sweep met the journal's steps
+    }
 }
 
 } // namespace

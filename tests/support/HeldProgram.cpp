@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <sys/ptrace.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,29 @@ int ExitCode(int status) {
 std::string Syscall::File() const {
     return firstArgument >= 0 && firstArgument < 65536 ? LinkOf(pid, std::to_string(firstArgument))
                                                        : std::string();
+}
+
+// Read up to each page's end at a time: a read that reaches into an unmapped page fails whole.
+std::string Syscall::SecondText() const {
+    constexpr std::uintptr_t kPage = 4096;
+    std::string text;
+    auto at = static_cast<std::uintptr_t>(secondArgument);
+    while (text.size() < kPage) {
+        char piece[kPage];
+        const std::size_t n = kPage - at % kPage;
+        iovec local{piece, n};
+        iovec remote{reinterpret_cast<void*>(at), n};
+        if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(n)) {
+            return {};
+        }
+        const std::size_t end = std::string_view(piece, n).find('\0');
+        text.append(piece, std::min(end, n));
+        if (end != std::string_view::npos) {
+            return text;
+        }
+        at += n;
+    }
+    return {};
 }
 
 std::string RealPath(const std::string& path) {
@@ -132,7 +157,8 @@ bool HeldProgram::RunUntil(const std::function<bool(const Syscall&)>& when) {
             continue;
         }
         const Syscall call{pid_, static_cast<long>(info.entry.nr),
-                           static_cast<long>(info.entry.args[0])};
+                           static_cast<long>(info.entry.args[0]),
+                           static_cast<long>(info.entry.args[1])};
         if (when(call)) {
             return true;
         }

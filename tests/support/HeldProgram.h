@@ -20,8 +20,12 @@ struct Syscall {
     pid_t pid;
     long number; // SYS_read, SYS_write, SYS_fsync, ...
     long firstArgument;
+    long secondArgument = 0;
     // The file the first argument names when it is a descriptor, else empty.
     std::string File() const;
+    // The text the second argument points to (the name of openat, unlinkat, renameat), read
+    // from the held program; empty when it cannot be read.
+    std::string SecondText() const;
 };
 
 class HeldProgram {
