@@ -16,22 +16,6 @@ constexpr std::size_t kFormatColumns = 9;
 constexpr std::size_t kUndoColumns = 22;
 constexpr std::string_view kGap = "  ";
 
-std::string AreasText(const UndoHistoryRow& row) {
-    return row.areas ? IntToText(static_cast<std::int64_t>(*row.areas)) : std::string("?");
-}
-
-std::uint64_t Directories(const UndoHistoryRow& row) {
-    return row.entry.end ? row.entry.end->directories.size() : 0;
-}
-
-std::string UndoText(const UndoHistoryRow& row) {
-    std::string text(UndoStateText(row.state));
-    if (!row.entry.end) {
-        text += " (interrupted)";
-    }
-    return text;
-}
-
 std::string TableRow(std::string_view time, std::string_view areas, std::string_view dirs,
                      std::string_view format, std::string_view undo, std::string_view list) {
     std::string line = PadToWidth(time, kTimeColumns);
@@ -46,9 +30,8 @@ std::string TableRow(std::string_view time, std::string_view areas, std::string_
 std::string Table(const std::vector<UndoHistoryRow>& rows) {
     std::string out = TableRow("When", "Areas", "Dirs", "Format", "Undo", "List");
     for (const UndoHistoryRow& row : rows) {
-        out += TableRow(ShownTime(row.entry.start), AreasText(row),
-                        IntToText(static_cast<std::int64_t>(Directories(row))),
-                        row.entry.start.format, UndoText(row), ShownList(row.entry.start));
+        const UndoHistoryCells c = CellsOf(row);
+        out += TableRow(c.time, c.areas, c.dirs, c.format, c.undo, c.list);
     }
     return out;
 }
@@ -60,8 +43,8 @@ std::string Csv(const std::vector<UndoHistoryRow>& rows) {
     for (const UndoHistoryRow& row : rows) {
         const JournalStart& s = row.entry.start;
         out += CsvRecord({IntToText(index++), s.time, s.list, s.member, s.format,
-                          ListSetName(s.listSet), row.areas ? AreasText(row) : std::string(),
-                          IntToText(static_cast<std::int64_t>(Directories(row))),
+                          ListSetName(s.listSet), row.areas ? CellsOf(row).areas : std::string(),
+                          IntToText(static_cast<std::int64_t>(DirectoriesMade(row))),
                           row.entry.end ? "false" : "true", UndoStateCode(row.state)});
     }
     return out;
@@ -77,7 +60,7 @@ nlohmann::ordered_json JsonRow(std::int64_t index, const UndoHistoryRow& row) {
     j["format"] = s.format;
     j["file_type"] = ListSetName(s.listSet);
     j["areas_added"] = row.areas ? nlohmann::ordered_json(*row.areas) : nlohmann::ordered_json();
-    j["directories_made"] = Directories(row);
+    j["directories_made"] = DirectoriesMade(row);
     j["interrupted"] = !row.entry.end;
     j["undo"] = UndoStateCode(row.state);
     return j;

@@ -252,6 +252,7 @@ inline constexpr std::string_view kUndoStateCannotRead = "no: the area file cann
 inline constexpr std::string_view kUndoStateListFromPipe =
     "no: interrupted, and its list came from a pipe";
 inline constexpr std::string_view kUndoStateBlocked = "no: a newer import cannot be undone";
+inline constexpr std::string_view kUndoStateInterrupted = " (interrupted)";
 
 // The busy message's detail when another program holds the area database's lock rather than
 // a busy flag being there: its process id and name as far as the system tells (pid 0: it does

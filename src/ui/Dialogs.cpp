@@ -3,6 +3,7 @@
 #include "FromUtf8.h"
 #include "ImportFileDialog.h"
 #include "Messages.h"
+#include "THistoryForm.h"
 #include "TPreviewForm.h"
 #include "WindowTexts.h"
 
@@ -263,6 +264,11 @@ std::optional<QString> QtDialogs::PickHostDirectory(QWidget* parent, const QStri
 
 bool QtDialogs::ShowPreview(QWidget* parent, const PreviewResult& preview) {
     TPreviewForm form(preview, charset_, parent);
+    return form.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::ShowHistory(QWidget* parent, const std::vector<UndoHistoryRow>& rows) {
+    THistoryForm form(rows, parent);
     return form.exec() == QDialog::Accepted;
 }
 

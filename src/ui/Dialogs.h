@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "PreviewResult.h"
 #include "StopRequest.h"
+#include "UndoHistoryCheck.h"
 
 #include <QString>
 #include <optional>
@@ -32,6 +33,8 @@ public:
                                                      const QString& startFolder) = 0;
     // Shows the preview; true when the user asks to start the import.
     virtual bool ShowPreview(QWidget* parent, const PreviewResult& preview) = 0;
+    // Shows the import history, newest first; true when the user asks to undo the newest.
+    virtual bool ShowHistory(QWidget* parent, const std::vector<UndoHistoryRow>& rows) = 0;
     virtual void ShowAbout(QWidget* parent) = 0;
     // F1: the manual page kbl(1).
     virtual void ShowHelp(QWidget* parent) = 0;
@@ -80,6 +83,7 @@ public:
     std::optional<std::string> PickArchiveMember(QWidget* parent,
                                                  const std::vector<std::string>& members) override;
     bool ShowPreview(QWidget* parent, const PreviewResult& preview) override;
+    bool ShowHistory(QWidget* parent, const std::vector<UndoHistoryRow>& rows) override;
     void ShowAbout(QWidget* parent) override;
     // The page as man renders it for a terminal, in a read-only window: this program's own page
     // (beside it when installed, or in the build tree), else whichever kbl(1) man finds.

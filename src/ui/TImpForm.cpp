@@ -19,6 +19,7 @@
 #include "ShortText.h"
 #include "StopSignals.h"
 #include "TPreviewForm.h"
+#include "UndoHistoryCheck.h"
 #include "UndoRun.h"
 #include "WindowStyle.h"
 #include "WindowTexts.h"
@@ -240,6 +241,9 @@ void TImpForm::BuildMenu() {
     previewAction->setObjectName(QStringLiteral("previewAction"));
     undoAction = file->addAction(FromUtf8(kUndoMenuItem), this, &TImpForm::undoActionTriggered);
     undoAction->setObjectName(QStringLiteral("undoAction"));
+    historyAction =
+        file->addAction(FromUtf8(kHistoryMenuItem), this, &TImpForm::historyActionTriggered);
+    historyAction->setObjectName(QStringLiteral("historyAction"));
     // Said as the menu opens, before the item is chosen.
     connect(file, &QMenu::aboutToShow, this, [this] {
         const bool journal = HasUndoJournal(HostDirectory(resolver_, hostPath_));
@@ -733,6 +737,30 @@ void TImpForm::undoActionTriggered() {
     Outcome outcome;
     RunGuarded([&](ImportContext& context) { outcome = UndoRun(context, UndoRequest{}); });
     Ended(outcome);
+}
+
+// Read without the flag, as kbl-import --history reads it; "Undo newest" is the File menu's
+// undo, with its question.
+void TImpForm::historyActionTriggered() {
+    if (running_) {
+        return;
+    }
+    const UndoHistoryCheck check = CheckUndoHistory(HostDirectory(resolver_, hostPath_));
+    if (!check.hostFound) {
+        Report(dialogs_, Failure::HostPathNotFound, charset_.AsWindowText(hostPath_));
+        return;
+    }
+    if (check.status == JournalFile::Status::Untrusted) {
+        Report(dialogs_, Failure::JournalUntrusted);
+        return;
+    }
+    if (check.rows.empty()) {
+        Report(dialogs_, Failure::NothingToUndo);
+        return;
+    }
+    if (dialogs_.ShowHistory(this, check.rows)) {
+        undoActionTriggered();
+    }
 }
 
 // The window has no --force: of a flag another program wrote, a second question asks.

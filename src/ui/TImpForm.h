@@ -70,6 +70,7 @@ public slots:
     void previewActionTriggered();
     void previewButtonClicked();
     void undoActionTriggered();
+    void historyActionTriggered();
     void hostDirectoryActionTriggered();
     void removeBusyFlagActionTriggered();
     void Beenden1Click();
@@ -155,6 +156,7 @@ private:
     QAction* Datenimportieren1 = nullptr;
     QAction* previewAction = nullptr;
     QAction* undoAction = nullptr;
+    QAction* historyAction = nullptr;
     QAction* hostDirectoryAction = nullptr;
     QAction* removeBusyFlagAction = nullptr;
     QAction* areasAction = nullptr;

@@ -59,6 +59,16 @@ std::string WarningListLine(std::int64_t line, std::string_view tag, std::string
 std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas);
 // The File menu's items for undo and for a busy flag left behind.
 inline constexpr std::string_view kUndoMenuItem = "&Undo last import…";
+// The import history: the File menu's item, its window and columns, and its undo button.
+inline constexpr std::string_view kHistoryMenuItem = "Import &history…";
+inline constexpr std::string_view kHistoryTitle = "Import history";
+inline constexpr std::string_view kHistoryWhenColumn = "When";
+inline constexpr std::string_view kHistoryAreasColumn = "Areas";
+inline constexpr std::string_view kHistoryDirsColumn = "Dirs";
+inline constexpr std::string_view kHistoryFormatColumn = "Format";
+inline constexpr std::string_view kHistoryUndoColumn = "Undo";
+inline constexpr std::string_view kHistoryListColumn = "List";
+inline constexpr std::string_view kUndoNewestButton = "Undo newest";
 inline constexpr std::string_view kRemoveBusyFlagMenuItem = "&Remove busy flag…";
 // Choosing the host directory in the window.
 inline constexpr std::string_view kHostDirMenuItem = "Kobran &directory…";

@@ -2,6 +2,7 @@
 
 #include "AreaDatabase.h"
 #include "Messages.h"
+#include "ShortText.h"
 #include "UndoCheck.h"
 
 #include <utility>
@@ -136,6 +137,24 @@ std::string ShownList(const JournalStart& start) {
         shown += " [" + start.member + "]";
     }
     return shown;
+}
+
+std::uint64_t DirectoriesMade(const UndoHistoryRow& row) {
+    return row.entry.end ? row.entry.end->directories.size() : 0;
+}
+
+UndoHistoryCells CellsOf(const UndoHistoryRow& row) {
+    UndoHistoryCells cells;
+    cells.time = ShownTime(row.entry.start);
+    cells.areas = row.areas ? IntToText(static_cast<std::int64_t>(*row.areas)) : "?";
+    cells.dirs = IntToText(static_cast<std::int64_t>(DirectoriesMade(row)));
+    cells.format = row.entry.start.format;
+    cells.undo = UndoStateText(row.state);
+    if (!row.entry.end) {
+        cells.undo += kUndoStateInterrupted;
+    }
+    cells.list = ShownList(row.entry.start);
+    return cells;
 }
 
 bool Undoable(UndoState state) {

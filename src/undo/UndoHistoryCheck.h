@@ -51,6 +51,19 @@ std::string_view UndoStateText(UndoState state);
 // Whether the state lets an undo take the entry back now or later.
 bool Undoable(UndoState state);
 
+// An entry as a row of a table for people, each cell UTF-8 but the list, a file name as the
+// file system has it.
+struct UndoHistoryCells {
+    std::string time;   // "2026-12-22 14:03"
+    std::string areas;  // "12", "?" when unknown
+    std::string dirs;   // "2"
+    std::string format; // "semicolon"
+    std::string undo;   // "yes", "no: …", with " (interrupted)" for an interrupted import
+    std::string list;
+};
+UndoHistoryCells CellsOf(const UndoHistoryRow& row);
+std::uint64_t DirectoriesMade(const UndoHistoryRow& row);
+
 // For people: "2026-12-22 14:03", the time the sysop saw then.
 std::string ShownTime(const JournalStart& start);
 // For people: the list as the journal names it ("standard input" for a pipe), with the file

@@ -7,6 +7,7 @@
 
 #include "Dialogs.h"
 #include "PreviewResult.h"
+#include "THistoryForm.h"
 #include "WindowTexts.h"
 
 #include <QString>
@@ -102,6 +103,21 @@ public:
         details << QString();
         return onPreview && onPreview(parent, preview);
     }
+    // The history shown as its entries' undo states, newest first; answered by undoNewest, as
+    // the window would only while its button is enabled.
+    bool ShowHistory(QWidget*, const std::vector<UndoHistoryRow>& rows) override {
+        QStringList states;
+        for (const UndoHistoryRow& row : rows) {
+            states << QString::fromUtf8(UndoStateCode(row.state).data(),
+                                        static_cast<qsizetype>(UndoStateCode(row.state).size()));
+        }
+        shown << "History: " + states.join(QStringLiteral(", "));
+        details << QString();
+        histories.push_back(rows);
+        return undoNewest && ui::CanUndoNewest(rows);
+    }
+    std::vector<std::vector<UndoHistoryRow>> histories;
+    bool undoNewest = false;
     void ShowAbout(QWidget*) override { ++abouts; }
     void ShowHelp(QWidget*) override { ++helps; }
     Speaker Who() const override { return Speaker::Window; }

@@ -10,6 +10,7 @@
 #include "QtSettingsPlace.h"
 #include "StartupOptions.h"
 #include "TFlowForm.h"
+#include "THistoryForm.h"
 #include "TPreviewForm.h"
 #include "WindowTexts.h"
 #include "support/ExpectedRecord.h"
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
@@ -555,6 +557,99 @@ private slots:
         QTest::mouseClick(Child<QToolButton>(*form, "previewButton"), Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 1);
         QVERIFY(dialogs->shown.front().startsWith("Error: Importfile: "));
+    }
+
+    // File › Import history shows what undo could take back; "Undo newest" goes through the
+    // undo's question, whose Enter answers No.
+    void importHistoryThroughTheDialogs() {
+        const std::string db = dir->str() + "/FAREAS.KBN";
+        test::WriteBytes(db, {});
+        QCOMPARE(Child<QAction>(*form, "historyAction")->text(), QString("Import &history…"));
+        Child<QAction>(*form, "historyAction")->trigger();
+        QCOMPARE(dialogs->shown, QStringList{"Information: Nothing to undo."});
+        for (const char* list : {"pcutil;;;\r\n", "pcgames;;;\r\nnodelist;;;\r\n"}) {
+            Child<QLineEdit>(*form, "E_ImportFile")->setText(Q(ListFile(list)));
+            dialogs->answers = {true};
+            Child<QAction>(*form, "Datenimportieren1")->trigger();
+        }
+        QCOMPARE(test::ReadBytes(db).size(), std::size_t{3 * 2535});
+        struct Step {
+            bool undoNewest;
+            std::deque<bool> answers; // to the undo's question
+            QStringList shown;
+            std::size_t records; // afterwards
+        };
+        const QString question = "Question: Remove the 2 areas added on ";
+        const Step steps[] = {
+            {false, {}, {"History: now, later"}, 3},
+            {true, {false}, {"History: now, later", question}, 3},
+            {true, {true}, {"History: now, later", question,
+                            "Information: Undo complete. Removed areas: 2"}, 1},
+        };
+        for (const Step& step : steps) {
+            dialogs->shown.clear();
+            dialogs->undoNewest = step.undoNewest;
+            dialogs->answers = step.answers;
+            Child<QAction>(*form, "historyAction")->trigger();
+            QCOMPARE(dialogs->shown.size(), step.shown.size());
+            for (qsizetype i = 0; i < step.shown.size(); ++i) {
+                QVERIFY2(dialogs->shown[i].startsWith(step.shown[i]), qPrintable(dialogs->shown[i]));
+            }
+            if (!step.answers.empty()) {
+                QCOMPARE(dialogs->presets.back(), DefaultAnswer::No);
+            }
+            QCOMPARE(test::ReadBytes(db).size(), step.records * 2535);
+        }
+        // Changed since: listed with its reason, and nothing to undo now.
+        auto bytes = test::ReadBytes(db);
+        bytes[40] ^= 1;
+        test::WriteBytes(db, bytes);
+        dialogs->shown.clear();
+        dialogs->undoNewest = true;
+        Child<QAction>(*form, "historyAction")->trigger();
+        QCOMPARE(dialogs->shown, QStringList{"History: changed"});
+        QCOMPARE(test::ReadBytes(db), bytes);
+        dialogs->undoNewest = false;
+    }
+
+    // The window itself: a row per entry, and "Undo newest" only while one can be undone now.
+    void historyWindowShowsTheRowsAndOffersUndoOnlyWhenItCan() {
+        UndoHistoryRow row;
+        row.entry.start.time = "2026-12-22T14:03:05+01:00";
+        row.entry.start.list = "/srv/lists/areas.txt";
+        row.entry.end.emplace();
+        row.entry.end->directories = {"/srv/c/FILES/A"};
+        row.areas = 12;
+        row.state = UndoState::Now;
+        UndoHistoryRow older = row;
+        older.entry.end.reset();
+        older.areas.reset();
+        older.state = UndoState::Changed;
+        struct Case {
+            std::vector<UndoHistoryRow> rows;
+            bool undoEnabled;
+        };
+        const Case cases[] = {{{row, older}, true}, {{older}, false}};
+        for (const Case& c : cases) {
+            THistoryForm window(c.rows);
+            const auto* table = Child<QTableWidget>(window, "historyTable");
+            QCOMPARE(table->rowCount(), static_cast<int>(c.rows.size()));
+            QCOMPARE(Child<QPushButton>(window, "undoNewestButton")->isEnabled(), c.undoEnabled);
+        }
+        THistoryForm window({row, older});
+        const auto* table = Child<QTableWidget>(window, "historyTable");
+        QStringList first;
+        QStringList second;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            first << table->item(0, column)->text();
+            second << table->item(1, column)->text();
+        }
+        QCOMPARE(first, (QStringList{"2026-12-22 14:03", "12", "1", "semicolon", "yes",
+                                     "/srv/lists/areas.txt"}));
+        QCOMPARE(second, (QStringList{"2026-12-22 14:03", "?", "0", "semicolon",
+                                      "no: the area file has changed since this import "
+                                      "(interrupted)",
+                                      "/srv/lists/areas.txt"}));
     }
 
     void undoAndFlagRemovalThroughTheDialogs() {
