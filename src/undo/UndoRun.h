@@ -1,10 +1,11 @@
 #pragma once
 
-// Undo of the last import: the database cut back to its size before that import, once it is
-// proven that nothing else changed (see UndoCheck). It asks first, naming what goes; the proof
-// is made under the busy flag before the question and again, with the database locked, before
-// the cut. Afterwards the directories the import made that are still empty, the area index and
-// the journal go: there is nothing more to undo.
+// Undo of the newest import the journal keeps: the database cut back to its size before that
+// import, once it is proven that nothing else changed (see UndoCheck). It asks first, naming
+// what goes; the proof is made under the busy flag before the question and again, with the
+// database locked, before the cut. Afterwards the directories the import made that are still
+// empty and the area index go, and the journal keeps the imports before it (none left: it goes
+// too), for the next undo.
 
 #include "ImportContext.h"
 

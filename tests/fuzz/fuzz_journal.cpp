@@ -1,7 +1,8 @@
-// The undo journal's reader on arbitrary bytes. A journal it trusts is exactly what the writer
-// makes of it (every byte accounted for, LF or CR LF), reads back the same in either line end,
-// holds only what an import can have written, and is never read from a cut copy: the last line
-// without its end, or the finished step short of its last lines.
+// The undo journal's reader on arbitrary bytes, as one journal and as a history. A journal it
+// trusts is exactly what the writer makes of it (every byte accounted for, LF or CR LF), reads
+// back the same in either line end, holds only what an import can have written, and is never
+// read from a cut copy: the last line without its end, or the finished step short of its last
+// lines.
 
 #include "RecordFormat.h"
 #include "UndoJournal.h"
@@ -81,10 +82,36 @@ void CheckCuts(const kbl::UndoJournal& j, const std::string& text) {
     }
 }
 
+// A trusted history is what the writer makes of it, of 1 to 16 entries each in its shape; one of
+// a single entry is the journal of one.
+void CheckHistory(std::string_view text) {
+    const auto history = kbl::ParseHistory(text);
+    if (!history) {
+        return;
+    }
+    const std::string written = kbl::FormatHistory(*history);
+    if (written != WithLineFeeds(text)) {
+        throw std::logic_error("a trusted history is not what the writer makes of it");
+    }
+    if (kbl::ParseHistory(WithCrLf(written)) != history) {
+        throw std::logic_error("a history written anew does not read the same");
+    }
+    if (history->entries.empty() || history->entries.size() > kbl::kHistoryEntries) {
+        throw std::logic_error("a trusted history of no entry, or of too many");
+    }
+    for (const kbl::UndoJournal& entry : history->entries) {
+        CheckFits(entry);
+    }
+    if ((history->entries.size() == 1) != kbl::ParseJournal(text).has_value()) {
+        throw std::logic_error("a history of one entry is not read as its journal");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckHistory(text);
     const auto journal = kbl::ParseJournal(text);
     if (!journal) {
         return 0;
