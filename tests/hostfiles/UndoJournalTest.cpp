@@ -132,6 +132,58 @@ TEST(UndoJournalTest, AnythingItWouldNotHaveWrittenIsNotTrusted) {
     }
 }
 
+// Entries newest first, each as a journal of its own says it; one entry is the journal earlier
+// versions wrote, byte for byte, so that they still read it.
+TEST(UndoJournalTest, AHistoryReadsBackAsWrittenAndOneEntryIsAJournal) {
+    UndoJournal older = Finished();
+    older.start.sizeBefore = 0;
+    older.end->sizeAfter = 2 * 2535;
+    older.end->tags = {"OLD1", "OLD2"};
+    UndoJournal interrupted = Finished();
+    interrupted.end.reset();
+    for (const UndoHistory& history :
+         {UndoHistory{{Finished()}}, UndoHistory{{Finished(), older}},
+          UndoHistory{{interrupted, Finished(), older}},
+          UndoHistory{std::vector<UndoJournal>(kHistoryEntries, older)}}) {
+        const std::string text = FormatHistory(history);
+        EXPECT_EQ(ParseHistory(text), history) << text;
+        EXPECT_EQ(ParseJournal(text).has_value(), history.entries.size() == 1);
+    }
+    const std::string one = FormatJournal(Finished());
+    EXPECT_EQ(FormatHistory(UndoHistory{{Finished()}}), one);
+    EXPECT_EQ(one.rfind("# KBL undo journal: what the last import added to the area database.\n"
+                        "# kbl-import --undo takes it back. Do not edit: a changed journal is not "
+                        "trusted.\njournal=1\n",
+                        0),
+              0u);
+}
+
+TEST(UndoJournalTest, AHistoryItWouldNotHaveWrittenIsNotTrusted) {
+    UndoJournal older = Finished();
+    older.end->tags = {"OLD1", "OLD2", "OLD3"};
+    const std::string two = FormatHistory(UndoHistory{{Finished(), older}});
+    const std::string one = FormatJournal(Finished());
+    const std::string header = one.substr(0, one.find("journal=1"));
+    const std::string second = two.substr(two.rfind("journal=1"));
+    const std::pair<const char*, std::string> cases[] = {
+        {"two entries under the one-entry header", header + two.substr(two.find("journal=1"))},
+        {"one entry under the history's header", two.substr(0, two.find("journal=1")) +
+                                                     one.substr(one.find("journal=1"))},
+        {"the last entry cut short", two.substr(0, two.size() - 1)},
+        {"the last entry cut at a line", two.substr(0, two.rfind("tag=OLD3"))},
+        {"a comment between entries", two.substr(0, two.rfind("journal=1")) + "# x\n" + second},
+        {"seventeen entries", FormatHistory(UndoHistory{
+                                  std::vector<UndoJournal>(kHistoryEntries, Finished())}) +
+                                  second},
+        {"an entry of another version",
+         two.substr(0, two.rfind("journal=1")) + "journal=2" + second.substr(9)},
+    };
+    for (const auto& [why, text] : cases) {
+        SCOPED_TRACE(why);
+        EXPECT_FALSE(ParseHistory(text).has_value()) << text;
+    }
+}
+
 class JournalFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
