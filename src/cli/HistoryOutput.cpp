@@ -72,7 +72,8 @@ std::string Json(const std::vector<UndoHistoryRow>& rows) {
     std::int64_t index = 0;
     for (const UndoHistoryRow& row : rows) {
         out += index == 0 ? "\n" : ",\n";
-        out += JsonRow(index, row).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        out += JsonRow(index, row)
+                   .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         ++index;
     }
     return out + (rows.empty() ? "]}\n" : "\n]}\n");

@@ -55,7 +55,7 @@ private:
     bool keep_;
     std::optional<JournalStart> list_;
     UndoJournal journal_;
-    UndoHistory older_; // the entries before this import
+    UndoHistory older_;    // the entries before this import
     bool started_ = false; // the first step is on the disk
     bool gaveUp_ = false;
     bool touched_ = false;                // BeforeFirstAppend was called

@@ -40,9 +40,9 @@ THistoryForm::THistoryForm(const std::vector<UndoHistoryRow>& rows, QWidget* par
     historyTable = new QTableWidget(static_cast<int>(rows.size()), 6, this);
     historyTable->setObjectName(QStringLiteral("historyTable"));
     historyTable->setHorizontalHeaderLabels(
-        {FromUtf8(kHistoryWhenColumn), FromUtf8(kHistoryAreasColumn),
-         FromUtf8(kHistoryDirsColumn), FromUtf8(kHistoryFormatColumn),
-         FromUtf8(kHistoryUndoColumn), FromUtf8(kHistoryListColumn)});
+        {FromUtf8(kHistoryWhenColumn), FromUtf8(kHistoryAreasColumn), FromUtf8(kHistoryDirsColumn),
+         FromUtf8(kHistoryFormatColumn), FromUtf8(kHistoryUndoColumn),
+         FromUtf8(kHistoryListColumn)});
     historyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     historyTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     historyTable->verticalHeader()->hide();

@@ -247,8 +247,8 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
     RemoveAreaIndex(files, held.boxes);
     const UndoHistory rest = Rest(history, index);
     if (!WriteHistory(files, rest)) {
-        Report(held.boxes, rest.entries.empty() ? Failure::CannotDeleteJournal
-                                                : Failure::CannotUpdateJournal);
+        Report(held.boxes,
+               rest.entries.empty() ? Failure::CannotDeleteJournal : Failure::CannotUpdateJournal);
     }
     (void)database->Close(); // synced: nothing to lose
     return plan->tags.size();
@@ -257,8 +257,8 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
 // An undo stopped after its cut (killed, or its sync failed): the directories, the index and
 // the journal are what is left of it.
 void FinishCutUndo(ImportContext& context, const OpenedHostDirectory& files,
-                   const UndoHistory& history, std::size_t index, const UndoPlan& plan,
-                   bool dryRun, Outcome& outcome) {
+                   const UndoHistory& history, std::size_t index, const UndoPlan& plan, bool dryRun,
+                   Outcome& outcome) {
     if (dryRun) {
         context.boxes.Information(std::string(kUndoWouldFinish));
         outcome.NoteDone();
@@ -292,8 +292,8 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
     }
     // Proven under the flag, then asked with the flag given back: nobody waits on an answer.
     Chosen chosen;
-    (void)WhileHoldingFlag(context, *files,
-                           [&](ImportContext& held) { chosen = Choose(held, *files, read.history); });
+    (void)WhileHoldingFlag(
+        context, *files, [&](ImportContext& held) { chosen = Choose(held, *files, read.history); });
     outcome.NoteStop(context.stop.Signal());
     if (outcome.stopSignal() != 0) {
         context.boxes.Remark(std::string(kUndoInterrupted));
@@ -310,8 +310,7 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
     const auto& plan = chosen.plan;
     if (plan->alreadyCut) {
         // What the sysop agreed to last time is done already; the rest follows without asking.
-        FinishCutUndo(context, *files, read.history, chosen.index, *plan, request.dryRun,
-                      outcome);
+        FinishCutUndo(context, *files, read.history, chosen.index, *plan, request.dryRun, outcome);
         return;
     }
     const Said said = Describe(context, *files, journal, *plan, request.dryRun);

@@ -23,8 +23,8 @@ enum class Step { Import, FailedImport, HostEdit, Undo, UndoRefused, NothingToUn
 class HistoryOutputTest : public ::testing::Test {
 public:
     std::vector<std::string> Args(std::vector<std::string> rest) const {
-        std::vector<std::string> args{"--host-dir", dir.str(), "--oem-codepage", "437",
-                                      "--ansi-codepage", "1252"};
+        std::vector<std::string> args{"--host-dir", dir.str(),         "--oem-codepage",
+                                      "437",        "--ansi-codepage", "1252"};
         args.insert(args.end(), rest.begin(), rest.end());
         return args;
     }
@@ -50,8 +50,8 @@ public:
             test::StartOptions limited;
             limited.fileSizeLimit = std::filesystem::file_size(Db());
             limited.errPath = dir / "failed.err";
-            EXPECT_EQ(test::WaitProgram(test::StartProgram(KBL_IMPORT_PROGRAM,
-                                                           Args({"-y", list}), limited)),
+            EXPECT_EQ(test::WaitProgram(
+                          test::StartProgram(KBL_IMPORT_PROGRAM, Args({"-y", list}), limited)),
                       1)
                 << test::ReadText(dir / "failed.err");
             break;
@@ -179,8 +179,8 @@ TEST_F(HistoryOutputTest, TheTableShowsWhenWhatAndWhyNot) {
               "      2      0  semicolon  yes                     " + (dir / "list2.txt"))
         << rows;
     EXPECT_EQ(rows.substr(second + 16), "      2      0  semicolon  no: the area file has "
-                                         "changed since this import  " +
-                                             (dir / "list1.txt") + "\n");
+                                        "changed since this import  " +
+                                            (dir / "list1.txt") + "\n");
 
     WriteText(dir / "KBLUNDO.DAT", test::ReadText(dir / "KBLUNDO.DAT") + "x=1\n");
     const auto untrusted = Run({"--history"});

@@ -3,12 +3,12 @@
 // a flag deleted under a run, a host directory renamed under it. Each moment is exact: the
 // program is held at the system call that makes it (HeldProgram).
 
+#include "UndoJournal.h"
 #include "support/AreaList.h"
 #include "support/ExpectedRecord.h"
 #include "support/HeldProgram.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
-#include "UndoJournal.h"
 
 #include <algorithm>
 #include <csignal>
@@ -820,7 +820,8 @@ TEST_F(HostSafetyTest, AKillAtEveryJournalCallLeavesEachBeforeOrAfter) {
                 GTEST_SKIP() << kNoTracing;
             }
             int seen = 0;
-            if (!held->RunUntil([&](const Syscall& call) { return journalCall(call) && ++seen == n; })) {
+            if (!held->RunUntil(
+                    [&](const Syscall& call) { return journalCall(call) && ++seen == n; })) {
                 EXPECT_EQ(held->Finish(), 0);
                 break;
             }

@@ -167,14 +167,14 @@ TEST(UndoJournalTest, AHistoryItWouldNotHaveWrittenIsNotTrusted) {
     const std::string second = two.substr(two.rfind("journal=1"));
     const std::pair<const char*, std::string> cases[] = {
         {"two entries under the one-entry header", header + two.substr(two.find("journal=1"))},
-        {"one entry under the history's header", two.substr(0, two.find("journal=1")) +
-                                                     one.substr(one.find("journal=1"))},
+        {"one entry under the history's header",
+         two.substr(0, two.find("journal=1")) + one.substr(one.find("journal=1"))},
         {"the last entry cut short", two.substr(0, two.size() - 1)},
         {"the last entry cut at a line", two.substr(0, two.rfind("tag=OLD3"))},
         {"a comment between entries", two.substr(0, two.rfind("journal=1")) + "# x\n" + second},
-        {"seventeen entries", FormatHistory(UndoHistory{
-                                  std::vector<UndoJournal>(kHistoryEntries, Finished())}) +
-                                  second},
+        {"seventeen entries",
+         FormatHistory(UndoHistory{std::vector<UndoJournal>(kHistoryEntries, Finished())}) +
+             second},
         {"an entry of another version",
          two.substr(0, two.rfind("journal=1")) + "journal=2" + second.substr(9)},
     };

@@ -32,9 +32,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 #include <deque>
@@ -583,8 +583,10 @@ private slots:
         const Step steps[] = {
             {false, {}, {"History: now, later"}, 3},
             {true, {false}, {"History: now, later", question}, 3},
-            {true, {true}, {"History: now, later", question,
-                            "Information: Undo complete. Removed areas: 2"}, 1},
+            {true,
+             {true},
+             {"History: now, later", question, "Information: Undo complete. Removed areas: 2"},
+             1},
         };
         for (const Step& step : steps) {
             dialogs->shown.clear();
@@ -593,7 +595,8 @@ private slots:
             Child<QAction>(*form, "historyAction")->trigger();
             QCOMPARE(dialogs->shown.size(), step.shown.size());
             for (qsizetype i = 0; i < step.shown.size(); ++i) {
-                QVERIFY2(dialogs->shown[i].startsWith(step.shown[i]), qPrintable(dialogs->shown[i]));
+                QVERIFY2(dialogs->shown[i].startsWith(step.shown[i]),
+                         qPrintable(dialogs->shown[i]));
             }
             if (!step.answers.empty()) {
                 QCOMPARE(dialogs->presets.back(), DefaultAnswer::No);

@@ -1,6 +1,5 @@
-#include "UndoHistoryCheck.h"
-
 #include "ImportRun.h"
+#include "UndoHistoryCheck.h"
 #include "UndoJournal.h"
 #include "UndoRun.h"
 #include "support/AreaList.h"
@@ -105,7 +104,9 @@ TEST_F(UndoHistoryTest, SequencesEndAsTheHistorySays) {
          {Import, HostEdit, Import, Undo, UndoRefused},
          {Changed},
          4},
-        {"an edit after the last import blocks all", {Import, Import, HostEdit}, {Changed, Blocked},
+        {"an edit after the last import blocks all",
+         {Import, Import, HostEdit},
+         {Changed, Blocked},
          6},
         {"an import without a journal blocks the older",
          {Import, NoJournal, UndoRefused},
