@@ -162,5 +162,32 @@ TEST_F(UndoHistoryTest, AnEntryThatWroteNothingIsPassedBy) {
     EXPECT_FALSE(Exists(f.Path("KBLUNDO.DAT")));
 }
 
+// The history cannot be written after the cut: said, and the entry stays for the next undo,
+// which finishes without asking and leaves the import before it.
+TEST_F(UndoHistoryTest, AHistoryNotRewrittenAfterTheCutIsFinishedByTheNextUndo) {
+    Do(Step::Import);
+    Do(Step::Import);
+    f.boxes.shown.clear();
+    f.fs.faults.pathContains = "KBLUNDO";
+    f.fs.faults.failRename = true;
+    EXPECT_FALSE(UndoRun(f.context, UndoRequest{}).Succeeded());
+    f.fs.faults = {};
+    ASSERT_EQ(f.boxes.shown.size(), 3u);
+    EXPECT_EQ(f.boxes.shown[0].rfind("Question: Remove the 2 areas", 0), 0u);
+    EXPECT_EQ(f.boxes.shown[1],
+              "Error: Cannot write KBLUNDO.DAT; the next undo finishes this one.");
+    EXPECT_EQ(f.boxes.shown[2], "Information: Undo complete. Removed areas: 2");
+    EXPECT_EQ(f.RecordCount(), 4u);
+    EXPECT_EQ(History(), (States{UndoState::Now, UndoState::Later}));
+    f.boxes.shown.clear();
+    EXPECT_TRUE(UndoRun(f.context, UndoRequest{}).Succeeded());
+    EXPECT_EQ(f.boxes.shown, std::vector<std::string>{"Information: Undo complete. Removed areas: "
+                                                      "0 (the areas were already removed; the "
+                                                      "rest is done now)."});
+    EXPECT_EQ(History(), States{UndoState::Now});
+    Do(Step::Undo);
+    EXPECT_EQ(f.RecordCount(), 2u);
+}
+
 } // namespace
 } // namespace kbl
