@@ -4,6 +4,7 @@
 #include "DisplayWidth.h"
 #include "ShortText.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace kbl::cli {
@@ -13,25 +14,32 @@ namespace {
 constexpr std::size_t kTimeColumns = 16;
 constexpr std::size_t kCountColumns = 5;
 constexpr std::size_t kFormatColumns = 9;
-constexpr std::size_t kUndoColumns = 22;
 constexpr std::string_view kGap = "  ";
 
 std::string TableRow(std::string_view time, std::string_view areas, std::string_view dirs,
-                     std::string_view format, std::string_view undo, std::string_view list) {
+                     std::string_view format, std::string_view undo, std::size_t undoColumns,
+                     std::string_view list) {
     std::string line = PadToWidth(time, kTimeColumns);
     line.append(kGap).append(PadToWidth(areas, kCountColumns, Align::Right));
     line.append(kGap).append(PadToWidth(dirs, kCountColumns, Align::Right));
     line.append(kGap).append(PadToWidth(format, kFormatColumns));
-    line.append(kGap).append(PadToWidth(undo, kUndoColumns));
+    line.append(kGap).append(PadToWidth(undo, undoColumns));
     line.append(kGap).append(list);
     return line + "\n";
 }
 
+// The Undo column as wide as its longest text, so that the lists line up whatever it says.
 std::string Table(const std::vector<UndoHistoryRow>& rows) {
-    std::string out = TableRow("When", "Areas", "Dirs", "Format", "Undo", "List");
+    constexpr std::string_view kUndoHead = "Undo";
+    std::vector<UndoHistoryCells> cells;
+    std::size_t undoColumns = kUndoHead.size();
     for (const UndoHistoryRow& row : rows) {
-        const UndoHistoryCells c = CellsOf(row);
-        out += TableRow(c.time, c.areas, c.dirs, c.format, c.undo, c.list);
+        cells.push_back(CellsOf(row));
+        undoColumns = std::max(undoColumns, DisplayWidth(cells.back().undo));
+    }
+    std::string out = TableRow("When", "Areas", "Dirs", "Format", kUndoHead, undoColumns, "List");
+    for (const UndoHistoryCells& c : cells) {
+        out += TableRow(c.time, c.areas, c.dirs, c.format, c.undo, undoColumns, c.list);
     }
     return out;
 }

@@ -170,17 +170,17 @@ TEST_F(HistoryOutputTest, TheTableShowsWhenWhatAndWhyNot) {
     Do(Step::Import);
     const auto r = Run({"--history"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string head =
-        "When              Areas   Dirs  Format     Undo                    List\n";
-    ASSERT_EQ(r.out.rfind(head, 0), 0u) << r.out;
-    const std::string rows = r.out.substr(head.size());
-    const std::size_t second = rows.find('\n') + 1;
-    EXPECT_EQ(rows.substr(16, rows.find('\n') - 16),
-              "      2      0  semicolon  yes                     " + (dir / "list2.txt"))
-        << rows;
-    EXPECT_EQ(rows.substr(second + 16), "      2      0  semicolon  no: the area file has "
-                                        "changed since this import  " +
-                                            (dir / "list1.txt") + "\n");
+    // The Undo column is as wide as its longest text.
+    const std::string changed = "no: the area file has changed since this import";
+    const std::string pad(changed.size() - 3, ' ');
+    std::string table = r.out;
+    for (std::size_t at = table.find('\n') + 1; at < table.size(); at = table.find('\n', at) + 1) {
+        table.replace(at, 16, "YYYY-MM-DD hh:mm"); // the time of each import
+    }
+    EXPECT_EQ(table, "When              Areas   Dirs  Format     Undo" + pad + " List\n" +
+                         "YYYY-MM-DD hh:mm      2      0  semicolon  yes" + pad + "  " +
+                         (dir / "list2.txt") + "\nYYYY-MM-DD hh:mm      2      0  semicolon  " +
+                         changed + "  " + (dir / "list1.txt") + "\n");
 
     WriteText(dir / "KBLUNDO.DAT", test::ReadText(dir / "KBLUNDO.DAT") + "x=1\n");
     const auto untrusted = Run({"--history"});
