@@ -148,6 +148,9 @@ class DesktopTest : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setQuitOnLastWindowClosed(false); // the tests close windows and go on
+        // The programs started here must neither read nor change the settings file of whoever
+        // runs the tests (the recent lists are saved after every import).
+        qputenv("XDG_CONFIG_HOME", "/nonexistent/kbl-tests");
     }
     void init() {
         dir = std::make_unique<test::TempDir>();
