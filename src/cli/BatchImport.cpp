@@ -228,7 +228,7 @@ int Import(const CliOptions& options, const Charset& charset, bool fromStandardI
     }
     // Of the lines whose records reached the file: after a failed write, not those behind it.
     const std::int64_t warnings = outcome.preview.WarningsUpTo(outcome.pass.linesCounted);
-    if (outcome.pass.summaryShown && outcome.previewed && warnings > 0) {
+    if (outcome.pass.summaryShown && warnings > 0) {
         boxes.Remark(WarningsAfterImportText(warnings));
     }
     // The records are in, but areas without their directories still need the sysop: a cron

@@ -176,11 +176,22 @@ void AreaDatabase::Remember(std::string_view tag) {
     tags_.Insert(Key(tag));
 }
 
+Lookup AreaDatabase::FindOrRemember(std::string_view tag) {
+    return tags_.Insert(Key(tag)) ? Lookup::New : Lookup::Exists;
+}
+
 DbStatus AreaDatabase::Append(const AreaRecord& record) {
     if (!file_ || failed_) {
         return DbStatus::WriteFailed;
     }
     Remember(record.Tag());
+    return AppendRemembered(record);
+}
+
+DbStatus AreaDatabase::AppendRemembered(const AreaRecord& record) {
+    if (!file_ || failed_) {
+        return DbStatus::WriteFailed;
+    }
     pending_.insert(pending_.end(), record.bytes().begin(), record.bytes().end());
     if (pending_.size() >= kRecordsPerWrite * record::kSize) {
         return Flush();

@@ -91,6 +91,11 @@ public:
     // Queues the record behind the last whole one; writes whenever the queue is full. After a
     // WriteFailed the file ends on a whole record and nothing more is appended.
     DbStatus Append(const AreaRecord& record);
+    // Find and, for a new tag, Remember in one step, the tag upper-cased and hashed once; the
+    // record of a tag it answered New for goes in with AppendRemembered.
+    Lookup FindOrRemember(std::string_view tag);
+    // Append for a record whose tag FindOrRemember has remembered already.
+    DbStatus AppendRemembered(const AreaRecord& record);
 
     // Writes what is queued, syncs the file when anything was appended, and closes it. A failure
     // there is WriteFailed, with the file cut back to whole records; Changed when another

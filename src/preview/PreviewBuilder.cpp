@@ -256,6 +256,16 @@ void PreviewBuilder::AddComment(LineMarks marks) {
     EndLine(LineStatus::Comment, 0, {}, {}, {}, {}, 0);
 }
 
+void PreviewBuilder::AddSkipped(std::string_view text, LineMarks marks) {
+    // Only echo and area lists have lines that are skipped without being blank; a line of
+    // nothing but spaces and tabs is no comment either.
+    if (text.find_first_not_of(" \t") == std::string_view::npos) {
+        AddBlank(marks);
+    } else {
+        AddComment(marks);
+    }
+}
+
 void PreviewBuilder::AddBad(std::string_view text, LineMarks marks, const AreaLine& area) {
     StartLine(marks);
     FillTag(area, fileSet_, charset_, tag_); // as it would be stored, in the DOS set
@@ -291,12 +301,8 @@ void PreviewBuilder::AddArea(const AreaLine& area, LineMarks marks) {
     const LineStatus status = Look(tag_.stored, duplicateOf);
     AddFillWarnings(tag_, WarningField::Tag);
     if (status != LineStatus::New) {
-        // Nothing of it is stored: the tag alone decided.
-        EndLine(status, duplicateOf, keepRows_ ? tag_.stored : std::string_view{}, {}, {}, {}, 0);
+        EndLookedUp(status, duplicateOf, tag_.stored);
         return;
-    }
-    if (tag_.stored.empty()) {
-        Push({WarningCode::TagEmpty, WarningField::Tag});
     }
     FillDesc(area, options_, fileSet_, charset_, desc_);
     // Names are made only for the areas an import adds, as it makes them.
@@ -304,20 +310,45 @@ void PreviewBuilder::AddArea(const AreaLine& area, LineMarks marks) {
     if (directories_ != nullptr) {
         directories_->Add(dest_.stored, newAreas_);
     }
-    ++newAreas_;
     const std::string_view group = kbl::GroupText(area, options_, group_);
-    const auto number = TextToInt(group);
+    EndNew(area, tag_, desc_, dest_, group, TextToInt(group));
+}
+
+void PreviewBuilder::AddImported(const AreaLine& area, LineMarks marks, bool isNew,
+                                 const RecordBuilder& built) {
+    StartLine(marks);
+    AddFillWarnings(built.tag(), WarningField::Tag);
+    if (!isNew) {
+        EndLookedUp(LineStatus::Existing, 0, built.tag().stored);
+        return;
+    }
+    EndNew(area, built.tag(), built.desc(), built.dest(), built.groupText(), built.groupNumber());
+}
+
+void PreviewBuilder::EndLookedUp(LineStatus status, std::int64_t duplicateOf,
+                                 std::string_view tag) {
+    // Nothing of it is stored: the tag alone decided.
+    EndLine(status, duplicateOf, keepRows_ ? tag : std::string_view{}, {}, {}, {}, 0);
+}
+
+void PreviewBuilder::EndNew(const AreaLine& area, const TextFill& tag, const TextFill& desc,
+                            const TextFill& dest, std::string_view group,
+                            std::optional<std::int32_t> number) {
+    if (tag.stored.empty()) {
+        Push({WarningCode::TagEmpty, WarningField::Tag});
+    }
+    ++newAreas_;
     if (!options_.CB_OverwriteDesc) {
-        AddFillWarnings(desc_, WarningField::Desc);
+        AddFillWarnings(desc, WarningField::Desc);
     }
     if (!options_.CB_OverwriteDest) {
-        AddFillWarnings(dest_, WarningField::Dest);
-        AddDestWarnings(dest_.stored, WarningField::Dest);
-    } else if (destinations_ != nullptr) {
-        if (dest_.cut) {
+        AddFillWarnings(dest, WarningField::Dest);
+        AddDestWarnings(dest.stored, WarningField::Dest);
+    } else if (destinations_ != nullptr || madeDestinations_) {
+        if (dest.cut) {
             Push({WarningCode::DestCut, WarningField::Dest});
         }
-        AddDestWarnings(dest_.stored, WarningField::Dest);
+        AddDestWarnings(dest.stored, WarningField::Dest);
     }
     if (!options_.CB_OverwriteGroup) {
         if (area.cut.group) {
@@ -325,7 +356,7 @@ void PreviewBuilder::AddArea(const AreaLine& area, LineMarks marks) {
         }
         AddGroupWarnings(group, number);
     }
-    EndLine(status, duplicateOf, tag_.stored, desc_.stored, dest_.stored, group,
+    EndLine(LineStatus::New, 0, tag.stored, desc.stored, dest.stored, group,
             StoredGroup(number));
 }
 

@@ -49,10 +49,17 @@ public:
     // A line that defines nothing: blank, or a comment (a line that is not blank).
     void AddBlank(LineMarks marks);
     void AddComment(LineMarks marks);
+    // A line the list's format skips: blank, or a comment.
+    void AddSkipped(std::string_view text, LineMarks marks);
     // The line's text (at most a line's length) is kept for the row, and the tag it starts
     // with (`area`: its fields cut as an area line's are).
     void AddBad(std::string_view text, LineMarks marks, const AreaLine& area);
     void AddArea(const AreaLine& area, LineMarks marks);
+    // A line the import looked up itself, and built the record of when it was new (isNew):
+    // the warnings of what `built` filled for it. A tag the list gave before counts as
+    // existing, as it does for the import.
+    void AddImported(const AreaLine& area, LineMarks marks, bool isNew,
+                     const RecordBuilder& built);
     // After the last line: the warnings of the list as a whole, from what its bytes look like
     // (nothing when that is not known) and what its lines held.
     void EndOfList(const std::optional<ListLooks>& looks);
@@ -65,6 +72,8 @@ public:
         destinations_ = destinations;
         directories_ = directories;
     }
+    // The lines given to AddImported had their destinations made by the record builder.
+    void DestinationsMade() { madeDestinations_ = true; }
     std::uint64_t newAreas() const { return newAreas_; }
 
 private:
@@ -77,6 +86,9 @@ private:
     void AddReplaced(const Replacement& replaced, WarningField field);
     LineStatus Look(std::string_view tag, std::int64_t& duplicateOf);
     void Push(const Warning& warning) { pending_.push_back(warning); }
+    void EndLookedUp(LineStatus status, std::int64_t duplicateOf, std::string_view tag);
+    void EndNew(const AreaLine& area, const TextFill& tag, const TextFill& desc,
+                const TextFill& dest, std::string_view group, std::optional<std::int32_t> number);
     void EndLine(LineStatus status, std::int64_t duplicateOf, std::string_view tag,
                  std::string_view desc, std::string_view dest, std::string_view groupText,
                  std::uint8_t group);
@@ -100,6 +112,7 @@ private:
     NewDirectories* directories_ = nullptr;
     std::uint64_t newAreas_ = 0;
     bool comments_ = false; // a line was a comment
+    bool madeDestinations_ = false;
 };
 
 } // namespace kbl

@@ -10,15 +10,6 @@
 
 namespace kbl {
 
-namespace {
-
-// Nothing but spaces and tabs: a line that is no comment either.
-bool IsWhite(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-} // namespace
-
 PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory& host,
                               File& importFile, const PreviewPassRequest& request) {
     PreviewPassResult result;
@@ -46,12 +37,7 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     auto preview = [&](const ListLine& line) {
         const LineMarks marks{line.cut, line.invalidUtf8};
         if (line.kind == LineKind::Skip) {
-            // Only echo and area lists have lines that are skipped without being blank.
-            if (IsWhite(line.text)) {
-                builder.AddBlank(marks);
-            } else {
-                builder.AddComment(marks);
-            }
+            builder.AddSkipped(line.text, marks);
         } else if (line.kind == LineKind::Bad) {
             syntax.cut(line.text, context.charset, set, badLine);
             builder.AddBad(line.text, marks, badLine);

@@ -153,16 +153,29 @@ std::uint16_t StoredLimit(std::optional<std::int32_t> number) {
 
 AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet fileSet,
                            const Charset& charset, DestinationMaker* destinations) {
+    RecordBuilder builder(o, fileSet, charset, destinations);
+    builder.FillTagOf(line);
+    return builder.Build(line);
+}
+
+RecordBuilder::RecordBuilder(const ImportOptions& o, TextSet fileSet, const Charset& charset,
+                             DestinationMaker* destinations)
+    : options_(o), fileSet_(fileSet), charset_(charset), destinations_(destinations) {
     using namespace record;
-    AreaRecord r;
+    AreaRecord& r = start_;
+    const AreaLine none;
     TextFill fill;
-    std::string scratch;
-    r.SetString(kTag, StoredTag(line, fileSet, charset));
     FillTemplate(o, charset, fill);
     r.SetString(kTemplate, fill.stored);
-    FillDesc(line, o, fileSet, charset, fill);
-    r.SetString(kDesc, fill.stored);
-    r.SetU8(kGroup, StoredGroup(TextToInt(GroupText(line, o, scratch))));
+    if (o.CB_OverwriteDesc) {
+        FillDesc(none, o, fileSet, charset, desc_);
+        r.SetString(kDesc, desc_.stored);
+    }
+    if (o.CB_OverwriteGroup) {
+        groupText_ = GroupText(none, o, group_);
+        groupNumber_ = TextToInt(groupText_);
+        r.SetU8(kGroup, StoredGroup(groupNumber_));
+    }
 
     std::uint16_t flags = 0;
     std::uint16_t flags2 = 0;
@@ -174,8 +187,11 @@ AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet
     r.SetU16(kFlags, flags);
     r.SetU8(kKeep, TextToIntDef(CutTo(o.C_Keep, 1), 0));
     r.SetU8(kConvert, o.C_Convert);
-    FillDest(line, o, fileSet, charset, fill, destinations, r.GetString(kTag));
-    r.SetString(kDest, fill.stored);
+    // Made names differ from area to area; a plain overwriting text does not.
+    if (o.CB_OverwriteDest && destinations == nullptr) {
+        FillDest(none, o, fileSet, charset, dest_);
+        r.SetString(kDest, dest_.stored);
+    }
     r.SetU8(kUseAka, TextToIntDef(RemoveSpaces(CutTo(o.C_UseAKA, 2)), -1));
     r.SetU8(kLongDesc, o.C_LongDesc);
     FillBanner(o, charset, fill);
@@ -184,7 +200,32 @@ AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& o, TextSet
     r.SetU16(kMaxFile, StoredLimit(TextToInt(o.E_MaxFile)));
     r.SetU16(kMaxSize, StoredLimit(TextToInt(o.E_MaxSize)));
     r.SetU16(kMaxDays, StoredLimit(TextToInt(o.E_MaxDays)));
-    return r;
+}
+
+const TextFill& RecordBuilder::FillTagOf(const AreaLine& line) {
+    FillTag(line, fileSet_, charset_, tag_);
+    return tag_;
+}
+
+const AreaRecord& RecordBuilder::Build(const AreaLine& line) {
+    using namespace record;
+    const ImportOptions& o = options_;
+    record_ = start_;
+    record_.SetString(kTag, tag_.stored);
+    if (!o.CB_OverwriteDesc) {
+        FillDesc(line, o, fileSet_, charset_, desc_);
+        record_.SetString(kDesc, desc_.stored);
+    }
+    if (!o.CB_OverwriteGroup) {
+        groupText_ = line.group;
+        groupNumber_ = TextToInt(groupText_);
+        record_.SetU8(kGroup, StoredGroup(groupNumber_));
+    }
+    if (!o.CB_OverwriteDest || destinations_ != nullptr) {
+        FillDest(line, o, fileSet_, charset_, dest_, destinations_, tag_.stored);
+        record_.SetString(kDest, dest_.stored);
+    }
+    return record_;
 }
 
 } // namespace kbl

@@ -52,6 +52,43 @@ std::uint16_t StoredLimit(std::optional<std::int32_t> number);
 AreaRecord BuildAreaRecord(const AreaLine& line, const ImportOptions& options, TextSet fileSet,
                            const Charset& charset, DestinationMaker* destinations = nullptr);
 
+// Builds the records of one run: every field the options alone decide is filled once, into a
+// record each new one starts from; a line fills only what it gives (its tag, and its
+// description, destination and group where the options do not overwrite them). The fills of
+// the last line stay readable, for what it warns of.
+class RecordBuilder {
+public:
+    // destinations: as for FillDest; may be null.
+    RecordBuilder(const ImportOptions& options, TextSet fileSet, const Charset& charset,
+                  DestinationMaker* destinations = nullptr);
+
+    // The line's tag as stored: the lookup key, and the first step of Build.
+    const TextFill& FillTagOf(const AreaLine& line);
+    // The record of the line whose tag FillTagOf filled last.
+    const AreaRecord& Build(const AreaLine& line);
+
+    const TextFill& tag() const { return tag_; }
+    const TextFill& desc() const { return desc_; }
+    const TextFill& dest() const { return dest_; }
+    // The text the group number was read from, and that number.
+    std::string_view groupText() const { return groupText_; }
+    std::optional<std::int32_t> groupNumber() const { return groupNumber_; }
+
+private:
+    const ImportOptions& options_;
+    TextSet fileSet_;
+    const Charset& charset_;
+    DestinationMaker* destinations_;
+    AreaRecord start_; // the fields the options decide
+    AreaRecord record_;
+    TextFill tag_;
+    TextFill desc_;
+    TextFill dest_;
+    std::string group_; // the overwriting group text
+    std::string_view groupText_;
+    std::optional<std::int32_t> groupNumber_;
+};
+
 // Whether the options give every area its destination: "Overwrite dest" with a Dest text
 // other than nothing or the field's placeholder.
 bool GivesDestination(const ImportOptions& options);

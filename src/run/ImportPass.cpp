@@ -5,6 +5,7 @@
 #include "ListLines.h"
 #include "MadeDestinations.h"
 #include "Messages.h"
+#include "PreviewBuilder.h"
 #include "PreviewTexts.h"
 #include "RecordBuilder.h"
 #include "RecordFormat.h"
@@ -26,13 +27,11 @@ struct Loop {
     const ImportPassRequest& request;
     AreaDatabase& database;
     LineLoop& lines;
-    TextSet set;
-    DestinationMaker* destinations; // when the Dest text holds placeholders
-    NewDirectories* directories;    // when the new areas' directories are to be made
+    RecordBuilder& records;
+    NewDirectories* directories; // when the new areas' directories are to be made
+    PreviewBuilder* warnings;    // when the warnings are counted
     std::int64_t newCount = 0;
     std::int64_t existingCount = 0;
-    // Reused from line to line, so the loop allocates nothing once it has grown.
-    TextFill tag;
     std::vector<std::string> appendedTags; // kept for the journal only
     // For each record queued and not yet known to be in the file, the existing count and the
     // line when it was queued: a write that fails part-way sets the counts back to the first
@@ -58,6 +57,9 @@ struct Loop {
         bool lineNotCorrect = false;
         auto import = [&](const ListLine& line) {
             if (line.kind == LineKind::Skip) {
+                if (warnings != nullptr) {
+                    warnings->AddSkipped(line.text, {line.cut, line.invalidUtf8});
+                }
                 return true;
             }
             // The file may have changed since the check pass read it.
@@ -65,7 +67,7 @@ struct Loop {
                 lineNotCorrect = true;
                 return false;
             }
-            return ImportArea(*line.area);
+            return ImportArea(line);
         };
         switch (lines.Run(import)) {
         case LoopEnd::Done:
@@ -84,11 +86,12 @@ struct Loop {
     }
 
     // Looks the line's area up and queues its record when it is new; false when writing failed.
-    bool ImportArea(const AreaLine& area) {
-        FillTag(area, set, context.charset, tag);
-        const Lookup answer = database.Find(tag.stored);
-        if (answer == Lookup::Exists) {
+    bool ImportArea(const ListLine& line) {
+        const AreaLine& area = *line.area;
+        const TextFill& tag = records.FillTagOf(area);
+        if (database.FindOrRemember(tag.stored) == Lookup::Exists) {
             ++existingCount;
+            Warn(line, false);
             return true;
         }
         ++newCount;
@@ -101,15 +104,21 @@ struct Loop {
             appendedTags.push_back(tag.stored);
         }
         existingWhenQueued.push_back({existingCount, lines.lines()});
-        const AreaRecord record = Build(area);
-        const DbStatus status = database.Append(record);
+        const AreaRecord& record = Build(area);
+        Warn(line, true);
+        const DbStatus status = database.AppendRemembered(record);
         ForgetWritten();
         return status == DbStatus::Ok;
     }
 
-    AreaRecord Build(const AreaLine& area) {
-        AreaRecord record =
-            BuildAreaRecord(area, request.options, set, context.charset, destinations);
+    void Warn(const ListLine& line, bool isNew) {
+        if (warnings != nullptr) {
+            warnings->AddImported(*line.area, {line.cut, line.invalidUtf8}, isNew, records);
+        }
+    }
+
+    const AreaRecord& Build(const AreaLine& area) {
+        const AreaRecord& record = records.Build(area);
         if (directories != nullptr) {
             directories->Add(record.GetString(record::kDest), appends);
         }
@@ -178,7 +187,15 @@ AreaDatabase::Mode DatabaseMode(const ImportPassRequest& request) {
 // went out before a failure or a stop are made too, as a later run would take their areas for
 // existing ones and make nothing for them. Then the summary, with the directories' figures.
 void MakeDirectoriesAndSum(ImportContext& context, MadeDestinations& extras, PassEnd end,
-                           const std::optional<std::int64_t>& warnings, ImportPassResult& result) {
+                           const ImportPassRequest& request, ImportPassResult& result) {
+    // Of the lines whose records reached the file: after a failed write, not those behind it.
+    std::optional<std::int64_t> warnings;
+    if (request.countWarnings && request.warningsInSummary) {
+        const std::int64_t count = result.warnings.WarningsUpTo(result.linesCounted);
+        if (count > 0) {
+            warnings = count;
+        }
+    }
     std::optional<DirectoriesReport> made;
     if (extras.directories) {
         made = extras.directories->Finish(result.written, false);
@@ -221,13 +238,23 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     lines.Cutting(context.charset)
         .ShowingBar(context.progress, request.lineCount)
         .StoppingOn(context.stop);
+    DestinationMaker* destinations = extras.destinations ? &*extras.destinations : nullptr;
+    RecordBuilder records(request.options, set, context.charset, destinations);
+    std::optional<PreviewBuilder> warnings;
+    if (request.countWarnings) {
+        warnings.emplace(request.options, set, context.charset, database, request.warnedRows);
+        warnings->KeepWarnedRowsOnly();
+        if (destinations != nullptr) {
+            warnings->DestinationsMade();
+        }
+    }
     Loop loop{context,
               request,
               database,
               lines,
-              set,
-              extras.destinations ? &*extras.destinations : nullptr,
-              extras.directories ? &*extras.directories : nullptr};
+              records,
+              extras.directories ? &*extras.directories : nullptr,
+              warnings ? &*warnings : nullptr};
     loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
     PassEnd end = PassEnd::Done;
     {
@@ -275,6 +302,11 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     result.linesCounted = loop.linesCounted < 0 ? lines.lines() : loop.linesCounted;
     result.written = database.appendedRecords();
     result.stopped = end == PassEnd::Stopped;
+    if (warnings) {
+        warnings->EndOfList(request.listLooks);
+        result.warnings = std::move(*warnings).Finish();
+        result.warnings.format = request.format;
+    }
     // However the loop ended, what it appended is in the file unless a write failed.
     if (changed && closing == DbStatus::Changed && loop.appendedTags.size() >= result.written) {
         loop.appendedTags.resize(result.written);
@@ -293,7 +325,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         request.journal->AfterSync(result.written, database.appendedHash(), result.appendedTags,
                                    planned);
     }
-    MakeDirectoriesAndSum(context, extras, end, request.warnings, result);
+    MakeDirectoriesAndSum(context, extras, end, request, result);
     if (request.journal != nullptr && result.synced && result.directoriesMade != planned) {
         request.journal->DirectoriesMade(result.directoriesMade);
     }

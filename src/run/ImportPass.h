@@ -6,6 +6,8 @@
 #include "ImportOptions.h"
 #include "LineLoop.h"
 #include "ListFormat.h"
+#include "ListSniffer.h"
+#include "PreviewResult.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,8 +23,14 @@ struct ImportPassRequest {
     ImportJournal* journal = nullptr;          // told before the first append
     ListFormat format = ListFormat::Semicolon; // as detected: never Auto
     bool createDirectories = false;            // make the directories of the areas appended
-    // Given, the summary's informative text starts with how many warnings the preview found.
-    std::optional<std::int64_t> warnings;
+    // Counts what a preview would warn of, from the fields as the records get them
+    // (ImportPassResult::warnings); with warnedRows it keeps the rows with a warning too.
+    // listLooks: what the list's bytes look like, from the check pass.
+    bool countWarnings = false;
+    bool warnedRows = false;
+    std::optional<ListLooks> listLooks;
+    // With countWarnings: the summary's informative text starts with how many there were.
+    bool warningsInSummary = false;
 };
 
 struct ImportPassResult {
@@ -44,6 +52,8 @@ struct ImportPassResult {
     std::int64_t directoriesCreated = 0;
     std::int64_t directoriesNotCreated = 0;
     std::vector<std::string> directoriesMade; // on this system's disk, in the order made
+    // With countWarnings: the warnings of the lines handled (their rows with warnedRows).
+    PreviewResult warnings;
 };
 
 // Reads the import file again from its start and appends one record per area line whose tag

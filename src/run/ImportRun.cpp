@@ -42,28 +42,22 @@ std::optional<std::string> FindImportFile(const PathResolver& resolver, std::str
     return path;
 }
 
-// True when the run goes on to the passes. A preview for its counts alone says nothing of a
-// failure: the passes meet it again and say it as they always do.
+// True when the run goes on to the passes.
 bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHostDirectory& files,
                 File& importFile, RunOutcome& outcome) {
-    if (request.kind == RunKind::Import) {
+    if (request.kind == RunKind::Import || request.kind == RunKind::CountedImport) {
         return true;
     }
-    const bool countsAlone = request.kind == RunKind::CountedImport;
-    // The warnings said after an import need their rows; nothing else of a counted preview.
-    const bool warnedRows = countsAlone && request.warningsInSummary;
     PreviewPassResult preview = PreviewPass(
         held, files, importFile,
-        {std::string(FileTypeItem(outcome.fileType)), request.options, !countsAlone || warnedRows,
-         outcome.format, request.createDirectories, warnedRows});
+        {std::string(FileTypeItem(outcome.fileType)), request.options, true, outcome.format,
+         request.createDirectories, false});
     if (preview.stopped) {
         return false;
     }
     if (preview.failure) {
-        if (!countsAlone) {
-            ReportExplained(held.boxes, *preview.failure, preview.failureDetail);
-        }
-        return countsAlone;
+        ReportExplained(held.boxes, *preview.failure, preview.failureDetail);
+        return false;
     }
     outcome.previewed = true;
     outcome.preview = std::move(preview.preview);
@@ -75,9 +69,6 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
     if (request.kind == RunKind::StrictImport && outcome.preview.counts.Problems() > 0) {
         outcome.stage = RunStage::Withheld;
         return false;
-    }
-    if (countsAlone && request.previewed) {
-        request.previewed(outcome.preview);
     }
     return true;
 }
@@ -118,8 +109,13 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     if (!RunPreview(held, request, files, importFile, outcome)) {
         return;
     }
-    HashingReader hashed(importFile); // the check pass reads it whole anyway
-    const CheckResult check = CheckPass(held, hashed, outcome.format, SetOf(outcome.fileType));
+    // The check pass reads it whole anyway: for the journal's hash and, for the warnings a
+    // counted import gives, what its bytes look like.
+    HashingReader hashed(importFile);
+    SniffingReader sniffed(hashed);
+    const bool counted = request.kind == RunKind::CountedImport;
+    File& checked = counted ? static_cast<File&>(sniffed) : hashed;
+    const CheckResult check = CheckPass(held, checked, outcome.format, SetOf(outcome.fileType));
     if (check.status != CheckResult::Status::Passed || held.stop.Signal() != 0) {
         return;
     }
@@ -131,10 +127,19 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     pass.format = outcome.format;
     pass.createDirectories = request.createDirectories;
     pass.journal = &journal;
-    if (request.warningsInSummary && outcome.previewed && outcome.preview.counts.warnings > 0) {
-        pass.warnings = outcome.preview.counts.warnings;
+    if (counted) {
+        pass.countWarnings = true;
+        pass.warnedRows = request.warningsInSummary;
+        pass.warningsInSummary = request.warningsInSummary;
+        pass.listLooks = sniffed.Result();
     }
     outcome.pass = ImportPass(held, files, importFile, pass);
+    if (counted) {
+        outcome.preview = std::move(outcome.pass.warnings);
+        if (request.previewed) {
+            request.previewed(outcome.preview);
+        }
+    }
     if (outcome.pass.summaryShown) {
         outcome.NoteDone();
     }

@@ -18,7 +18,7 @@ inline constexpr std::size_t kImportFileNameMax = kShortTextMax;
 enum class RunKind {
     Import,        // check and import
     Preview,       // preview alone: nothing is written and the area index stays
-    CountedImport, // preview for its counts alone, then check and import
+    CountedImport, // check and import, counting the warnings on the way
     StrictImport,  // preview; check and import only when it found nothing to warn of
 };
 
@@ -51,8 +51,9 @@ struct RunRequest {
     std::function<void(ListFormat)> formatDetected;
     // Told of the file type Auto chose.
     std::function<void(FileType)> fileTypeDetected;
-    // A counted import: the summary's informative text gives the preview's count of warnings,
-    // and this is told of the preview (its rows with warnings) before the import pass.
+    // A counted import: the summary's informative text gives the count of warnings, and
+    // this is told of them (the rows with warnings) once the import pass has ended, before
+    // its summary is shown.
     bool warningsInSummary = false;
     std::function<void(const PreviewResult&)> previewed;
 };
@@ -78,6 +79,7 @@ struct [[nodiscard]] RunOutcome : Outcome {
     // The list as the run found it: the name as the file system spells it (NAME typed, NAME.TXT
     // found); empty for standard input and a list not found.
     std::string importPath;
+    // What the preview found; for a counted import, the warnings of the lines its pass handled.
     PreviewResult preview;
     // With keepAddedTags: the tags appended and synced, as stored (DOS bytes), in list order.
     std::vector<std::string> addedTags;

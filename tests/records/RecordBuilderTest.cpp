@@ -1,5 +1,6 @@
 #include "RecordBuilder.h"
 
+#include "DestinationMaker.h"
 #include "OptionLists.h"
 #include "support/ExpectedRecord.h"
 
@@ -265,6 +266,58 @@ TEST(RecordBuilder, WindowTextsReachTheDosPageDirectly) {
                                           "A\\");
     EXPECT_EQ(r.GetString(record::kTemplate), "\xE0");
     EXPECT_EQ(r.GetString(record::kBanner), "\xE4X"); // σ upper-cased to Σ, which 437 holds
+}
+
+// One builder makes every record of a run: each must be what a builder of its own makes, with
+// nothing of the line before left in its fields (a longer text, a group), whichever fields the
+// options overwrite.
+TEST(RecordBuilder, ARunsBuilderMakesEachRecordAsIfAlone) {
+    const Charset cs({1252, 437});
+    const std::vector<AreaLine> lines = {
+        CutAreaLine("LONGTAG;" + std::string(60, 'd') + ";c:\\a\\very\\long\\path;300", cs,
+                    TextSet::Dos),
+        CutAreaLine("T;x;d;7", cs, TextSet::Dos),
+        CutAreaLine("U;;;", cs, TextSet::Dos),
+    };
+    struct Case {
+        const char* why;
+        bool desc;
+        bool dest;
+        bool group;
+        const char* destText;
+    };
+    const Case cases[] = {
+        {"from the lines", false, false, false, ""},
+        {"overwritten", true, true, true, "c:\\files\\"},
+        {"made names", false, true, false, "c:\\files\\%TAG%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ImportOptions o = ImportOptions::StartValues();
+        o.CB_OverwriteDesc = c.desc;
+        o.E_Desc = "the desc";
+        o.CB_OverwriteDest = c.dest;
+        o.E_Dest = c.destText;
+        o.CB_OverwriteGroup = c.group;
+        o.E_Group = "12";
+        o.E_Template = "tmpl";
+        o.E_Banner = "banner";
+        const bool makes = std::string_view(c.destText).find('%') != std::string_view::npos;
+        DestinationMaker runMaker(DestFromWindow(o, cs), cs);
+        DestinationMaker aloneMaker(DestFromWindow(o, cs), cs);
+        RecordBuilder builder(o, TextSet::Dos, cs, makes ? &runMaker : nullptr);
+        for (const AreaLine& line : lines) {
+            SCOPED_TRACE(line.tag);
+            builder.FillTagOf(line);
+            const AreaRecord& built = builder.Build(line);
+            const AreaRecord alone =
+                BuildAreaRecord(line, o, TextSet::Dos, cs, makes ? &aloneMaker : nullptr);
+            EXPECT_EQ(built.bytes(), alone.bytes());
+            EXPECT_EQ(builder.desc().stored, built.GetString(record::kDesc));
+            EXPECT_EQ(builder.dest().stored, built.GetString(record::kDest));
+            EXPECT_EQ(StoredGroup(builder.groupNumber()), built.GetU8(record::kGroup));
+        }
+    }
 }
 
 } // namespace

@@ -96,8 +96,9 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
     EXPECT_EQ(f.fs.log, expected);
 }
 
-// A front end that asks for it gets the list's warnings in the summary, and the preview's rows
-// with a warning (and only those) before the import pass; a run with none says nothing of them.
+// A front end that asks for it gets the list's warnings in the summary, and the import pass's
+// rows with a warning (and only those) before the summary is shown; a run with none says
+// nothing of them.
 TEST_F(ImportRunTest, SummaryCanGiveTheWarningsOfTheList) {
     struct Case {
         const char* list;
@@ -120,7 +121,8 @@ TEST_F(ImportRunTest, SummaryCanGiveTheWarningsOfTheList) {
         std::vector<std::int64_t> told;
         bool before = false;
         request.previewed = [&](const PreviewResult& preview) {
-            before = f.RecordCount() == 0;
+            // The records are in, and only "Start import?" was shown yet.
+            before = f.RecordCount() > 0 && f.boxes.shown.size() == 1;
             for (const PreviewRow& row : preview.rows) {
                 told.push_back(row.line);
             }
@@ -718,12 +720,17 @@ TEST_F(ImportRunTest, APreviewCountsAndStoresWhatTheImportThenDoes) {
         request.kind = RunKind::CountedImport;
         const RunOutcome outcome = ImportRun(f.context, request);
         ASSERT_EQ(outcome.stage, RunStage::Imported);
-        ASSERT_TRUE(outcome.previewed);
+        // The import pass counted the warnings itself; it takes a tag the list gave before
+        // for an existing one, as it stores nothing for it either.
+        EXPECT_FALSE(outcome.previewed);
         for (const PreviewCounts& counts : {before.counts, outcome.preview.counts}) {
             EXPECT_EQ(counts.ImportNew(), outcome.pass.newCount);
             EXPECT_EQ(counts.ImportExisting(), outcome.pass.existingCount);
         }
-        EXPECT_EQ(before.counts, outcome.preview.counts);
+        PreviewCounts asImported = before.counts;
+        asImported.existing += asImported.duplicates;
+        asImported.duplicates = 0;
+        EXPECT_EQ(asImported, outcome.preview.counts);
         // Every new row holds what its record got.
         std::size_t index = 1;
         for (const PreviewRow& row : before.rows) {
