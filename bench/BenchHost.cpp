@@ -162,7 +162,6 @@ ImportPassResult BenchHost::RunImportPassWithJournal() {
     ImportPassRequest request{lines_, std::string(kFileTypeDos), ImportOptions::StartValues()};
     request.journal = &journal;
     ImportPassResult result = ImportPass(context, opened.files, *opened.list, request);
-    journal.AfterSync(result.written, result.appendedHash, std::move(result.appendedTags), {});
     return result;
 }
 
