@@ -223,7 +223,7 @@ int Import(const CliOptions& options, const Charset& charset, bool fromStandardI
     if (outcome.stage == RunStage::Previewed || outcome.stage == RunStage::Withheld) {
         return ShowPreview(outcome, options, charset, text, boxes, output, outColumns);
     }
-    for (const std::string& tag : outcome.addedTags) {
+    for (const std::string_view tag : outcome.addedTags) {
         output.Out(text.FromUtf8(AddedAreaText(charset.DisplayFromOem(tag))) + "\n");
     }
     // Of the lines whose records reached the file: after a failed write, not those behind it.

@@ -14,6 +14,8 @@ constexpr std::size_t kRecordsPerRead = 256;
 // The tag table starts at most this large and grows with the tags really read, so that a file
 // whose size claims far more records (a sparse one) cannot size it.
 constexpr std::size_t kTagsReservedAtMost = 1 << 16;
+// Room made ahead for the tags a list may add: a list of blank lines must not size it either.
+constexpr std::uint64_t kMoreTagsReservedAtMost = std::uint64_t{1} << 21;
 
 // The whole records of a file of that size, or nothing when a count cannot hold them.
 std::optional<std::uint64_t> RecordCount(std::uint64_t size) {
@@ -174,6 +176,14 @@ Lookup AreaDatabase::FindKey(std::string_view key) const {
 
 void AreaDatabase::Remember(std::string_view tag) {
     tags_.Insert(Key(tag));
+}
+
+void AreaDatabase::ReserveFor(std::uint64_t moreTags) {
+    try {
+        tags_.Reserve(tags_.size() +
+                      static_cast<std::size_t>(std::min(moreTags, kMoreTagsReservedAtMost)));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 Lookup AreaDatabase::FindOrRemember(std::string_view tag) {

@@ -91,6 +91,9 @@ public:
     // Queues the record behind the last whole one; writes whenever the queue is full. After a
     // WriteFailed the file ends on a whole record and nothing more is appended.
     DbStatus Append(const AreaRecord& record);
+    // Makes room in the tag index for up to that many tags more (at most a few million), so that
+    // remembering them regrows nothing; where the room is not to be had, it grows as it must.
+    void ReserveFor(std::uint64_t moreTags);
     // Find and, for a new tag, Remember in one step, the tag upper-cased and hashed once; the
     // record of a tag it answered New for goes in with AppendRemembered.
     Lookup FindOrRemember(std::string_view tag);

@@ -147,7 +147,7 @@ bool IsTimestamp(std::string_view t) {
 // The values as the lines give them; a key seen twice (but for the lists) spoils them.
 struct Lines {
     std::map<std::string, std::string, std::less<>> single;
-    std::vector<std::string> tags;
+    TagList tags;
     std::vector<std::string> directories;
 };
 
@@ -176,7 +176,10 @@ std::optional<Lines> SplitLines(std::string_view text) {
             return std::nullopt;
         }
         if (key == "tag") {
-            lines.tags.push_back(std::move(*value));
+            if (value->size() > record::kTag.capacity) {
+                return std::nullopt; // no tag the database could hold
+            }
+            lines.tags.push_back(*value);
         } else if (key == "directory") {
             lines.directories.push_back(std::move(*value));
         } else if (!lines.single.emplace(std::string(key), std::move(*value)).second) {
@@ -278,7 +281,7 @@ std::optional<JournalEnd> TakeEnd(Taker& take, Lines& lines, std::uint64_t sizeB
         (*sizeAfter - sizeBefore) / record::kSize == *areas && lines.tags.size() == *areas &&
         lines.directories.size() == *directories &&
         std::all_of(lines.tags.begin(), lines.tags.end(),
-                    [](const std::string& t) { return t.size() <= record::kTag.capacity; }) &&
+                    [](std::string_view t) { return t.size() <= record::kTag.capacity; }) &&
         std::all_of(lines.directories.begin(), lines.directories.end(),
                     [](const std::string& d) { return !d.empty() && d.front() == '/'; });
     if (!fits) {
@@ -367,7 +370,7 @@ void AppendEntry(std::string& out, const UndoJournal& journal) {
         Line(out, "size-after", e.sizeAfter);
         Line(out, "hash-added", e.hashAdded.Hex());
         Line(out, "areas-added", e.tags.size());
-        for (const std::string& tag : e.tags) {
+        for (const std::string_view tag : e.tags) {
             Line(out, "tag", tag);
         }
         Line(out, "directories-made", e.directories.size());

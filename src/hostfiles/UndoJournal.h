@@ -15,6 +15,7 @@
 #include "CodePage.h"
 #include "ContentHash.h"
 #include "HostDirectory.h"
+#include "TagList.h"
 
 #include <cstdint>
 #include <optional>
@@ -59,7 +60,7 @@ struct JournalStart {
 struct JournalEnd {
     std::uint64_t sizeAfter = 0;
     Hash128 hashAdded;                    // of the bytes from sizeBefore to sizeAfter
-    std::vector<std::string> tags;        // of the records appended, as stored, in their order
+    TagList tags;                         // of the records appended, as stored, in their order
     std::vector<std::string> directories; // made for the new areas, in the order made
     bool operator==(const JournalEnd&) const = default;
 };

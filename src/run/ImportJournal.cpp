@@ -88,8 +88,8 @@ void ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t
     }
 }
 
-void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded,
-                              std::vector<std::string> tags, std::vector<std::string> directories) {
+void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded, TagList tags,
+                              std::vector<std::string> directories) {
     if (!started_ || recordsAdded == 0) {
         return;
     }

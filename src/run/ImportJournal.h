@@ -34,8 +34,8 @@ public:
     void BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
                            const Hash128& hashBefore);
     // Once every record appended is in the file and synced.
-    void AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded,
-                   std::vector<std::string> tags, std::vector<std::string> directories);
+    void AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded, TagList tags,
+                   std::vector<std::string> directories);
 
     // Once the directories are made: when they are not those AfterSync named, the ones made.
     void DirectoriesMade(std::vector<std::string> directories);

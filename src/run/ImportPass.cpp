@@ -32,7 +32,9 @@ struct Loop {
     PreviewBuilder* warnings;    // when the warnings are counted
     std::int64_t newCount = 0;
     std::int64_t existingCount = 0;
-    std::vector<std::string> appendedTags; // kept for the journal only
+    // For the journal that is kept, or for the caller: the stored tags of the records built.
+    bool keepTags = false;
+    TagList appendedTags;
     // For each record queued and not yet known to be in the file, the existing count and the
     // line when it was queued: a write that fails part-way sets the counts back to the first
     // lost record.
@@ -101,6 +103,8 @@ struct Loop {
                                                    database.existingRecords() * record::kSize,
                                                    database.existingHash());
             }
+        }
+        if (keepTags) {
             appendedTags.push_back(tag.stored);
         }
         existingWhenQueued.push_back({existingCount, lines.lines()});
@@ -233,6 +237,8 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         return result;
     }
 
+    // Every line may add a tag: one table for all of them, rather than one regrown as they come.
+    database.ReserveFor(static_cast<std::uint64_t>(std::max<std::int64_t>(request.lineCount, 0)));
     const TextSet set = FileTypeSet(request.fileType);
     LineLoop lines(importFile, SyntaxOf(request.format), set);
     lines.Cutting(context.charset)
@@ -256,6 +262,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
               extras.directories ? &*extras.directories : nullptr,
               warnings ? &*warnings : nullptr};
     loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
+    loop.keepTags = request.keepTags || (request.journal != nullptr && request.journal->keeps());
     PassEnd end = PassEnd::Done;
     {
         ProgressScope progress(context.progress);
@@ -307,13 +314,16 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         result.warnings = std::move(*warnings).Finish();
         result.warnings.format = request.format;
     }
-    // However the loop ended, what it appended is in the file unless a write failed.
-    if (changed && closing == DbStatus::Changed && loop.appendedTags.size() >= result.written) {
+    // However the loop ended, what it appended is in the file unless a write failed. Records
+    // another program's change kept out are no part of it.
+    std::uint64_t appended = loop.appends;
+    if (changed && closing == DbStatus::Changed && appended >= result.written) {
+        appended = result.written;
         loop.appendedTags.resize(result.written);
     }
     result.synced =
         (closed && end != PassEnd::WriteFailed) || (changed && closing == DbStatus::Changed);
-    result.synced = result.synced && loop.appendedTags.size() == result.written;
+    result.synced = result.synced && request.journal != nullptr && appended == result.written;
     // The journal's second step names the directories before they are made, so that an import
     // killed while making them is undone with them; then what was really made.
     std::vector<std::string> planned;
@@ -321,9 +331,11 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         if (extras.directories) {
             planned = extras.directories->Planned(result.written);
         }
-        result.appendedTags = std::move(loop.appendedTags);
-        request.journal->AfterSync(result.written, database.appendedHash(), result.appendedTags,
-                                   planned);
+        if (request.keepTags) {
+            result.appendedTags = loop.appendedTags;
+        }
+        request.journal->AfterSync(result.written, database.appendedHash(),
+                                   std::move(loop.appendedTags), planned);
     }
     MakeDirectoriesAndSum(context, extras, end, request, result);
     if (request.journal != nullptr && result.synced && result.directoriesMade != planned) {

@@ -23,6 +23,7 @@ struct ImportPassRequest {
     ImportJournal* journal = nullptr;          // told before the first append
     ListFormat format = ListFormat::Semicolon; // as detected: never Auto
     bool createDirectories = false;            // make the directories of the areas appended
+    bool keepTags = false; // answer the tags appended (ImportPassResult::appendedTags)
     // Counts what a preview would warn of, from the fields as the records get them
     // (ImportPassResult::warnings); with warnedRows it keeps the rows with a warning too.
     // listLooks: what the list's bytes look like, from the check pass.
@@ -45,9 +46,9 @@ struct ImportPassResult {
     std::int64_t linesCounted = 0;
     std::uint64_t written = 0; // records appended that are in the file
     // With a journal: every record appended is in the file and synced (however the pass
-    // ended); the journal's second step is written then, and these are their tags.
+    // ended); the journal's second step is written then. With keepTags, their tags.
     bool synced = false;
-    std::vector<std::string> appendedTags;
+    TagList appendedTags;
     // With createDirectories: directories made (or that would be) and destinations not made.
     std::int64_t directoriesCreated = 0;
     std::int64_t directoriesNotCreated = 0;

@@ -127,6 +127,7 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     pass.format = outcome.format;
     pass.createDirectories = request.createDirectories;
     pass.journal = &journal;
+    pass.keepTags = request.keepAddedTags;
     if (counted) {
         pass.countWarnings = true;
         pass.warnedRows = request.warningsInSummary;
@@ -144,7 +145,7 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
         outcome.NoteDone();
     }
     if (outcome.pass.synced && request.keepAddedTags) {
-        outcome.addedTags = outcome.pass.appendedTags;
+        outcome.addedTags = std::move(outcome.pass.appendedTags);
     }
     journal.AfterPass(outcome.pass.written);
     // A pass that another program's lock kept out, or that was stopped before its first

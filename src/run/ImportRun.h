@@ -82,7 +82,7 @@ struct [[nodiscard]] RunOutcome : Outcome {
     // What the preview found; for a counted import, the warnings of the lines its pass handled.
     PreviewResult preview;
     // With keepAddedTags: the tags appended and synced, as stored (DOS bytes), in list order.
-    std::vector<std::string> addedTags;
+    TagList addedTags;
 };
 
 // The Start import sequence: ask, find the import file and the host directory, take the busy

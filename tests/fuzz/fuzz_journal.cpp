@@ -51,7 +51,7 @@ void CheckFits(const kbl::UndoJournal& j) {
     if (e.sizeAfter <= s.sizeBefore || e.sizeAfter % kbl::record::kSize != 0 ||
         (e.sizeAfter - s.sizeBefore) / kbl::record::kSize != e.tags.size() ||
         std::any_of(e.tags.begin(), e.tags.end(),
-                    [](const std::string& t) { return t.size() > kbl::record::kTag.capacity; }) ||
+                    [](std::string_view t) { return t.size() > kbl::record::kTag.capacity; }) ||
         std::any_of(e.directories.begin(), e.directories.end(),
                     [](const std::string& d) { return d.empty() || d.front() != '/'; })) {
         throw std::logic_error("a trusted journal's end out of its shape");

@@ -118,6 +118,7 @@ TEST(UndoJournalTest, AnythingItWouldNotHaveWrittenIsNotTrusted) {
         {"an unknown file type", replaced("file-type=windows", "file-type=mac")},
         {"a malformed time", replaced("time=2026-12-22T14:03:05+01:00", "time=2026-12-22 14:03")},
         {"a tag longer than the field", replaced("tag=PCUTIL", "tag=" + std::string(41, 'T'))},
+        {"a tag longer than any field", replaced("tag=PCUTIL", "tag=" + std::string(300, 'T'))},
         {"step two half there", replaced("hash-added=", "hash-add=")},
         {"tags without step two", FormatJournal([] {
                                       UndoJournal j = Finished();
