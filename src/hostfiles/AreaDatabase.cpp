@@ -15,7 +15,7 @@ constexpr std::size_t kRecordsPerRead = 256;
 // whose size claims far more records (a sparse one) cannot size it.
 constexpr std::size_t kTagsReservedAtMost = 1 << 16;
 // Room made ahead for the tags a list may add: a list of blank lines must not size it either.
-constexpr std::uint64_t kMoreTagsReservedAtMost = std::uint64_t{1} << 21;
+constexpr std::uint64_t kMoreTagsReservedAtMost = std::uint64_t{1} << 20;
 
 // The whole records of a file of that size, or nothing when a count cannot hold them.
 std::optional<std::uint64_t> RecordCount(std::uint64_t size) {
@@ -129,8 +129,8 @@ DbStatus AreaDatabase::ReadTagsOrThrow(const RecordVisitor& visit) {
     existing_ = *count;
     end_ = *size;
     tags_.Clear();
-    tags_.Reserve(
-        static_cast<std::size_t>(std::min<std::uint64_t>(existing_, kTagsReservedAtMost)));
+    tags_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(existing_, kTagsReservedAtMost) +
+                                           std::min(moreTags_, kMoreTagsReservedAtMost)));
     // Upper-case and hash a whole chunk first, so the table's slots can be fetched ahead.
     std::vector<std::string> keys(kRecordsPerRead);
     std::vector<std::uint32_t> hashes(kRecordsPerRead);
@@ -176,14 +176,6 @@ Lookup AreaDatabase::FindKey(std::string_view key) const {
 
 void AreaDatabase::Remember(std::string_view tag) {
     tags_.Insert(Key(tag));
-}
-
-void AreaDatabase::ReserveFor(std::uint64_t moreTags) {
-    try {
-        tags_.Reserve(tags_.size() +
-                      static_cast<std::size_t>(std::min(moreTags, kMoreTagsReservedAtMost)));
-    } catch (const std::bad_alloc&) {
-    }
 }
 
 Lookup AreaDatabase::FindOrRemember(std::string_view tag) {

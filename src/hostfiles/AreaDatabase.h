@@ -91,9 +91,9 @@ public:
     // Queues the record behind the last whole one; writes whenever the queue is full. After a
     // WriteFailed the file ends on a whole record and nothing more is appended.
     DbStatus Append(const AreaRecord& record);
-    // Makes room in the tag index for up to that many tags more (at most a few million), so that
-    // remembering them regrows nothing; where the room is not to be had, it grows as it must.
-    void ReserveFor(std::uint64_t moreTags);
+    // Before Open: the index is made with room for up to that many tags more than the file
+    // holds (at most a few million), so that neither reading nor remembering them regrows it.
+    void ExpectMoreTags(std::uint64_t moreTags) { moreTags_ = moreTags; }
     // Find and, for a new tag, Remember in one step, the tag upper-cased and hashed once; the
     // record of a tag it answered New for goes in with AppendRemembered.
     Lookup FindOrRemember(std::string_view tag);
@@ -138,6 +138,7 @@ private:
     std::string lockedDetail_;
     // Tags upper-cased by the DOS rules; upper_ is the scratch buffer for that.
     TagIndex tags_;
+    std::uint64_t moreTags_ = 0;
     mutable std::string upper_;
     std::vector<std::uint8_t> pending_;
     std::uint64_t existing_ = 0;

@@ -226,6 +226,8 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     ImportPassResult result;
     MadeDestinations extras(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
+    // Every line may add a tag: one table for all of them, rather than one regrown as they come.
+    database.ExpectMoreTags(static_cast<std::uint64_t>(std::max<std::int64_t>(request.lineCount, 0)));
     const DbStatus opened = database.Open(host, DatabaseMode(request), extras.Visitor());
     if (opened == DbStatus::Busy) {
         ReportExplained(context.boxes, Failure::Busy, database.lockedDetail());
@@ -237,8 +239,6 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         return result;
     }
 
-    // Every line may add a tag: one table for all of them, rather than one regrown as they come.
-    database.ReserveFor(static_cast<std::uint64_t>(std::max<std::int64_t>(request.lineCount, 0)));
     const TextSet set = FileTypeSet(request.fileType);
     LineLoop lines(importFile, SyntaxOf(request.format), set);
     lines.Cutting(context.charset)
