@@ -105,6 +105,9 @@ public:
     // program changed the file (what this handle appended before is synced all the same).
     DbStatus Close();
 
+    // Once no lookup is to come: gives the tag index's memory back.
+    void ForgetTags() { tags_.Clear(); }
+
     bool isOpen() const { return file_ != nullptr; }
     // The directory entry last opened.
     const std::string& entry() const { return entry_; }

@@ -1,5 +1,6 @@
 #include "TagIndex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,21 +23,30 @@ std::uint32_t TagIndex::Hash(std::string_view tag) {
     return h;
 }
 
+std::size_t TagIndex::Home(std::uint32_t hash) const {
+    // The hash's high bits pick the slot, so the table may be of any size.
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * slots_.size()) >> 32);
+}
+
+std::size_t TagIndex::Next(std::size_t i) const {
+    return i + 1 == slots_.size() ? 0 : i + 1;
+}
+
 void TagIndex::Reserve(std::size_t tags) {
-    std::size_t capacity = 16;
-    while (capacity < tags * 2) {
-        capacity *= 2;
-    }
+    const std::size_t capacity = std::max<std::size_t>(16, tags / kLoadTenths * 10 + 10);
     if (capacity <= slots_.size()) {
         return;
+    }
+    if (capacity > std::size_t{UINT32_MAX}) {
+        throw std::length_error("tag index full");
     }
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(capacity, Slot{});
     for (const Slot& slot : old) {
         if (slot.offset != kEmpty) {
-            std::size_t i = slot.hash & (slots_.size() - 1);
+            std::size_t i = Home(slot.hash);
             while (slots_[i].offset != kEmpty) {
-                i = (i + 1) & (slots_.size() - 1);
+                i = Next(i);
             }
             slots_[i] = slot;
         }
@@ -44,12 +54,11 @@ void TagIndex::Reserve(std::size_t tags) {
 }
 
 void TagIndex::Grow() {
-    Reserve(slots_.empty() ? 8 : slots_.size());
+    Reserve(std::max<std::size_t>(8, size_ * 2));
 }
 
 std::size_t TagIndex::Probe(std::string_view tag, std::uint32_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
+    std::size_t i = Home(hash);
     for (;;) {
         const Slot& slot = slots_[i];
         if (slot.offset == kEmpty) {
@@ -62,7 +71,7 @@ std::size_t TagIndex::Probe(std::string_view tag, std::uint32_t hash) const {
                 return i;
             }
         }
-        i = (i + 1) & mask;
+        i = Next(i);
     }
 }
 
@@ -72,7 +81,7 @@ bool TagIndex::Insert(std::string_view tag) {
 
 void TagIndex::Prefetch(std::uint32_t hash) const {
     if (!slots_.empty()) {
-        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+        __builtin_prefetch(&slots_[Home(hash)]);
     }
 }
 
@@ -80,7 +89,7 @@ TagIndex::Slot& TagIndex::SlotFor(std::string_view tag, std::uint32_t hash) {
     if (tag.size() > kMaxTag) {
         throw std::length_error("tag longer than a short text");
     }
-    if ((size_ + 1) * 2 > slots_.size()) {
+    if ((size_ + 1) * 10 > slots_.size() * kLoadTenths) {
         Grow();
     }
     return slots_[Probe(tag, hash)];
@@ -143,7 +152,8 @@ bool TagIndex::Contains(std::string_view tag) const {
 }
 
 void TagIndex::Clear() {
-    slots_.clear();
+    std::vector<Slot>().swap(slots_); // its memory too
+
     blocks_.clear();
     used_ = kBlock;
     size_ = 0;

@@ -28,6 +28,7 @@ public:
     void Prefetch(std::uint32_t hash) const;
     bool Insert(std::string_view tag, std::uint32_t hash);
     std::size_t size() const { return size_; }
+    // Empties it and gives its memory back.
     void Clear();
 
 private:
@@ -37,12 +38,16 @@ private:
             kEmpty; // block * kBlock + where: a length byte, the bytes, the value
     };
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    // The table is at most this many tenths full: past it, probes lengthen fast.
+    static constexpr std::size_t kLoadTenths = 7;
     static constexpr std::uint32_t kBlock = 1u << 20;
 
     const char* Stored(std::uint32_t offset) const {
         return blocks_[offset / kBlock].get() + offset % kBlock;
     }
 
+    std::size_t Home(std::uint32_t hash) const;
+    std::size_t Next(std::size_t i) const;
     std::size_t Probe(std::string_view tag, std::uint32_t hash) const;
     // The tag's slot, or the empty one it goes into, with room made for one more tag.
     Slot& SlotFor(std::string_view tag, std::uint32_t hash);

@@ -1,6 +1,7 @@
 #include "TagList.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace kbl {
@@ -18,6 +19,14 @@ void TagList::push_back(std::string_view tag) {
     bytes_.push_back(static_cast<char>(tag.size()));
     bytes_.append(tag);
     ++count_;
+}
+
+void TagList::Reserve(std::size_t tagBytes) {
+    try {
+        bytes_.reserve(tagBytes);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
 }
 
 void TagList::resize(std::size_t count) {

@@ -49,6 +49,10 @@ public:
 
     // A tag of at most 255 bytes (a length byte holds it); longer ones throw std::length_error.
     void push_back(std::string_view tag);
+    // Makes room for tags of that many bytes in all, so that the list is not copied as it
+    // grows: address space only, until tags fill it. Where it is not to be had, it grows as it
+    // must.
+    void Reserve(std::size_t tagBytes);
     // Keeps the first `count` tags (when there are more).
     void resize(std::size_t count);
     void clear();

@@ -348,6 +348,24 @@ std::optional<std::string> ReadAll(File& file) {
     return text;
 }
 
+// At most what AppendEntry writes: a step of a million tags is one string grown once, and
+// what it does not use is address space the system never hands out.
+std::size_t MostBytes(const UndoJournal& journal) {
+    constexpr std::size_t kLine = 24; // a key, "=", a line end
+    const JournalStart& s = journal.start;
+    std::size_t bytes = 16 * (kLine + 40) + 3 * (s.database.size() + s.list.size() +
+                                                  s.member.size() + s.time.size());
+    if (journal.end) {
+        for (const std::string_view tag : journal.end->tags) {
+            bytes += kLine + 3 * tag.size();
+        }
+        for (const std::string& directory : journal.end->directories) {
+            bytes += kLine + 3 * directory.size();
+        }
+    }
+    return bytes;
+}
+
 void AppendEntry(std::string& out, const UndoJournal& journal) {
     const JournalStart& s = journal.start;
     Line(out, "journal", kVersion);
@@ -400,7 +418,14 @@ std::string FormatJournal(const UndoJournal& journal) {
 }
 
 std::string FormatHistory(const UndoHistory& history) {
-    std::string out(history.entries.size() == 1 ? kHeader : kHistoryHeader);
+    const std::string_view header = history.entries.size() == 1 ? kHeader : kHistoryHeader;
+    std::size_t bytes = header.size();
+    for (const UndoJournal& entry : history.entries) {
+        bytes += MostBytes(entry);
+    }
+    std::string out;
+    out.reserve(bytes);
+    out.append(header);
     for (const UndoJournal& entry : history.entries) {
         AppendEntry(out, entry);
     }

@@ -19,6 +19,9 @@ namespace kbl {
 
 namespace {
 
+// Room made ahead for the appended tags: beyond it, the list grows as it must.
+constexpr std::uint64_t kTagBytesReservedAtMost = std::uint64_t{1} << 30;
+
 // Changed: another program changed the database's end; said once the file is closed.
 enum class PassEnd { Done, Stopped, ReadFailed, LineNotCorrect, WriteFailed, Changed, OutOfMemory };
 
@@ -263,6 +266,12 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
               warnings ? &*warnings : nullptr};
     loop.existingWhenQueued.reserve(AreaDatabase::kRecordsPerWrite);
     loop.keepTags = request.keepTags || (request.journal != nullptr && request.journal->keeps());
+    if (loop.keepTags) {
+        // Each line may add a tag of at most the field's length and its length byte.
+        const auto lines = static_cast<std::uint64_t>(std::max<std::int64_t>(request.lineCount, 0));
+        loop.appendedTags.Reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(lines * (1 + record::kTag.capacity), kTagBytesReservedAtMost)));
+    }
     PassEnd end = PassEnd::Done;
     {
         ProgressScope progress(context.progress);
@@ -281,6 +290,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     }
     // Records written before any failure stay; closing writes what is still queued and syncs.
     const DbStatus closing = database.Close();
+    database.ForgetTags(); // before the journal's second step, the largest thing it makes
     const bool closed = closing == DbStatus::Ok;
     // Another program's change ends the run as a failed write does, with its own words; what
     // was written before it is synced and is this run's, for the journal too.
