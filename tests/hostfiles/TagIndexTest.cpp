@@ -1,7 +1,9 @@
 #include "TagIndex.h"
 
 #include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 namespace kbl {
 namespace {
@@ -28,6 +30,29 @@ TEST(TagIndex, FindsEveryInsertedTagAcrossGrowthAndNothingElse) {
     EXPECT_FALSE(index.Contains(std::string(300, 'x')));
     index.Clear();
     EXPECT_FALSE(index.Contains("T1"));
+}
+
+// Tags whose slot is the table's last go on at its first: found there, and a probe for one not
+// inserted ends at the first empty slot behind them.
+TEST(TagIndex, ProbesWrapFromTheLastSlotToTheFirst) {
+    std::vector<std::string> last; // tags the smallest table puts into its last slot
+    for (int i = 0; last.size() < 4; ++i) {
+        std::string tag = "W" + std::to_string(i);
+        if (TagIndex::Hash(tag) >= 0xF0000000u) {
+            last.push_back(std::move(tag));
+        }
+    }
+    TagIndex index;
+    index.Reserve(3); // sixteen slots
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(index.Insert(last[i]));
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(index.Contains(last[i]));
+        EXPECT_FALSE(index.Insert(last[i]));
+    }
+    EXPECT_FALSE(index.Contains(last[3]));
+    EXPECT_EQ(index.size(), 3u);
 }
 
 TEST(TagIndex, KeepsTheNumberATagWasFirstGiven) {
