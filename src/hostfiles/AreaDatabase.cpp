@@ -182,6 +182,17 @@ Lookup AreaDatabase::FindOrRemember(std::string_view tag) {
     return tags_.Insert(Key(tag)) ? Lookup::New : Lookup::Exists;
 }
 
+std::uint32_t AreaDatabase::FetchTag(std::string_view tag, std::string& key) const {
+    TagKeyInto(charset_, tag, key);
+    const std::uint32_t hash = TagIndex::Hash(key);
+    tags_.Prefetch(hash);
+    return hash;
+}
+
+Lookup AreaDatabase::FindOrRememberKey(std::string_view key, std::uint32_t hash) {
+    return tags_.Insert(key, hash) ? Lookup::New : Lookup::Exists;
+}
+
 DbStatus AreaDatabase::Append(const AreaRecord& record) {
     if (!file_ || failed_) {
         return DbStatus::WriteFailed;

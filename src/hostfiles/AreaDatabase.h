@@ -97,6 +97,11 @@ public:
     // Find and, for a new tag, Remember in one step, the tag upper-cased and hashed once; the
     // record of a tag it answered New for goes in with AppendRemembered.
     Lookup FindOrRemember(std::string_view tag);
+    // The tag's key (into `key`) and hash, with its slot in the index fetched ahead for the
+    // FindOrRememberKey that follows a little later.
+    std::uint32_t FetchTag(std::string_view tag, std::string& key) const;
+    // FindOrRemember for a key and hash FetchTag made.
+    Lookup FindOrRememberKey(std::string_view key, std::uint32_t hash);
     // Append for a record whose tag FindOrRemember has remembered already.
     DbStatus AppendRemembered(const AreaRecord& record);
 

@@ -67,6 +67,7 @@ public:
     // The record of the line whose tag FillTagOf filled last.
     const AreaRecord& Build(const AreaLine& line);
 
+    TextSet fileSet() const { return fileSet_; }
     const TextFill& tag() const { return tag_; }
     const TextFill& desc() const { return desc_; }
     const TextFill& dest() const { return dest_; }

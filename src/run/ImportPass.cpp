@@ -12,6 +12,7 @@
 #include "ShortText.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <stdexcept>
 
@@ -58,9 +59,58 @@ struct Loop {
         return PassEnd::OutOfMemory;
     }
 
+    // An area line waits in `staged` while the next is read: its slot in the tag table is
+    // fetched meanwhile, which a lookup made at once would wait for.
+    struct Staged {
+        AreaLine area;
+        std::int64_t number = 0;
+        LineMarks marks;
+        TextFill tag;
+        std::string key;
+        std::uint32_t hash = 0;
+    };
+    std::array<Staged, 2> staged;
+    std::size_t next = 0;    // the slot the next area line is staged in
+    bool waiting = false;    // staged[next ^ 1] holds a line not yet imported
+    std::int64_t handled = 0; // the last line handled
+
+    void Stage(const ListLine& line) {
+        Staged& s = staged[next];
+        s.area = *line.area;
+        s.number = line.number;
+        s.marks = {line.cut, line.invalidUtf8};
+        FillTag(s.area, records.fileSet(), context.charset, s.tag);
+        s.hash = database.FetchTag(s.tag.stored, s.key);
+    }
+
+    // Imports the line that waits, if any; false when writing failed.
+    bool ImportWaiting() {
+        if (!waiting) {
+            return true;
+        }
+        waiting = false;
+        return ImportArea(staged[next ^ 1]);
+    }
+
     PassEnd RunOrThrow() {
         bool lineNotCorrect = false;
+        bool writeFailed = false;
         auto import = [&](const ListLine& line) {
+            if (line.kind == LineKind::Area) {
+                Stage(line);
+                if (!ImportWaiting()) {
+                    writeFailed = true;
+                    return false;
+                }
+                waiting = true;
+                next ^= 1;
+                return true;
+            }
+            if (!ImportWaiting()) {
+                writeFailed = true;
+                return false;
+            }
+            handled = line.number;
             if (line.kind == LineKind::Skip) {
                 if (warnings != nullptr) {
                     warnings->AddSkipped(line.text, {line.cut, line.invalidUtf8});
@@ -68,13 +118,19 @@ struct Loop {
                 return true;
             }
             // The file may have changed since the check pass read it.
-            if (line.kind == LineKind::Bad) {
-                lineNotCorrect = true;
-                return false;
-            }
-            return ImportArea(line);
+            lineNotCorrect = true;
+            return false;
         };
-        switch (lines.Run(import)) {
+        const LoopEnd end = lines.Run(import);
+        // Read to its end, stopped or not readable further: the line that waits was read whole
+        // before, so it is imported as every line before a stop is.
+        if (end != LoopEnd::StepEnded && !ImportWaiting()) {
+            writeFailed = true;
+        }
+        if (writeFailed) {
+            return database.changedByOther() ? PassEnd::Changed : PassEnd::WriteFailed;
+        }
+        switch (end) {
         case LoopEnd::Done:
             return PassEnd::Done;
         case LoopEnd::Stopped:
@@ -84,17 +140,15 @@ struct Loop {
         case LoopEnd::StepEnded:
             break;
         }
-        if (lineNotCorrect) {
-            return PassEnd::LineNotCorrect;
-        }
-        return database.changedByOther() ? PassEnd::Changed : PassEnd::WriteFailed;
+        return lineNotCorrect ? PassEnd::LineNotCorrect : PassEnd::WriteFailed;
     }
 
     // Looks the line's area up and queues its record when it is new; false when writing failed.
-    bool ImportArea(const ListLine& line) {
-        const AreaLine& area = *line.area;
+    bool ImportArea(Staged& line) {
+        handled = line.number;
+        const AreaLine& area = line.area;
         const TextFill& tag = records.FillTagOf(area);
-        if (database.FindOrRemember(tag.stored) == Lookup::Exists) {
+        if (database.FindOrRememberKey(line.key, line.hash) == Lookup::Exists) {
             ++existingCount;
             Warn(line, false);
             return true;
@@ -110,7 +164,7 @@ struct Loop {
         if (keepTags) {
             appendedTags.push_back(tag.stored);
         }
-        existingWhenQueued.push_back({existingCount, lines.lines()});
+        existingWhenQueued.push_back({existingCount, line.number});
         const AreaRecord& record = Build(area);
         Warn(line, true);
         const DbStatus status = database.AppendRemembered(record);
@@ -118,9 +172,9 @@ struct Loop {
         return status == DbStatus::Ok;
     }
 
-    void Warn(const ListLine& line, bool isNew) {
+    void Warn(const Staged& line, bool isNew) {
         if (warnings != nullptr) {
-            warnings->AddImported(*line.area, {line.cut, line.invalidUtf8}, isNew, records);
+            warnings->AddImported(line.area, line.marks, isNew, records);
         }
     }
 
@@ -286,7 +340,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         if (end == PassEnd::Done) {
             progress->Finished();
         }
-        ReportEnd(context.boxes, end, lines.lines(), host, database);
+        ReportEnd(context.boxes, end, loop.handled, host, database);
     }
     // Records written before any failure stay; closing writes what is still queued and syncs.
     const DbStatus closing = database.Close();
@@ -315,8 +369,8 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     }
     result.newCount = loop.newCount;
     result.existingCount = loop.existingCount;
-    result.lines = lines.lines();
-    result.linesCounted = loop.linesCounted < 0 ? lines.lines() : loop.linesCounted;
+    result.lines = loop.handled;
+    result.linesCounted = loop.linesCounted < 0 ? loop.handled : loop.linesCounted;
     result.written = database.appendedRecords();
     result.stopped = end == PassEnd::Stopped;
     if (warnings) {

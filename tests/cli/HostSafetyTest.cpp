@@ -115,15 +115,15 @@ TEST_F(HostSafetyTest, TerminationSignalsStopAtALineBoundaryAndCleanUp) {
         bool indexRemains;
         bool secondSignalAtSync = false; // another signal while the clean-up syncs
     };
-    // The first write to the database is the first 413 records (about 1 MiB); the run stops at
-    // the line after.
-    const std::string at413 = "Import interrupted at line 413: 413 new areas written.\n";
+    // The first write to the database is the first 413 records (about 1 MiB), made once the
+    // line after them is read; the run stops behind that line.
+    const std::string at414 = "Import interrupted at line 414: 414 new areas written.\n";
     const Case cases[] = {
         {Moment::CheckPass, 0, "Import interrupted: nothing was written.\n", true},
-        {Moment::Appends, 413, at413, false},
+        {Moment::Appends, 414, at414, false},
         {Moment::Sync, kAreas, "Import interrupted at line 1000: 1,000 new areas written.\n",
          false},
-        {Moment::Appends, 413, at413, false, true},
+        {Moment::Appends, 414, at414, false, true},
     };
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         for (const auto& c : cases) {

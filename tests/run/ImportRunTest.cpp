@@ -211,6 +211,34 @@ TEST_F(ImportRunTest, ImportingTheSameFileTwiceAddsNothing) {
     }
 }
 
+// A tag is looked up once the line before it is in: a copy right behind its first line, or
+// behind a line the format skips, is no new area.
+TEST_F(ImportRunTest, ACopyRightBehindItsFirstLineIsNoNewArea) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> stored; // the tags appended, in order
+        std::int64_t existing;
+    };
+    const Case cases[] = {
+        {"a;;;\r\nA;;;\r\na;;;\r\nb;;;\r\n", {"A", "B"}, 2},
+        {"a;;;\r\n\r\nA;;;\r\nb;;;\r\nB;;;", {"A", "B"}, 2},
+        {"old;;;\r\nnew;;;\r\nOLD;;;\r\nNEW;;;\r\n", {"NEW"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        f.WriteDatabase({"OLD"});
+        const RunOutcome outcome = ImportRun(f.context, test::Request(Import(c.list), "DOS ASCII",
+                                                                      options));
+        EXPECT_TRUE(outcome.Succeeded());
+        EXPECT_EQ(outcome.pass.newCount, static_cast<std::int64_t>(c.stored.size()));
+        EXPECT_EQ(outcome.pass.existingCount, c.existing);
+        ASSERT_EQ(f.RecordCount(), 1 + c.stored.size());
+        for (std::size_t i = 0; i < c.stored.size(); ++i) {
+            EXPECT_EQ(AreaRecord::FromBytes(f.Record(i + 1).data()).Tag(), c.stored[i]);
+        }
+    }
+}
+
 TEST_F(ImportRunTest, WindowsFileIsStoredInTheDosSet) {
     f.WriteDatabase({});
     const auto name = Import("\xE4rger;K\xE4se;c:\\\xE4;1\r\n");
