@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kbl {
 
@@ -64,6 +65,11 @@ public:
 
     // The line's tag as stored: the lookup key, and the first step of Build.
     const TextFill& FillTagOf(const AreaLine& line);
+    // The same step for a tag FillTag filled already: takes it (and gives its buffers back).
+    const TextFill& TakeTag(TextFill& filled) {
+        std::swap(tag_, filled);
+        return tag_;
+    }
     // The record of the line whose tag FillTagOf filled last.
     const AreaRecord& Build(const AreaLine& line);
 

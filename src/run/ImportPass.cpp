@@ -147,7 +147,7 @@ struct Loop {
     bool ImportArea(Staged& line) {
         handled = line.number;
         const AreaLine& area = line.area;
-        const TextFill& tag = records.FillTagOf(area);
+        const TextFill& tag = records.TakeTag(line.tag);
         if (database.FindOrRememberKey(line.key, line.hash) == Lookup::Exists) {
             ++existingCount;
             Warn(line, false);
