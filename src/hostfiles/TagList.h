@@ -26,9 +26,7 @@ public:
 
         Iterator() = default;
         explicit Iterator(const char* at) : at_(at) {}
-        std::string_view operator*() const {
-            return {at_ + 1, static_cast<std::uint8_t>(*at_)};
-        }
+        std::string_view operator*() const { return {at_ + 1, static_cast<std::uint8_t>(*at_)}; }
         Iterator& operator++() {
             at_ += 1 + static_cast<std::uint8_t>(*at_);
             return *this;

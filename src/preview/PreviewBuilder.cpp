@@ -356,8 +356,7 @@ void PreviewBuilder::EndNew(const AreaLine& area, const TextFill& tag, const Tex
         }
         AddGroupWarnings(group, number);
     }
-    EndLine(LineStatus::New, 0, tag.stored, desc.stored, dest.stored, group,
-            StoredGroup(number));
+    EndLine(LineStatus::New, 0, tag.stored, desc.stored, dest.stored, group, StoredGroup(number));
 }
 
 void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::string_view tag,

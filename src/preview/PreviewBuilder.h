@@ -58,8 +58,7 @@ public:
     // A line the import looked up itself, and built the record of when it was new (isNew):
     // the warnings of what `built` filled for it. A tag the list gave before counts as
     // existing, as it does for the import.
-    void AddImported(const AreaLine& area, LineMarks marks, bool isNew,
-                     const RecordBuilder& built);
+    void AddImported(const AreaLine& area, LineMarks marks, bool isNew, const RecordBuilder& built);
     // After the last line: the warnings of the list as a whole, from what its bytes look like
     // (nothing when that is not known) and what its lines held.
     void EndOfList(const std::optional<ListLooks>& looks);

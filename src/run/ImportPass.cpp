@@ -70,8 +70,8 @@ struct Loop {
         std::uint32_t hash = 0;
     };
     std::array<Staged, 2> staged;
-    std::size_t next = 0;    // the slot the next area line is staged in
-    bool waiting = false;    // staged[next ^ 1] holds a line not yet imported
+    std::size_t next = 0;     // the slot the next area line is staged in
+    bool waiting = false;     // staged[next ^ 1] holds a line not yet imported
     std::int64_t handled = 0; // the last line handled
 
     void Stage(const ListLine& line) {
@@ -284,7 +284,8 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     MadeDestinations extras(context, host, request.options, request.createDirectories);
     AreaDatabase database(context.charset);
     // Every line may add a tag: one table for all of them, rather than one regrown as they come.
-    database.ExpectMoreTags(static_cast<std::uint64_t>(std::max<std::int64_t>(request.lineCount, 0)));
+    database.ExpectMoreTags(
+        static_cast<std::uint64_t>(std::max<std::int64_t>(request.lineCount, 0)));
     const DbStatus opened = database.Open(host, DatabaseMode(request), extras.Visitor());
     if (opened == DbStatus::Busy) {
         ReportExplained(context.boxes, Failure::Busy, database.lockedDetail());

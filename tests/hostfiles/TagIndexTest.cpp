@@ -1,7 +1,6 @@
 #include "TagIndex.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "TagList.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,8 +15,8 @@ std::vector<std::string> Strings(const TagList& list) {
 // Every byte a stored tag may hold comes back as it went in, the empty tag and the longest one
 // included, in order; cut back, the list keeps exactly its first tags and takes more after them.
 TEST(TagListTest, KeepsTagsAsGivenInTheirOrder) {
-    const std::vector<std::string> tags = {"PCUTIL", "", std::string(1, '\0'), "\x8E\xFF=%",
-                                           std::string(255, 'T'), "LAST"};
+    const std::vector<std::string> tags = {
+        "PCUTIL", "", std::string(1, '\0'), "\x8E\xFF=%", std::string(255, 'T'), "LAST"};
     TagList list;
     for (const std::string& tag : tags) {
         list.push_back(tag);
@@ -26,8 +25,8 @@ TEST(TagListTest, KeepsTagsAsGivenInTheirOrder) {
     EXPECT_EQ(Strings(list), tags);
     EXPECT_TRUE(list == tags);
 
-    for (std::size_t keep : {tags.size() + 1, tags.size(), std::size_t{4}, std::size_t{1},
-                             std::size_t{0}}) {
+    for (std::size_t keep :
+         {tags.size() + 1, tags.size(), std::size_t{4}, std::size_t{1}, std::size_t{0}}) {
         SCOPED_TRACE(keep);
         TagList cut = list;
         cut.resize(keep);

@@ -227,8 +227,8 @@ TEST_F(ImportRunTest, ACopyRightBehindItsFirstLineIsNoNewArea) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         f.WriteDatabase({"OLD"});
-        const RunOutcome outcome = ImportRun(f.context, test::Request(Import(c.list), "DOS ASCII",
-                                                                      options));
+        const RunOutcome outcome =
+            ImportRun(f.context, test::Request(Import(c.list), "DOS ASCII", options));
         EXPECT_TRUE(outcome.Succeeded());
         EXPECT_EQ(outcome.pass.newCount, static_cast<std::int64_t>(c.stored.size()));
         EXPECT_EQ(outcome.pass.existingCount, c.existing);
