@@ -19,6 +19,12 @@ void AreaRecord::SetString(record::StringField field, std::string_view text) {
     std::memcpy(bytes_.data() + field.offset + 1, text.data(), length);
 }
 
+void AreaRecord::SetStringZeroed(record::StringField field, std::string_view text) {
+    SetString(field, text);
+    const std::size_t length = std::min(text.size(), field.capacity);
+    std::memset(bytes_.data() + field.offset + 1 + length, 0, field.capacity - length);
+}
+
 std::string AreaRecord::GetString(record::StringField field) const {
     // A stored length above the capacity comes from a foreign writer; never read past the field.
     const std::size_t length = std::min<std::size_t>(bytes_[field.offset], field.capacity);

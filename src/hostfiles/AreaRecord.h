@@ -21,6 +21,9 @@ public:
     void Clear() { bytes_.fill(0); }
 
     void SetString(record::StringField field, std::string_view text);
+    // The same with the rest of the field zeroed, as in a cleared record: for a record that is
+    // filled again and again.
+    void SetStringZeroed(record::StringField field, std::string_view text);
     std::string GetString(record::StringField field) const;
     void SetU8(std::size_t offset, std::int64_t value);
     void SetU16(std::size_t offset, std::int64_t value);

@@ -200,6 +200,7 @@ RecordBuilder::RecordBuilder(const ImportOptions& o, TextSet fileSet, const Char
     r.SetU16(kMaxFile, StoredLimit(TextToInt(o.E_MaxFile)));
     r.SetU16(kMaxSize, StoredLimit(TextToInt(o.E_MaxSize)));
     r.SetU16(kMaxDays, StoredLimit(TextToInt(o.E_MaxDays)));
+    record_ = start_;
 }
 
 const TextFill& RecordBuilder::FillTagOf(const AreaLine& line) {
@@ -210,11 +211,11 @@ const TextFill& RecordBuilder::FillTagOf(const AreaLine& line) {
 const AreaRecord& RecordBuilder::Build(const AreaLine& line) {
     using namespace record;
     const ImportOptions& o = options_;
-    record_ = start_;
-    record_.SetString(kTag, tag_.stored);
+    // record_ starts as start_; only the fields a line fills change, each written whole.
+    record_.SetStringZeroed(kTag, tag_.stored);
     if (!o.CB_OverwriteDesc) {
         FillDesc(line, o, fileSet_, charset_, desc_);
-        record_.SetString(kDesc, desc_.stored);
+        record_.SetStringZeroed(kDesc, desc_.stored);
     }
     if (!o.CB_OverwriteGroup) {
         groupText_ = line.group;
@@ -223,7 +224,7 @@ const AreaRecord& RecordBuilder::Build(const AreaLine& line) {
     }
     if (!o.CB_OverwriteDest || destinations_ != nullptr) {
         FillDest(line, o, fileSet_, charset_, dest_, destinations_, tag_.stored);
-        record_.SetString(kDest, dest_.stored);
+        record_.SetStringZeroed(kDest, dest_.stored);
     }
     return record_;
 }
