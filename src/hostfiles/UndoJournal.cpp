@@ -353,8 +353,8 @@ std::optional<std::string> ReadAll(File& file) {
 std::size_t MostBytes(const UndoJournal& journal) {
     constexpr std::size_t kLine = 24; // a key, "=", a line end
     const JournalStart& s = journal.start;
-    std::size_t bytes = 16 * (kLine + 40) + 3 * (s.database.size() + s.list.size() +
-                                                  s.member.size() + s.time.size());
+    std::size_t bytes = 16 * (kLine + 40) +
+                        3 * (s.database.size() + s.list.size() + s.member.size() + s.time.size());
     if (journal.end) {
         for (const std::string_view tag : journal.end->tags) {
             bytes += kLine + 3 * tag.size();

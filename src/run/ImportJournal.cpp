@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "RecordFormat.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -38,16 +39,21 @@ void ImportJournal::GiveUp() {
 }
 
 bool ImportJournal::WriteEntry() {
+    // The entries are lent to the history and taken back: a step of a million tags is not
+    // copied to be written.
     UndoHistory history;
-    history.entries.reserve(older_.entries.size() + 1);
-    history.entries.push_back(journal_);
-    for (const UndoJournal& entry : older_.entries) {
-        if (history.entries.size() == kHistoryEntries) {
-            break; // the oldest goes
-        }
-        history.entries.push_back(entry);
+    const std::size_t kept = std::min(older_.entries.size(), kHistoryEntries - 1);
+    history.entries.reserve(kept + 1);
+    history.entries.push_back(std::move(journal_));
+    for (std::size_t i = 0; i < kept; ++i) {
+        history.entries.push_back(std::move(older_.entries[i])); // the oldest beyond go
     }
-    return WriteHistory(host_, history);
+    const bool written = WriteHistory(host_, history);
+    journal_ = std::move(history.entries.front());
+    for (std::size_t i = 0; i < kept; ++i) {
+        older_.entries[i] = std::move(history.entries[i + 1]);
+    }
+    return written;
 }
 
 void ImportJournal::LeaveHistory() {
