@@ -245,6 +245,8 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
         }
         if (missing) {
             if (::mkdirat(fd.get(), entry.c_str(), kNewDirectoryMode) == 0) {
+                // A power cut must not lose the directory while the records naming it stay.
+                (void)::fsync(fd.get());
                 out.made.push_back(at);
                 out.madeOnDisk.push_back(onDisk);
                 Listing(fd.get(), parentKey).emplace(PathResolver::DosForm(entry), entry);

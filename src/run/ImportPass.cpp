@@ -24,6 +24,7 @@ enum class PassEnd { Done, Stopped, ReadFailed, LineNotCorrect, WriteFailed, Cha
 struct Loop {
     ImportContext& context;
     const ImportPassRequest& request;
+    const OpenedHostDirectory& host;
     AreaDatabase& database;
     LineLoop& lines;
     TextSet set;
@@ -92,12 +93,10 @@ struct Loop {
             return true;
         }
         ++newCount;
+        if (newCount == 1) {
+            BeforeFirstAppend();
+        }
         if (request.journal != nullptr) {
-            if (newCount == 1) {
-                request.journal->BeforeFirstAppend(database.entry(),
-                                                   database.existingRecords() * record::kSize,
-                                                   database.existingHash());
-            }
             appendedTags.push_back(tag.stored);
         }
         existingWhenQueued.push_back({existingCount, lines.lines()});
@@ -105,6 +104,21 @@ struct Loop {
         const DbStatus status = database.Append(record);
         ForgetWritten();
         return status == DbStatus::Ok;
+    }
+
+    // The index goes before any record, and durably: a power cut must never leave it beside
+    // records it does not describe (the flag keeps the host from reading the database
+    // meanwhile). The journal's first step syncs the directory anyway; without it, a sync of
+    // its own.
+    void BeforeFirstAppend() {
+        RemoveAreaIndex(host, context.boxes);
+        const bool synced = request.journal != nullptr &&
+                            request.journal->BeforeFirstAppend(
+                                database.entry(), database.existingRecords() * record::kSize,
+                                database.existingHash());
+        if (!synced) {
+            (void)host.directory().Sync();
+        }
     }
 
     AreaRecord Build(const AreaLine& area) {
@@ -223,6 +237,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
         .StoppingOn(context.stop);
     Loop loop{context,
               request,
+              host,
               database,
               lines,
               set,

@@ -118,6 +118,8 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     if (!RunPreview(held, request, files, importFile, outcome)) {
         return;
     }
+    // What a cut or a kill left of an earlier run's journal must not be taken for this one's.
+    (void)TidyJournal(files);
     HashingReader hashed(importFile); // the check pass reads it whole anyway
     const CheckResult check = CheckPass(held, hashed, outcome.format, SetOf(outcome.fileType));
     if (check.status != CheckResult::Status::Passed || held.stop.Signal() != 0) {

@@ -718,13 +718,9 @@ TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes)
     const auto refused = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
     EXPECT_EQ(refused.exitCode, 75);
     EXPECT_EQ(refused.err.rfind("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", 0), 0u);
-    ASSERT_TRUE(Exists(Index())); // no longer the database's
+    EXPECT_FALSE(Exists(Index())); // gone before the first record, with the journal's first step
     const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_NE(removed.out.find(
-                  "\nFAREAS.IDX removed too: the journal shows an import that was interrupted.\n"),
-              std::string::npos)
-        << removed.out;
     EXPECT_FALSE(Exists(Index()));
     const auto undone = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
     EXPECT_EQ(undone.exitCode, 0) << undone.err;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace kbl::test {
 
@@ -354,46 +355,56 @@ bool Covered(const std::vector<DiskChange>& log, std::size_t at, std::size_t cut
     return false;
 }
 
-enum class DataLeft { None, All, Zeros };
-
-struct Choice {
-    std::vector<bool> entryKept;         // per pending entry change
-    std::map<int, DataLeft> data;        // per file with pending data
+// What is left of one file's unsynced data: which of its changes, and whether its new length
+// is there with zeros in place of every byte not synced.
+struct DataLeft {
+    std::vector<bool> kept; // per unsynced change of the file, in order
+    bool zeros = false;
+    bool operator<(const DataLeft& other) const {
+        return std::tie(kept, zeros) < std::tie(other.kept, other.zeros);
+    }
 };
 
-// Subsets of the pending entry changes: all of them while few, else each prefix of them in
-// order and each one left out alone.
-std::vector<std::vector<bool>> EntrySubsets(std::size_t pending) {
+// Every subset of a few changes, else the prefixes and each one left out alone.
+std::vector<std::vector<bool>> Subsets(std::size_t count) {
     std::vector<std::vector<bool>> subsets;
-    if (pending <= 10) {
-        for (std::size_t mask = 0; mask < (std::size_t{1} << pending); ++mask) {
-            std::vector<bool> kept(pending);
-            for (std::size_t i = 0; i < pending; ++i) {
+    if (count <= 10) {
+        for (std::size_t mask = 0; mask < (std::size_t{1} << count); ++mask) {
+            std::vector<bool> kept(count);
+            for (std::size_t i = 0; i < count; ++i) {
                 kept[i] = (mask >> i & 1) != 0;
             }
             subsets.push_back(std::move(kept));
         }
         return subsets;
     }
-    for (std::size_t n = 0; n <= pending; ++n) {
-        std::vector<bool> kept(pending, false);
+    for (std::size_t n = 0; n <= count; ++n) {
+        std::vector<bool> kept(count, false);
         std::fill(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(n), true);
         subsets.push_back(std::move(kept));
     }
-    for (std::size_t i = 0; i < pending; ++i) {
-        std::vector<bool> kept(pending, true);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::vector<bool> kept(count, true);
         kept[i] = false;
         subsets.push_back(std::move(kept));
     }
     return subsets;
 }
 
-std::vector<std::map<int, DataLeft>> DataChoices(const std::set<int>& files) {
-    std::vector<std::map<int, DataLeft>> choices{{}};
-    for (const int file : files) {
-        std::vector<std::map<int, DataLeft>> more;
+using DataChoice = std::map<int, DataLeft>;
+
+// files: each file with unsynced data, and how many such changes it has.
+std::vector<DataChoice> DataChoices(const std::map<int, std::size_t>& files) {
+    std::vector<DataChoice> choices{{}};
+    for (const auto& [file, count] : files) {
+        std::vector<DataLeft> lefts;
+        for (auto& kept : Subsets(count)) {
+            lefts.push_back({std::move(kept), false});
+        }
+        lefts.push_back({std::vector<bool>(count, true), true});
+        std::vector<DataChoice> more;
         for (const auto& choice : choices) {
-            for (const DataLeft left : {DataLeft::None, DataLeft::All, DataLeft::Zeros}) {
+            for (const DataLeft& left : lefts) {
                 auto next = choice;
                 next[file] = left;
                 more.push_back(std::move(next));
@@ -404,34 +415,56 @@ std::vector<std::map<int, DataLeft>> DataChoices(const std::set<int>& files) {
     return choices;
 }
 
+struct Pending {
+    std::vector<bool> covered;        // per change before the cut: a barrier made it durable
+    std::vector<std::size_t> entries; // the changes of entries no barrier covers
+    std::map<std::size_t, std::size_t> dataIndex; // an uncovered data change: its place among
+                                                  // its file's
+    std::map<int, std::size_t> dataCount;
+};
+
+Pending PendingAt(const std::vector<DiskChange>& log, std::size_t cut) {
+    Pending pending;
+    pending.covered.resize(cut);
+    for (std::size_t i = 0; i < cut; ++i) {
+        pending.covered[i] = Covered(log, i, cut);
+        if (pending.covered[i]) {
+            continue;
+        }
+        if (ChangesEntries(log[i].kind)) {
+            pending.entries.push_back(i);
+        } else if (ChangesData(log[i].kind)) {
+            pending.dataIndex[i] = pending.dataCount[log[i].file]++;
+        }
+    }
+    return pending;
+}
+
 Disk Replay(const Disk& start, const std::vector<DiskChange>& log, std::size_t cut,
-            const std::vector<bool>& covered, const std::vector<std::size_t>& pendingEntries,
-            const std::vector<bool>& entryKept, const std::map<int, DataLeft>& data) {
+            const Pending& pending, const std::vector<bool>& entryKept, const DataChoice& data) {
     Disk disk = start;
     Disk durable = start; // the data of each file as its barriers left it
-    std::size_t nextPending = 0;
+    std::size_t nextEntry = 0;
     for (std::size_t i = 0; i < cut; ++i) {
         const DiskChange& change = log[i];
         if (ChangesEntries(change.kind)) {
-            const bool pending =
-                nextPending < pendingEntries.size() && pendingEntries[nextPending] == i;
-            const bool kept = !pending || entryKept[nextPending];
-            nextPending += pending ? 1 : 0;
+            const bool open = nextEntry < pending.entries.size() && pending.entries[nextEntry] == i;
+            const bool kept = !open || entryKept[nextEntry];
+            nextEntry += open ? 1 : 0;
             if (kept) {
                 Apply(disk, change);
             }
         } else if (ChangesData(change.kind)) {
-            const auto left = data.find(change.file);
-            if (covered[i]) {
+            if (pending.covered[i]) {
                 Apply(disk, change);
                 Apply(durable, change);
-            } else if (left != data.end() && left->second != DataLeft::None) {
+            } else if (data.at(change.file).kept[pending.dataIndex.at(i)]) {
                 Apply(disk, change);
             }
         }
     }
     for (const auto& [file, left] : data) {
-        if (left == DataLeft::Zeros) {
+        if (left.zeros) {
             std::string zeros = durable.files[file];
             const std::size_t size = disk.files[file].size();
             zeros.resize(std::min(zeros.size(), size));
@@ -444,23 +477,10 @@ Disk Replay(const Disk& start, const std::vector<DiskChange>& log, std::size_t c
 
 void AddUnsynced(const Disk& start, const std::vector<DiskChange>& log, std::set<DiskState>& out) {
     for (std::size_t cut = 0; cut <= log.size(); ++cut) {
-        std::vector<bool> covered(cut);
-        std::vector<std::size_t> pendingEntries;
-        std::set<int> pendingData;
-        for (std::size_t i = 0; i < cut; ++i) {
-            covered[i] = Covered(log, i, cut);
-            if (covered[i]) {
-                continue;
-            }
-            if (ChangesEntries(log[i].kind)) {
-                pendingEntries.push_back(i);
-            } else if (ChangesData(log[i].kind)) {
-                pendingData.insert(log[i].file);
-            }
-        }
-        for (const auto& kept : EntrySubsets(pendingEntries.size())) {
-            for (const auto& data : DataChoices(pendingData)) {
-                out.insert(StateOf(Replay(start, log, cut, covered, pendingEntries, kept, data)));
+        const Pending pending = PendingAt(log, cut);
+        for (const auto& kept : Subsets(pending.entries.size())) {
+            for (const auto& data : DataChoices(pending.dataCount)) {
+                out.insert(StateOf(Replay(start, log, cut, pending, kept, data)));
             }
         }
     }
@@ -477,6 +497,16 @@ std::vector<DiskState> CrashStates(const Disk& start, const std::vector<DiskChan
         AddUnsynced(start, log, states);
     }
     return {states.begin(), states.end()};
+}
+
+DiskState DurableState(const Disk& start, const std::vector<DiskChange>& log) {
+    const Pending pending = PendingAt(log, log.size());
+    DataChoice nothing;
+    for (const auto& [file, count] : pending.dataCount) {
+        nothing[file] = DataLeft{std::vector<bool>(count, false), false};
+    }
+    const std::vector<bool> noEntries(pending.entries.size(), false);
+    return StateOf(Replay(start, log, log.size(), pending, noEntries, nothing));
 }
 
 DiskState ReadState(const std::string& directory) {

@@ -25,11 +25,11 @@ namespace kbl::test {
 struct DiskChange {
     enum class Kind { Create, Write, Truncate, SyncFile, Remove, Rename, Link, SyncDirectory };
     Kind kind = Kind::Create;
-    std::string name;          // Create, Remove: the entry; Rename, Link: from
-    std::string to;            // Rename, Link
-    int file = -1;             // Create, Write, Truncate, SyncFile
-    std::uint64_t offset = 0;  // Write: where; Truncate: the new size
-    std::string data;          // Write
+    std::string name;         // Create, Remove: the entry; Rename, Link: from
+    std::string to;           // Rename, Link
+    int file = -1;            // Create, Write, Truncate, SyncFile
+    std::uint64_t offset = 0; // Write: where; Truncate: the new size
+    std::string data;         // Write
 };
 
 // The directory's entries: names to files, files to their bytes.
@@ -49,6 +49,10 @@ enum class CrashRule { Ordered, Unsynced };
 // included.
 std::vector<DiskState> CrashStates(const Disk& start, const std::vector<DiskChange>& log,
                                    CrashRule rule);
+
+// What is sure to be on the disk once the logged run has ended: only what its barriers made
+// durable.
+DiskState DurableState(const Disk& start, const std::vector<DiskChange>& log);
 
 // Reads the directory's regular files; puts a state in its place (every file removed first).
 DiskState ReadState(const std::string& directory);

@@ -87,14 +87,15 @@ TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
     EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
     EXPECT_EQ(f.fs.openFiles, 0);
     // Proven under the flag before the question, and again under it and the database's lock
-    // before the cut; cut, synced, the index and the journal gone, then the flag.
+    // before the cut; the index gone first, durably, then the cut, synced, the journal gone,
+    // then the flag, each removal synced.
     const auto& log = f.fs.log;
     const auto cut = std::find(log.rbegin(), log.rend(), "lock FAREAS.KBN").base() - 1;
     ASSERT_EQ(*cut, "lock FAREAS.KBN");
-    EXPECT_EQ(
-        Shown(cut, log.end()),
-        (Shown{"lock FAREAS.KBN", "sync FAREAS.KBN", "remove FAREAS.IDX", "remove KBLUNDO.DAT",
-               "close FAREAS.KBN", "remove KOBRAN.BSY", "close KBLBSY.TMP"}));
+    EXPECT_EQ(Shown(cut, log.end()),
+              (Shown{"lock FAREAS.KBN", "remove FAREAS.IDX", "sync (directory)", "sync FAREAS.KBN",
+                     "remove KBLUNDO.DAT", "sync (directory)", "close FAREAS.KBN",
+                     "remove KOBRAN.BSY", "sync (directory)", "close KBLBSY.TMP"}));
 
     const Outcome again = Undo();
     EXPECT_FALSE(again.Succeeded());
