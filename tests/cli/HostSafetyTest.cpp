@@ -407,7 +407,7 @@ TEST_F(HostSafetyTest, AFlagDeletedUnderARunNeverLetsTwoRunsWriteAtOnce) {
         << second.err;
     EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 2);
     EXPECT_EQ(ReadBytes(Db()).size(), sizeMidway);
-    EXPECT_TRUE(Exists(Index()));
+    EXPECT_FALSE(Exists(Index())); // the first run removed it before its first record
     EXPECT_FALSE(Exists(Flag()));
 
     // Meanwhile a host program takes the flag: the first run must leave it alone.
@@ -542,7 +542,8 @@ TEST_F(HostSafetyTest, AnotherProgramsChangeOfTheDatabaseStopsTheAppends) {
     }
 }
 
-// Killed just after its cut, before the sync: the journal, the index and the flag are left.
+// Killed just after its cut, before the sync: the journal and the flag are left (the index
+// went before the cut).
 // Once the flag is removed, the next undo finishes what that one started.
 TEST_F(HostSafetyTest, AnUndoKilledAfterItsCutIsFinishedByTheNext) {
     ASSERT_EQ(test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()})).exitCode, 0);
@@ -556,7 +557,7 @@ TEST_F(HostSafetyTest, AnUndoKilledAfterItsCutIsFinishedByTheNext) {
     EXPECT_EQ(held->Finish(), -1);
     EXPECT_EQ(ReadBytes(Db()), original);
     ASSERT_TRUE(Exists(Flag()));
-    ASSERT_TRUE(Exists(Index()));
+    ASSERT_FALSE(Exists(Index()));
     ASSERT_TRUE(Exists(host() + "/KBLUNDO.DAT"));
 
     const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
