@@ -318,7 +318,38 @@ TEST_F(UndoRunTest, AnImportKilledBeforeItsFirstRecordHasNothingToUndo) {
         EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
         EXPECT_EQ(f.DatabaseBytes(), original);
         EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
+        // Retired by the undo, not the dry run: left, it would take areas another program
+        // appends later for that import's.
+        EXPECT_EQ(HasJournal(), dryRun);
     }
+}
+
+// A power cut on a file system that does not write data before a file's new length leaves
+// records of zeros where unsynced ones were; they go with the import, as a torn one does.
+TEST_F(UndoRunTest, AnInterruptedImportIsTakenBackWithTheRecordsOfZerosACutLeft) {
+    const Bytes original = f.DatabaseBytes();
+    ASSERT_TRUE(Import(List(test::AreaList(3))).Succeeded());
+    auto journal = ParseJournal(Journal());
+    ASSERT_TRUE(journal);
+    journal->end.reset();
+    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+    Bytes cut = f.DatabaseBytes();
+    std::fill(cut.begin() + 3 * 2535, cut.begin() + 4 * 2535, 0); // AREA1's record
+    cut.resize(6 * 2535, 0);
+    WriteBytes(f.Path("FAREAS.KBN"), cut);
+
+    const std::string when = When();
+    EXPECT_TRUE(Undo().Succeeded());
+    EXPECT_EQ(f.boxes.shown, (Shown{"Question: Remove the 2 areas added on " + when +
+                                        " from areas.txt (AREA0, AREA2)?",
+                                    "Information: Undo complete. Removed areas: 2"}));
+    EXPECT_EQ(f.boxes.details.front(),
+              f.Path("FAREAS.KBN") +
+                  ": 6 areas → 2 areas\n"
+                  "That import was interrupted: these are the areas it wrote before it stopped.\n"
+                  "Records an interruption left empty (all zeros) are removed too.");
+    EXPECT_EQ(f.DatabaseBytes(), original);
+    EXPECT_FALSE(HasJournal());
 }
 
 TEST_F(UndoRunTest, APublishedListsAreasAndTheDirectoriesItMadeAreTakenBack) {
