@@ -66,6 +66,7 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
     entry_ = name;
     openError_ = 0;
     writeError_ = 0;
+    errno = 0; // a name that is no regular file fails to open without a reason of its own
     file_ = writing ? directory.OpenReadWrite(name) : directory.OpenRead(name);
     if (!file_) {
         openError_ = errno;

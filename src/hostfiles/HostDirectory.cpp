@@ -237,6 +237,9 @@ void BusyFlag::Release() {
         Report(boxes_, Failure::BusyFileReplaced);
     } else if (!host_.directory().Remove(name_)) {
         ReportFileError(boxes_, Failure::CannotDeleteBusyFile, host_.PathOf(name_), errno);
+    } else {
+        // Else a power cut can bring the flag back, and the host stays blocked.
+        (void)host_.directory().Sync();
     }
     // Closed only now, so the flag is never there without its lock.
     (void)file_->Close(); // its content is on the disk since Acquire

@@ -516,7 +516,40 @@ bool WriteJournalText(const OpenedHostDirectory& host, std::string_view text) {
 
 bool RemoveJournal(const OpenedHostDirectory& host) {
     const auto entry = host.Find(kJournalFileName);
-    return !entry || host.directory().Remove(*entry);
+    if (!entry) {
+        return true;
+    }
+    if (!host.directory().Remove(*entry)) {
+        return false;
+    }
+    // Synced, as a journal a power cut brings back would vouch for what it no longer describes.
+    (void)host.directory().Sync();
+    return true;
+}
+
+bool TidyJournal(const OpenedHostDirectory& host) {
+    Directory& dir = host.directory();
+    const std::string temporary(kJournalTemporaryName);
+    if (dir.Identity(temporary) && dir.Remove(temporary)) {
+        (void)dir.Sync();
+    }
+    JournalFile read = ReadJournal(host);
+    if (read.status != JournalFile::Status::Ok) {
+        return false;
+    }
+    auto& entries = read.history.entries;
+    bool retired = false;
+    while (!entries.empty() && !entries.front().end) {
+        const JournalStart& start = entries.front().start;
+        auto database = dir.OpenRead(start.database);
+        const auto size = database ? database->Size() : std::nullopt;
+        if (!size || *size != start.sizeBefore) {
+            break;
+        }
+        entries.erase(entries.begin());
+        retired = true;
+    }
+    return retired && WriteHistory(host, read.history);
 }
 
 } // namespace kbl

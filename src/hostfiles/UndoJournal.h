@@ -103,7 +103,12 @@ JournalFile ReadJournal(const OpenedHostDirectory& host);
 [[nodiscard]] bool WriteJournalText(const OpenedHostDirectory& host, std::string_view text);
 // The journal's bytes, whatever they say; nothing when there is none or it cannot be read.
 std::optional<std::string> ReadJournalText(const OpenedHostDirectory& host);
-// True when no journal is left.
+// True when no journal is left; its removal is synced.
 [[nodiscard]] bool RemoveJournal(const OpenedHostDirectory& host);
+// For a run holding the flag: a temporary journal file a dead run left goes, and so does the
+// newest entry when it is of an import that never got a record to the disk (its database is at
+// its size before), which would otherwise take areas another program appended later for that
+// import's. True when such an entry went.
+bool TidyJournal(const OpenedHostDirectory& host);
 
 } // namespace kbl

@@ -226,6 +226,8 @@ inline constexpr std::string_view kUndoInterruptedDetail =
     "That import was interrupted: these are the areas it wrote before it stopped.";
 inline constexpr std::string_view kUndoPartialRecordDetail =
     "A partial record at the end is removed too.";
+inline constexpr std::string_view kUndoZeroRecordsDetail =
+    "Records an interruption left empty (all zeros) are removed too.";
 std::string UndoCompleteText(std::uint64_t removed);
 // The question's (and the dry run's) line of the directories that go when empty, the first few
 // named: "Directories that go too when empty: /srv/c/FILES/A, …".
@@ -295,6 +297,6 @@ inline constexpr std::string_view kRemoveForeignFlagQuestion =
     "KOBRAN.BSY was not written by KBL. Remove it anyway?";
 inline constexpr std::string_view kBusyFlagRemoved = "KOBRAN.BSY removed.";
 inline constexpr std::string_view kStaleIndexRemoved =
-    "FAREAS.IDX removed too: the journal shows an import that was interrupted.";
+    "FAREAS.IDX removed too: the host rebuilds it.";
 
 } // namespace kbl

@@ -91,6 +91,7 @@ bool DirectoryCreator::IsHostDirectory(int fd) const {
 }
 
 DirectoryCreator::~DirectoryCreator() {
+    SyncMade();
     if (hostDescriptor_ >= 0) {
         (void)::close(hostDescriptor_); // a directory read from: nothing to lose
     }
@@ -192,6 +193,29 @@ std::optional<std::string> DirectoryCreator::Match(int fd, const std::string& ke
     return found->second;
 }
 
+void DirectoryCreator::NoteMadeIn(int parent, const std::string& key) {
+    if (toSync_.count(key) != 0) {
+        return;
+    }
+    if (toSync_.size() >= kDirectoriesHeldForSync) {
+        SyncMade();
+    }
+    const int copy = ::fcntl(parent, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+        (void)::fsync(parent);
+        return;
+    }
+    toSync_.emplace(key, copy);
+}
+
+void DirectoryCreator::SyncMade() {
+    for (const auto& [key, fd] : toSync_) {
+        (void)::fsync(fd); // a directory that cannot be synced still holds what was made
+        (void)::close(fd);
+    }
+    toSync_.clear();
+}
+
 DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
     Target target = Parse(dest);
     DirOutcome out = std::move(target.outcome);
@@ -245,6 +269,7 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
         }
         if (missing) {
             if (::mkdirat(fd.get(), entry.c_str(), kNewDirectoryMode) == 0) {
+                NoteMadeIn(fd.get(), parentKey);
                 out.made.push_back(at);
                 out.madeOnDisk.push_back(onDisk);
                 Listing(fd.get(), parentKey).emplace(PathResolver::DosForm(entry), entry);

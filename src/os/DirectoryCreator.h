@@ -59,6 +59,10 @@ public:
     // What Create would do, making nothing; directories planned by earlier calls count as
     // made, so each is planned once.
     DirOutcome Plan(std::string_view dest);
+    // Makes the directories made so far durable: each one's parent synced once, so that a
+    // power cut cannot lose them while the records naming them stay. The destructor does it
+    // too.
+    void SyncMade();
     // Whether the directory the DOS path names exists and holds an entry of that name, matched
     // by its DOS form; false when the directory cannot be reached the safe way. Each directory
     // is looked at once, as it is then, so asking about many names costs no more reading.
@@ -89,6 +93,10 @@ private:
 
     // Whether the descriptor is on the host directory, however it was reached.
     bool IsHostDirectory(int fd) const;
+    // A directory was made in the one open as `parent` (its listing's key): held for SyncMade.
+    void NoteMadeIn(int parent, const std::string& key);
+    // Parents held open for SyncMade at most; more are synced at once.
+    static constexpr std::size_t kDirectoriesHeldForSync = 64;
 
     DriveMap drives_;
     std::string hostDirectory_;
@@ -100,6 +108,7 @@ private:
     // byte order, of that form. Kept for the batch, and told of what this creator made.
     std::map<std::string, std::map<std::string, std::string>> listings_;
     std::set<std::string> planned_;
+    std::map<std::string, int> toSync_; // listing key to a descriptor of its own
     std::map<std::string, std::optional<std::string>, std::less<>> reached_; // for Holds
 };
 

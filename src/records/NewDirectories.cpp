@@ -47,6 +47,9 @@ DirectoriesReport NewDirectories::Finish(std::uint64_t written, bool dryRun) {
             line(NotCreatedText(charset_.DisplayFromOem(entry.dest), reason));
         }
     }
+    if (!dryRun) {
+        creator_.SyncMade();
+    }
     report.headline = DirectoriesText(report.created, report.notCreated, dryRun);
     return report;
 }

@@ -66,7 +66,7 @@ void ImportJournal::LeaveHistory() {
     }
 }
 
-void ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
+bool ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
                                       const Hash128& hashBefore) {
     // Kept until the pass is known to have appended something: until then the earlier import
     // is still the last one, and the database still ends where its entry says.
@@ -77,11 +77,11 @@ void ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t
     }
     if (!keep_) {
         LeaveHistory();
-        return;
+        return false;
     }
     if (!list_) {
         GiveUp();
-        return;
+        return false;
     }
     journal_.start = *list_;
     journal_.start.database = database;
@@ -92,6 +92,7 @@ void ImportJournal::BeforeFirstAppend(const std::string& database, std::uint64_t
     if (!started_) {
         GiveUp();
     }
+    return started_;
 }
 
 void ImportJournal::AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded, TagList tags,

@@ -31,7 +31,8 @@ public:
     bool keeps() const { return keep_; }
 
     // Before the first append: the database's entry, the bytes appended behind and their hash.
-    void BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
+    // True when its first step is on the disk, the directory synced with it.
+    bool BeforeFirstAppend(const std::string& database, std::uint64_t sizeBefore,
                            const Hash128& hashBefore);
     // Once every record appended is in the file and synced.
     void AfterSync(std::uint64_t recordsAdded, const Hash128& hashAdded, TagList tags,

@@ -29,6 +29,7 @@ enum class PassEnd { Done, Stopped, ReadFailed, LineNotCorrect, WriteFailed, Cha
 struct Loop {
     ImportContext& context;
     const ImportPassRequest& request;
+    const OpenedHostDirectory& host;
     AreaDatabase& database;
     LineLoop& lines;
     RecordBuilder& records;
@@ -154,12 +155,8 @@ struct Loop {
             return true;
         }
         ++newCount;
-        if (request.journal != nullptr) {
-            if (newCount == 1) {
-                request.journal->BeforeFirstAppend(database.entry(),
-                                                   database.existingRecords() * record::kSize,
-                                                   database.existingHash());
-            }
+        if (newCount == 1) {
+            BeforeFirstAppend();
         }
         if (keepTags) {
             appendedTags.push_back(tag.stored);
@@ -175,6 +172,21 @@ struct Loop {
     void Warn(const Staged& line, bool isNew) {
         if (warnings != nullptr) {
             warnings->AddImported(line.area, line.marks, isNew, records);
+        }
+    }
+
+    // The index goes before any record, and durably: a power cut must never leave it beside
+    // records it does not describe (the flag keeps the host from reading the database
+    // meanwhile). The journal's first step syncs the directory anyway; without it, a sync of
+    // its own.
+    void BeforeFirstAppend() {
+        RemoveAreaIndex(host, context.boxes);
+        const bool synced = request.journal != nullptr &&
+                            request.journal->BeforeFirstAppend(
+                                database.entry(), database.existingRecords() * record::kSize,
+                                database.existingHash());
+        if (!synced) {
+            (void)host.directory().Sync();
         }
     }
 
@@ -314,6 +326,7 @@ ImportPassResult ImportPass(ImportContext& context, const OpenedHostDirectory& h
     }
     Loop loop{context,
               request,
+              host,
               database,
               lines,
               records,

@@ -109,6 +109,8 @@ void RunPasses(ImportContext& held, const RunRequest& request, const OpenedHostD
     if (!RunPreview(held, request, files, importFile, outcome)) {
         return;
     }
+    // What a cut or a kill left of an earlier run's journal must not be taken for this one's.
+    (void)TidyJournal(files);
     // The check pass reads it whole anyway: for the journal's hash and, for the warnings a
     // counted import gives, what its bytes look like.
     HashingReader hashed(importFile);

@@ -85,22 +85,26 @@ void Remove(ImportContext& context, ForeignFlag foreign, Outcome& outcome) {
         ReportExplained(context.boxes, Failure::BusyFlagTooYoung, description);
         return;
     }
+    std::string said = description;
+    // The run that left the flag may have changed the database under an index that no longer
+    // describes it; the host rebuilds the index, so it always goes. It goes before the flag
+    // and durably, so that no power cut leaves it without the flag; and so does what that run
+    // left of its journal, while the flag still keeps other runs out.
+    const bool indexed = files->Find(kIndexFileName).has_value();
+    if (indexed) {
+        RemoveAreaIndex(*files, context.boxes);
+    }
+    (void)TidyJournal(*files);
+    (void)dir.Sync();
+    if (indexed && !files->Find(kIndexFileName)) {
+        said += "\n" + std::string(kStaleIndexRemoved);
+    }
     if (!dir.Remove(flag.entry)) {
         Report(context.boxes, Failure::CannotDeleteBusyFile);
         return;
     }
+    (void)dir.Sync();    // else a power cut brings the flag back
     (void)held->Close(); // only read: nothing to lose
-    std::string said = description;
-    // An import killed between its first append and the index's removal left an index that no
-    // longer matches the database; the next run of the host would trust it.
-    const JournalFile journal = ReadJournal(*files);
-    if (journal.status == JournalFile::Status::Ok && !journal.history.entries.front().end &&
-        files->Find(kIndexFileName)) {
-        RemoveAreaIndex(*files, context.boxes);
-        if (!files->Find(kIndexFileName)) {
-            said += "\n" + std::string(kStaleIndexRemoved);
-        }
-    }
     context.boxes.Information(std::string(kBusyFlagRemoved), said);
     outcome.NoteDone();
 }

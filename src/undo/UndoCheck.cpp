@@ -26,8 +26,13 @@ using Status = UndoCheck::Status;
 struct Scan {
     Hash128 before;                // of the bytes up to the size before
     Hash128 after;                 // of the bytes behind it
-    std::vector<std::string> tags; // of the whole records behind it
+    std::vector<std::string> tags; // of the whole records behind it that are not all zeros
+    std::uint64_t zeroRecords = 0;
 };
+
+bool AllZeros(const std::uint8_t* bytes, std::size_t size) {
+    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+}
 
 // Reads in whole records from the start, so that a read never splits a record behind the
 // size before (a multiple of the record size).
@@ -49,7 +54,11 @@ std::optional<Scan> ScanDatabase(File& file, std::uint64_t size, std::uint64_t s
         before.Add(buffer.data(), head);
         after.Add(buffer.data() + head, n - head);
         for (std::size_t r = head; r + record::kSize <= n; r += record::kSize) {
-            scan.tags.emplace_back(TagOf(buffer.data() + r));
+            if (AllZeros(buffer.data() + r, record::kSize)) {
+                ++scan.zeroRecords;
+            } else {
+                scan.tags.emplace_back(TagOf(buffer.data() + r));
+            }
         }
         at += n;
     }
@@ -149,9 +158,12 @@ UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs,
         check.status = Status::ListFromPipe;
         return check;
     }
-    const bool tailFits = alreadyCut || (journal.end ? scan->after == journal.end->hashAdded &&
-                                                           scan->tags == journal.end->tags
-                                                     : TagsFromList(scan->tags, start, fs));
+    // A finished import's records were synced before its journal said so: zeros there are no
+    // power cut's, and its hash sees them.
+    const bool tailFits =
+        alreadyCut || (journal.end ? scan->after == journal.end->hashAdded &&
+                                         scan->zeroRecords == 0 && scan->tags == journal.end->tags
+                                   : TagsFromList(scan->tags, start, fs));
     if (!tailFits) {
         return check;
     }
@@ -161,6 +173,7 @@ UndoCheck CheckUndo(const UndoJournal& journal, File& database, FileSystem& fs,
     check.plan.tags = std::move(scan->tags);
     check.plan.interrupted = !journal.end;
     check.plan.partialRecord = (*size - start.sizeBefore) % record::kSize != 0;
+    check.plan.zeroRecords = scan->zeroRecords;
     check.plan.alreadyCut = alreadyCut;
     return check;
 }

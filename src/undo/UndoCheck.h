@@ -7,7 +7,9 @@
 //    those the journal lists;
 //  - an interrupted one: every byte before the import hashes as it did then, the list is still
 //    the one the import read (same size and hash), and every whole record behind the import
-//    carries the stored tag of one of that list's area lines;
+//    carries the stored tag of one of that list's area lines, or is all zeros: what a file
+//    system that does not write data before the new length leaves of records a power cut
+//    caught unsynced, like a torn tail;
 //  - a finished import whose undo was stopped after its cut: the database is exactly what it
 //    was before the import (size and hash), so only the rest of the undo is left to do.
 // Anything else is a change, and nothing may be cut.
@@ -27,8 +29,9 @@ struct UndoPlan {
     std::uint64_t sizeBefore = 0;  // what the database is cut back to
     std::vector<std::string> tags; // of the whole records to remove, as stored, in file order
     bool interrupted = false;
-    bool partialRecord = false; // a torn record at the end goes too
-    bool alreadyCut = false;    // an undo cut it back before; the rest of it is still to do
+    bool partialRecord = false;    // a torn record at the end goes too
+    std::uint64_t zeroRecords = 0; // and so do whole records of zeros
+    bool alreadyCut = false;       // an undo cut it back before; the rest of it is still to do
     bool operator==(const UndoPlan&) const = default;
 };
 

@@ -128,6 +128,9 @@ Said Describe(const ImportContext& context, const OpenedHostDirectory& files,
     if (plan.partialRecord) {
         detail += "\n" + std::string(kUndoPartialRecordDetail);
     }
+    if (plan.zeroRecords > 0) {
+        detail += "\n" + std::string(kUndoZeroRecordsDetail);
+    }
     const auto going = DirectoriesToGo(context, files, journal);
     if (!going.empty()) {
         const std::vector<std::string> shown(
@@ -230,6 +233,9 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
         said.stopped = true; // the last moment at which nothing has changed
         return std::nullopt;
     }
+    // The index goes first, durably: a power cut must never leave it pointing past the end.
+    RemoveAreaIndex(files, held.boxes);
+    (void)files.directory().Sync();
     if (plan->alreadyCut) {
         // Cut by an undo that stopped afterwards; synced again, as that one may not have got
         // so far.
@@ -240,11 +246,9 @@ std::optional<std::uint64_t> Cut(ImportContext& held, const OpenedHostDirectory&
     if (!database->Sync()) {
         // The cut may not last: the journal stays, so that it can be tried again.
         Report(held.boxes, Failure::CannotWriteAreaFile);
-        RemoveAreaIndex(files, held.boxes);
         return std::nullopt;
     }
     said.left = RemoveEmptyDirectories(held, files, journal);
-    RemoveAreaIndex(files, held.boxes);
     const UndoHistory rest = Rest(history, index);
     if (!WriteHistory(files, rest)) {
         Report(held.boxes,
@@ -285,15 +289,29 @@ void RunUndo(ImportContext& context, const UndoRequest& request, Outcome& outcom
         ReportHostPathNotFound(context);
         return;
     }
-    const JournalFile read = ReadJournal(*files);
+    JournalFile read = ReadJournal(*files);
     if (read.status != JournalFile::Status::Ok) {
+        if (files->directory().Identity(std::string(kJournalTemporaryName))) {
+            (void)WhileHoldingFlag(context, *files,
+                                   [&](ImportContext&) { (void)TidyJournal(*files); });
+        }
         Report(context.boxes, Failure::NothingToUndo);
         return;
     }
     // Proven under the flag, then asked with the flag given back: nobody waits on an answer.
+    // What a cut or a kill left of an import that never got a record to the disk goes first
+    // (a dry run leaves it): left, it would take areas another program appends for its own.
     Chosen chosen;
-    (void)WhileHoldingFlag(
-        context, *files, [&](ImportContext& held) { chosen = Choose(held, *files, read.history); });
+    (void)WhileHoldingFlag(context, *files, [&](ImportContext& held) {
+        if (!request.dryRun && TidyJournal(*files)) {
+            read = ReadJournal(*files);
+        }
+        if (read.status == JournalFile::Status::Ok) {
+            chosen = Choose(held, *files, read.history);
+        } else {
+            chosen.nothing = true;
+        }
+    });
     outcome.NoteStop(context.stop.Signal());
     if (outcome.stopSignal() != 0) {
         context.boxes.Remark(std::string(kUndoInterrupted));

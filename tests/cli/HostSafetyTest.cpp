@@ -407,7 +407,7 @@ TEST_F(HostSafetyTest, AFlagDeletedUnderARunNeverLetsTwoRunsWriteAtOnce) {
         << second.err;
     EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 2);
     EXPECT_EQ(ReadBytes(Db()).size(), sizeMidway);
-    EXPECT_TRUE(Exists(Index()));
+    EXPECT_FALSE(Exists(Index())); // the first run removed it before its first record
     EXPECT_FALSE(Exists(Flag()));
 
     // Meanwhile a host program takes the flag: the first run must leave it alone.
@@ -542,7 +542,8 @@ TEST_F(HostSafetyTest, AnotherProgramsChangeOfTheDatabaseStopsTheAppends) {
     }
 }
 
-// Killed just after its cut, before the sync: the journal, the index and the flag are left.
+// Killed just after its cut, before the sync: the journal and the flag are left (the index
+// went before the cut).
 // Once the flag is removed, the next undo finishes what that one started.
 TEST_F(HostSafetyTest, AnUndoKilledAfterItsCutIsFinishedByTheNext) {
     ASSERT_EQ(test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()})).exitCode, 0);
@@ -556,7 +557,7 @@ TEST_F(HostSafetyTest, AnUndoKilledAfterItsCutIsFinishedByTheNext) {
     EXPECT_EQ(held->Finish(), -1);
     EXPECT_EQ(ReadBytes(Db()), original);
     ASSERT_TRUE(Exists(Flag()));
-    ASSERT_TRUE(Exists(Index()));
+    ASSERT_FALSE(Exists(Index()));
     ASSERT_TRUE(Exists(host() + "/KBLUNDO.DAT"));
 
     const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
@@ -718,13 +719,9 @@ TEST_F(HostSafetyTest, AnImportKilledDuringItsAppendsIsUndoneToTheOriginalBytes)
     const auto refused = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
     EXPECT_EQ(refused.exitCode, 75);
     EXPECT_EQ(refused.err.rfind("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", 0), 0u);
-    ASSERT_TRUE(Exists(Index())); // no longer the database's
+    EXPECT_FALSE(Exists(Index())); // gone before the first record, with the journal's first step
     const auto removed = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--remove-busy-flag", "-y"}));
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_NE(removed.out.find(
-                  "\nFAREAS.IDX removed too: the journal shows an import that was interrupted.\n"),
-              std::string::npos)
-        << removed.out;
     EXPECT_FALSE(Exists(Index()));
     const auto undone = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"--undo", "-y"}));
     EXPECT_EQ(undone.exitCode, 0) << undone.err;

@@ -80,18 +80,18 @@ TEST_F(ImportRunTest, WholeRunAppendsNewAreasAndCleansUp) {
     // before the flag. The flag is locked before it says anything and stays open, locked, until
     // it is gone; the database is locked while it is written. The journal's first step is on
     // the disk before the first record is written, its second once the records are; each
-    // replaces the journal in one rename. The index goes after that, and before the flag lets
-    // the host back in.
+    // replaces the journal in one rename. The index goes before the first record, in the
+    // directory sync of the journal's first step, and the flag's removal is synced too.
     const Shown journalStep{"create KBLUNDO.TMP", "write KBLUNDO.TMP",  "sync KBLUNDO.TMP",
                             "close KBLUNDO.TMP",  "rename KBLUNDO.DAT", "sync (directory)"};
     // The flag is written whole under its temporary name, then linked into place.
     Shown expected{"open FAREAS.KBN",  "open areas.txt",  "create KBLBSY.TMP", "lock KBLBSY.TMP",
                    "write KBLBSY.TMP", "sync KBLBSY.TMP", "link KOBRAN.BSY",   "remove KBLBSY.TMP",
-                   "open FAREAS.KBN",  "lock FAREAS.KBN"};
+                   "open FAREAS.KBN",  "lock FAREAS.KBN", "remove FAREAS.IDX"};
     expected.insert(expected.end(), journalStep.begin(), journalStep.end());
     expected.insert(expected.end(), {"write FAREAS.KBN", "sync FAREAS.KBN", "close FAREAS.KBN"});
     expected.insert(expected.end(), journalStep.begin(), journalStep.end());
-    expected.insert(expected.end(), {"remove FAREAS.IDX", "remove KOBRAN.BSY", "close KBLBSY.TMP",
+    expected.insert(expected.end(), {"remove KOBRAN.BSY", "sync (directory)", "close KBLBSY.TMP",
                                      "close areas.txt"});
     EXPECT_EQ(f.fs.log, expected);
 }
@@ -687,10 +687,11 @@ TEST_F(ImportRunTest, PreviewRunReadsEverythingAndWritesNothing) {
     EXPECT_TRUE(FlagGone());
     EXPECT_EQ(f.fs.openFiles, 0);
     // The list opened before the flag, the database only read, the index left alone.
-    EXPECT_EQ(f.fs.log, (Shown{"open areas.txt", "create KBLBSY.TMP", "lock KBLBSY.TMP",
-                               "write KBLBSY.TMP", "sync KBLBSY.TMP", "link KOBRAN.BSY",
-                               "remove KBLBSY.TMP", "open FAREAS.KBN", "close FAREAS.KBN",
-                               "remove KOBRAN.BSY", "close KBLBSY.TMP", "close areas.txt"}));
+    EXPECT_EQ(f.fs.log,
+              (Shown{"open areas.txt", "create KBLBSY.TMP", "lock KBLBSY.TMP", "write KBLBSY.TMP",
+                     "sync KBLBSY.TMP", "link KOBRAN.BSY", "remove KBLBSY.TMP", "open FAREAS.KBN",
+                     "close FAREAS.KBN", "remove KOBRAN.BSY", "sync (directory)",
+                     "close KBLBSY.TMP", "close areas.txt"}));
 }
 
 // A host directory the user may only read: the preview still reads it, and says it went

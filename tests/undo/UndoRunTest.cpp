@@ -7,6 +7,7 @@
 #include "support/HostFixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kbl {
@@ -87,14 +88,15 @@ TEST_F(UndoRunTest, ImportThenUndoGivesTheOriginalBytesAndLeavesNothingToUndo) {
     EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
     EXPECT_EQ(f.fs.openFiles, 0);
     // Proven under the flag before the question, and again under it and the database's lock
-    // before the cut; cut, synced, the index and the journal gone, then the flag.
+    // before the cut; the index gone first, durably, then the cut, synced, the journal gone,
+    // then the flag, each removal synced.
     const auto& log = f.fs.log;
     const auto cut = std::find(log.rbegin(), log.rend(), "lock FAREAS.KBN").base() - 1;
     ASSERT_EQ(*cut, "lock FAREAS.KBN");
-    EXPECT_EQ(
-        Shown(cut, log.end()),
-        (Shown{"lock FAREAS.KBN", "sync FAREAS.KBN", "remove FAREAS.IDX", "remove KBLUNDO.DAT",
-               "close FAREAS.KBN", "remove KOBRAN.BSY", "close KBLBSY.TMP"}));
+    EXPECT_EQ(Shown(cut, log.end()),
+              (Shown{"lock FAREAS.KBN", "remove FAREAS.IDX", "sync (directory)", "sync FAREAS.KBN",
+                     "remove KBLUNDO.DAT", "sync (directory)", "close FAREAS.KBN",
+                     "remove KOBRAN.BSY", "sync (directory)", "close KBLBSY.TMP"}));
 
     const Outcome again = Undo();
     EXPECT_FALSE(again.Succeeded());
@@ -275,30 +277,53 @@ TEST_F(UndoRunTest, AnInterruptedImportOfAPipedListIsRefusedWithItsReason) {
     EXPECT_EQ(Now(), before);
 }
 
-TEST_F(UndoRunTest, AnInterruptedImportIsTakenBackWithItsTornRecord) {
+// What a run killed during its appends leaves: the first step of its journal, some whole
+// records and a torn one. A power cut on a file system that does not write data before a
+// file's new length leaves records of zeros where unsynced ones were; they go with the import
+// as a torn one does.
+TEST_F(UndoRunTest, AnInterruptedImportIsTakenBackWithItsTornRecordOrItsRecordsOfZeros) {
+    struct Case {
+        const char* why;
+        std::function<void(Bytes&)> leave; // from the database as the whole import left it
+        std::string tags;
+        std::string detail;
+    };
+    const std::string wrote =
+        "That import was interrupted: these are the areas it wrote before it stopped.\n";
+    const Case cases[] = {
+        {"torn", [](Bytes& db) { db.resize(4 * 2535 + 700); }, "AREA0, AREA1",
+         ": 4 areas → 2 areas\n" + wrote + "A partial record at the end is removed too."},
+        {"zeros",
+         [](Bytes& db) {
+             std::fill(db.begin() + 3 * 2535, db.begin() + 4 * 2535, 0); // AREA1's record
+             db.resize(6 * 2535, 0);
+         },
+         "AREA0, AREA2",
+         ": 6 areas → 2 areas\n" + wrote +
+             "Records an interruption left empty (all zeros) are removed too."},
+    };
     const Bytes original = f.DatabaseBytes();
-    const auto list = List(test::AreaList(3));
-    // What a run killed during its appends leaves: the first step of its journal, some whole
-    // records and a torn one.
-    ASSERT_TRUE(Import(list).Succeeded());
-    auto journal = ParseJournal(Journal());
-    ASSERT_TRUE(journal);
-    journal->end.reset();
-    WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
-    std::filesystem::resize_file(f.Path("FAREAS.KBN"), 4 * 2535 + 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteBytes(f.Path("FAREAS.KBN"), original);
+        ASSERT_TRUE(Import(List(test::AreaList(3))).Succeeded());
+        auto journal = ParseJournal(Journal());
+        ASSERT_TRUE(journal);
+        journal->end.reset();
+        WriteText(f.Path("KBLUNDO.DAT"), FormatJournal(*journal));
+        Bytes left = f.DatabaseBytes();
+        c.leave(left);
+        WriteBytes(f.Path("FAREAS.KBN"), left);
 
-    const std::string when = When();
-    EXPECT_TRUE(Undo().Succeeded());
-    EXPECT_EQ(f.boxes.shown, (Shown{"Question: Remove the 2 areas added on " + when +
-                                        " from areas.txt (AREA0, AREA1)?",
-                                    "Information: Undo complete. Removed areas: 2"}));
-    EXPECT_EQ(f.boxes.details.front(),
-              f.Path("FAREAS.KBN") +
-                  ": 4 areas → 2 areas\n"
-                  "That import was interrupted: these are the areas it wrote before it stopped.\n"
-                  "A partial record at the end is removed too.");
-    EXPECT_EQ(f.DatabaseBytes(), original);
-    EXPECT_FALSE(HasJournal());
+        const std::string when = When();
+        EXPECT_TRUE(Undo().Succeeded());
+        EXPECT_EQ(f.boxes.shown, (Shown{"Question: Remove the 2 areas added on " + when +
+                                            " from areas.txt (" + c.tags + ")?",
+                                        "Information: Undo complete. Removed areas: 2"}));
+        EXPECT_EQ(f.boxes.details.front(), f.Path("FAREAS.KBN") + c.detail);
+        EXPECT_EQ(f.DatabaseBytes(), original);
+        EXPECT_FALSE(HasJournal());
+    }
 }
 
 TEST_F(UndoRunTest, AnImportKilledBeforeItsFirstRecordHasNothingToUndo) {
@@ -317,6 +342,9 @@ TEST_F(UndoRunTest, AnImportKilledBeforeItsFirstRecordHasNothingToUndo) {
         EXPECT_EQ(f.boxes.shown, Shown{"Error: Nothing to undo."});
         EXPECT_EQ(f.DatabaseBytes(), original);
         EXPECT_FALSE(Exists(f.Path("KOBRAN.BSY")));
+        // Retired by the undo, not the dry run: left, it would take areas another program
+        // appends later for that import's.
+        EXPECT_EQ(HasJournal(), dryRun);
     }
 }
 
