@@ -6,6 +6,7 @@
 #include "OptionLists.h"
 #include "ParseDecimal.h"
 #include "RecordBuilder.h"
+#include "SavedStartValues.h"
 #include "ShortText.h"
 
 #include <CLI/CLI.hpp>
@@ -25,7 +26,8 @@ constexpr const char* kUsage =
     "       kbl-import --list [--tag PATTERN] [--output table|csv|json] [START-UP SETTINGS]\n"
     "       kbl-import --undo [--dry-run] [START-UP SETTINGS]\n"
     "       kbl-import --history [--output table|csv|json] [START-UP SETTINGS]\n"
-    "       kbl-import --remove-busy-flag [--force] [START-UP SETTINGS]\n";
+    "       kbl-import --remove-busy-flag [--force] [START-UP SETTINGS]\n"
+    "       kbl-import --show-settings [--start-values] [START-UP SETTINGS] [OPTIONS] [FILE]\n";
 constexpr const char* kDescription =
     "Adds one KOBRAN file area per line of FILE (tag;description;destination;group, or an\n"
     "echo list or area list as networks publish them) whose tag the area database does not\n"
@@ -40,6 +42,8 @@ constexpr const char* kClosing =
     "Start-up settings come from the command line, else from the settings file\n"
     "$XDG_CONFIG_HOME/kbl/kbl.ini (~/.config/kbl/kbl.ini), else from the locale.\n"
     "Write -- before a FILE whose name starts with '-'.\n"
+    "--start-values takes the window's saved start values ([start] in the settings file) for\n"
+    "every option of the Import, Options and Advanced pages the command line does not give.\n"
     "Each import that adds areas is kept in the undo journal, KBLUNDO.DAT in the KOBRAN\n"
     "directory, with the 15 before it: each --undo takes back the newest one (--history).\n"
     "\n"
@@ -55,14 +59,11 @@ std::string Range(int low, int high) {
 // limit (0 for none).
 int Number(const std::string& name, const std::string& value, int low, int high,
            std::size_t maxChars = 0) {
-    const auto number = ParseDecimal(value, low, high);
-    if (maxChars != 0 && (value.size() > maxChars || !number)) {
-        throw UsageError(TakesShortNumberText(name, low, high, maxChars, value));
+    try {
+        return NumberFromValue(name, value, low, high, maxChars);
+    } catch (const SettingError& e) {
+        throw UsageError(e.what());
     }
-    if (!number) {
-        throw UsageError(TakesNumberText(name, low, high, value));
-    }
-    return *number;
 }
 
 // An option that takes one of the names of a list of values ("table|csv|json"); `set` stores
@@ -282,6 +283,16 @@ void DefineActions(CLI::App& app, CliOptions& c) {
     app.add_flag("-v,--verbose", c.verbose, "name each area an import added, after its summary")
         ->excludes(quiet)
         ->group(kActions);
+    app.add_flag("--start-values", c.startValues,
+                 "take the start values the window saved for every option not given here")
+        ->group(kActions);
+    app.add_flag("--show-settings", c.showSettings,
+                 "print every setting and option an import would use and where it came from")
+        ->excludes(list)
+        ->excludes(undo)
+        ->excludes(history)
+        ->excludes(removeFlag)
+        ->group(kActions);
     app.add_flag("--version", c.version, "the version")->group(kActions);
     app.set_help_flag("-h,--help", "this text")->group(kActions);
 }
@@ -349,7 +360,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
     if (c.tagPattern) {
         c.tagPattern = context.locale.ToUtf8(*c.tagPattern);
     }
-    const char* withoutFile = c.list             ? "--list"
+    const char* withoutFile = c.showSettings     ? nullptr
+                              : c.list           ? "--list"
                               : c.undo           ? "--undo"
                               : c.history        ? "--history"
                               : c.removeBusyFlag ? "--remove-busy-flag"
@@ -357,14 +369,13 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
     if (withoutFile != nullptr && !files.empty()) {
         throw UsageError(TakesNoFileText(withoutFile));
     }
-    if (withoutFile == nullptr) {
+    if (c.showSettings && files.size() <= 1) {
+        c.importFile = files.empty() ? std::string() : files.front();
+    } else if (withoutFile == nullptr) {
         if (files.size() != 1) {
             throw UsageError(std::string(files.empty() ? kNoImportFile : kSeveralImportFiles));
         }
         c.importFile = files.front();
-    }
-    if (NeedsDestination(c.format) && !GivesDestination(c.options)) {
-        throw UsageError(FormatNeedsDestText(ListFormatName(c.format)));
     }
     // A file named on purpose that is not there is a mistake in the command; only the default
     // file may be missing (the window may still create a named one when it saves).
@@ -372,6 +383,27 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const CliContex
         throw StartupError(SettingsFileMissingText(*startup.configFile));
     }
     c.startup = ResolveStartupOptions(startup, context.env, context.fs);
+    // Checked whether used or not, as every setting of the file is.
+    const SavedStartValues saved = ReadSavedStartValues(c.startup);
+    const auto onLine = [&app](std::string_view key) {
+        return app.get_option("--" + std::string(key))->count() > 0;
+    };
+    const auto taken = [&](std::string_view key) {
+        return c.startValues && saved.has(key) && !onLine(key);
+    };
+    if (c.startValues) {
+        const StartValues values = saved.Over({c.options, c.fileType, c.format}, onLine);
+        c.options = values.options;
+        c.fileType = values.fileType;
+        c.format = values.format;
+    }
+    if (c.showSettings) {
+        c.shown = EffectiveSettings(c, startup.values, onLine, taken);
+        return c;
+    }
+    if (NeedsDestination(c.format) && !GivesDestination(c.options)) {
+        throw UsageError(FormatNeedsDestText(ListFormatName(c.format)));
+    }
     return c;
 }
 

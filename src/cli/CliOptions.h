@@ -10,6 +10,7 @@
 #include "ListFormat.h"
 #include "LocaleText.h"
 #include "OutputForm.h"
+#include "SettingsReport.h"
 #include "StartupOptions.h"
 
 #include <optional>
@@ -35,6 +36,9 @@ struct CliOptions {
     bool removeBusyFlag = false;           // remove a left-over KOBRAN.BSY
     bool force = false;                    // ... even one another program wrote
     bool noJournal = false;                // write no undo journal for this import
+    bool startValues = false;              // take the window's saved start values
+    bool showSettings = false;             // print the settings and options, import nothing
+    std::vector<ShownSetting> shown;       // for showSettings
     OutputForm output = OutputForm::Table; // of --list, --history and --dry-run
     std::optional<std::string> tagPattern; // --list shows only the tags it matches (UTF-8)
     StartupOptions startup;                // not read for --help and --version

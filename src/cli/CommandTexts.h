@@ -13,15 +13,16 @@ namespace kbl::cli {
 // The name its messages of its own start with: "kbl-import: no import file given".
 inline constexpr std::string_view kProgramName = "kbl-import";
 
-// Usage errors of the options' values.
-std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given);
-std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
-                                 std::string_view given);
-std::string TakesChoiceText(std::string_view name, std::string_view choices,
-                            std::string_view given);
-std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length);
 // --undo and --remove-busy-flag with an import file.
 std::string TakesNoFileText(std::string_view option);
+
+// --show-settings: where a value came from, and what stands for a value that is none.
+inline constexpr std::string_view kFromCommandLine = "command line";
+inline constexpr std::string_view kFromSettingsFile = "settings file";
+inline constexpr std::string_view kFromStartValue = "start value";
+inline constexpr std::string_view kFromLocale = "locale";
+inline constexpr std::string_view kFromTheList = "(from the list)";
+inline constexpr std::string_view kNoSettingsFile = "(none)";
 
 // Usage errors of the command line as a whole.
 inline constexpr std::string_view kNoImportFile = "no import file given";

@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "ProcessSetup.h"
 #include "ProgramFailure.h"
+#include "SettingsReport.h"
 #include "StartupOptions.h"
 #include "TerminalFrontEnd.h"
 
@@ -40,6 +41,10 @@ int Run(const std::vector<std::string>& args, const Environment& env, const Loca
         }
         if (options.version) {
             output.Out(VersionLines(kProgramName));
+            return kExitOk;
+        }
+        if (options.showSettings) {
+            output.Out(TerminalText(locale).FromUtf8(SettingsReportText(options.shown)));
             return kExitOk;
         }
         const Charset charset(options.startup.codePages);

@@ -491,6 +491,12 @@ std::string UnknownSettingText(std::string_view key) {
            "; the settings are host-dir, drive, ansi-codepage and oem-codepage";
 }
 
+std::string UnknownStartValueText(std::string_view key) {
+    return "unknown start value " + Quoted(key) +
+           "; [start] names the window's options as kbl-import's long options do (keep, "
+           "max-days, announce, ...)";
+}
+
 std::string SettingTwiceText(std::string_view setting, int firstLine) {
     return std::string(setting) + " is set twice, first on line " + IntToText(firstLine);
 }
@@ -510,6 +516,41 @@ std::string SettingsWriteFailedText(std::string_view path, std::string_view reas
                                     std::string_view what) {
     return NotSavedText(
         "Cannot write the settings file " + std::string(path) + ": " + std::string(reason), what);
+}
+
+std::string IniSectionText(std::string_view name, std::span<const std::string_view> known) {
+    std::string names;
+    for (const std::string_view section : known) {
+        names += (names.empty() ? "[" : ", [") + std::string(section) + "]";
+    }
+    return "unknown section [" + std::string(name) + "]" +
+           (names.empty() ? "; write the settings without [section] lines"
+                          : "; the sections are " + names);
+}
+
+std::string IniSectionTwiceText(std::string_view name) {
+    return "the section [" + std::string(name) + "] comes twice";
+}
+
+std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given) {
+    return std::string(name) + " takes a number from " + IntToText(low) + " to " + IntToText(high) +
+           ", not " + Quoted(given);
+}
+
+std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
+                                 std::string_view given) {
+    return std::string(name) + " takes a number from " + IntToText(low) + " to " + IntToText(high) +
+           " of at most " + CountText(maxChars) + " characters, not " + Quoted(given);
+}
+
+std::string TakesChoiceText(std::string_view name, std::string_view choices,
+                            std::string_view given) {
+    return std::string(name) + " takes " + std::string(choices) + ", not " + Quoted(given);
+}
+
+std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length) {
+    return std::string(name) + " takes a text of at most " + CountText(maxChars) +
+           " characters, not one of " + CountText(length);
 }
 
 std::string GroupedNumber(std::int64_t n) {

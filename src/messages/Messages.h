@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,15 @@ inline constexpr int kUtf8CodePage = 65001;
 std::string CodePageUtf8Text(int page);
 std::string CodePageNotAsciiText(int page);
 
+// The values of options and of the settings they are saved as: `name` is the option
+// ("--max-days"), the setting ("max-days") or the window's field ("Max days").
+std::string TakesNumberText(std::string_view name, int low, int high, std::string_view given);
+std::string TakesShortNumberText(std::string_view name, int low, int high, std::size_t maxChars,
+                                 std::string_view given);
+std::string TakesChoiceText(std::string_view name, std::string_view choices,
+                            std::string_view given);
+std::string TakesTextText(std::string_view name, std::size_t maxChars, std::size_t length);
+
 // The command line.
 std::string NeedsValueText(std::string_view name, std::string_view takes);
 std::string OptionAsValueText(std::string_view name, std::string_view takes,
@@ -164,11 +174,15 @@ std::string SettingsFileNotAFileText(std::string_view path);
 std::string SettingsFileMissingText(std::string_view path); // named by --config
 
 std::string UnknownSettingText(std::string_view key);
+// A key of [start] that names no start value.
+std::string UnknownStartValueText(std::string_view key);
 // The setting as the file names it: "host-dir", or "drive C" for one drive letter.
 std::string SettingTwiceText(std::string_view setting, int firstLine);
 inline constexpr std::string_view kIniNotKeyValue = "expected a line 'name = value'";
-inline constexpr std::string_view kIniSection =
-    "sections are not used; write the settings without [section] lines";
+inline constexpr std::string_view kIniNotSection = "expected a line '[section]'";
+// A `[name]` line whose section the file does not have: `known` are those it has.
+std::string IniSectionText(std::string_view name, std::span<const std::string_view> known);
+std::string IniSectionTwiceText(std::string_view name);
 inline constexpr std::string_view kIniUnbalancedQuote = "the value's quote is not closed";
 inline constexpr std::string_view kIniTextAfterQuote = "text after the value's closing quote";
 inline constexpr std::string_view kIniMustQuote =
@@ -190,6 +204,7 @@ inline constexpr std::string_view kNoSettingsFilePlace =
 // What a save into the settings file keeps, as its failures name it.
 inline constexpr std::string_view kSavingHostDir = "the host directory";
 inline constexpr std::string_view kSavingRecentLists = "the recent lists";
+inline constexpr std::string_view kSavingStartValues = "the start values";
 std::string NotSavedText(std::string_view problem, std::string_view what = kSavingHostDir);
 std::string SettingsNotReadBackText(std::string_view path, std::string_view what = kSavingHostDir);
 std::string SettingsWriteFailedText(std::string_view path, std::string_view reason,

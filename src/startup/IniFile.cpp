@@ -2,6 +2,9 @@
 
 #include "Messages.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace kbl {
 
 namespace {
@@ -60,35 +63,105 @@ void CheckBytes(std::string_view line, bool endsInNewline, int number) {
     }
 }
 
+// The name of a `[name]` line; nothing when the line is none.
+std::optional<std::string_view> SectionName(std::string_view content) {
+    if (content.empty() || content.front() != '[') {
+        return std::nullopt;
+    }
+    const auto close = content.find(']');
+    const std::string_view after =
+        close == std::string_view::npos ? "" : Trimmed(content.substr(close + 1));
+    if (close == std::string_view::npos || (!after.empty() && !IsCommentStart(after.front()))) {
+        return std::string_view{};
+    }
+    return Trimmed(content.substr(1, close - 1));
+}
+
+// Each line with its number, the text between the LFs as it stands, and whether an LF ends it.
+template <class Take> void ForEachLine(std::string_view text, Take take) {
+    int line = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const auto newline = text.find('\n', start);
+        const auto end = newline == std::string_view::npos ? text.size() : newline;
+        take(++line, text.substr(start, end - start), newline != std::string_view::npos);
+        start = end + 1;
+    }
+}
+
 } // namespace
 
-std::vector<IniEntry> ParseIni(std::string_view text) {
+int FirstSectionLine(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    int first = 0;
+    ForEachLine(text, [&first](int line, std::string_view raw, bool) {
+        if (first == 0 && SectionName(Trimmed(raw))) {
+            first = line;
+        }
+    });
+    return first;
+}
+
+std::optional<IniLines> SectionLines(std::string_view text, std::string_view name) {
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    std::optional<IniLines> lines;
+    bool inside = false;
+    ForEachLine(text, [&](int line, std::string_view raw, bool endsInNewline) {
+        if (!endsInNewline && raw.empty()) {
+            return; // after the last LF: no line of its own
+        }
+        if (const auto section = SectionName(Trimmed(raw))) {
+            inside = !lines && *section == name;
+            if (inside) {
+                lines = IniLines{line, line};
+            }
+            return;
+        }
+        if (inside) {
+            lines->last = line;
+        }
+    });
+    return lines;
+}
+
+std::vector<IniEntry> ParseIni(std::string_view text, std::span<const std::string_view> sections) {
     // A byte order mark, as some editors write at the start of UTF-8 text, is no character of
     // the first line.
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }
     std::vector<IniEntry> entries;
-    int line = 0;
-    for (std::size_t start = 0; start <= text.size();) {
-        const auto newline = text.find('\n', start);
-        const auto end = newline == std::string_view::npos ? text.size() : newline;
-        const std::string_view raw = text.substr(start, end - start);
+    std::string section;
+    std::vector<std::string_view> seen;
+    ForEachLine(text, [&](int line, std::string_view raw, bool endsInNewline) {
         const std::string_view content = Trimmed(raw);
-        start = end + 1;
-        ++line;
-        CheckBytes(raw, newline != std::string_view::npos, line);
+        CheckBytes(raw, endsInNewline, line);
         if (content.empty() || IsCommentStart(content.front())) {
-            continue;
+            return;
         }
-        if (content.front() == '[') {
-            throw IniSyntaxError(line, kIniSection);
+        if (const auto name = SectionName(content)) {
+            if (name->empty()) {
+                throw IniSyntaxError(line, kIniNotSection);
+            }
+            if (std::find(sections.begin(), sections.end(), *name) == sections.end()) {
+                throw IniSyntaxError(line, IniSectionText(*name, sections));
+            }
+            if (std::find(seen.begin(), seen.end(), *name) != seen.end()) {
+                throw IniSyntaxError(line, IniSectionTwiceText(*name));
+            }
+            seen.push_back(*name);
+            section = *name;
+            return;
         }
         const auto eq = content.find('=');
         if (eq == std::string_view::npos || Trimmed(content.substr(0, eq)).empty()) {
             throw IniSyntaxError(line, kIniNotKeyValue);
         }
         IniEntry entry;
+        entry.section = section;
         entry.key = Trimmed(content.substr(0, eq));
         entry.line = line;
         const std::string_view rest = Trimmed(content.substr(eq + 1));
@@ -98,13 +171,18 @@ std::vector<IniEntry> ParseIni(std::string_view text) {
             ReadBare(rest, line, entry);
         }
         entries.push_back(std::move(entry));
-    }
+    });
     return entries;
 }
 
 std::string QuoteIniValue(std::string_view value) {
     const char quote = value.find('"') == std::string_view::npos ? '"' : '\'';
     return quote + std::string(value) + quote;
+}
+
+std::string IniValueText(std::string_view value) {
+    const bool bare = !value.empty() && value.find_first_of(" \t;#\"'") == std::string_view::npos;
+    return bare ? std::string(value) : QuoteIniValue(value);
 }
 
 } // namespace kbl

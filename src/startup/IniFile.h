@@ -6,7 +6,11 @@
 // except that a quoted value keeps ';' and '#' (CLI11 cuts there, which would lose a host
 // directory such as "/srv/kobran #2"). Anything it cannot read with certainty (a bare value
 // with a space, ';', '#' or a quote, an open quote) is an error with its line, never a guess.
+// A `[name]` line starts a section, when the caller knows it; the lines before the first one
+// are in no section.
 
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +19,7 @@
 namespace kbl {
 
 struct IniEntry {
+    std::string section; // the section the entry stands in; empty before the first one
     std::string key;
     std::string value;   // without its quotes
     std::string comment; // a comment after a quoted value, from its ';' or '#' on, or empty
@@ -31,11 +36,27 @@ private:
     int line_;
 };
 
-// The entries in file order. Throws IniSyntaxError.
-std::vector<IniEntry> ParseIni(std::string_view text);
+// The entries in file order. A section not in `sections`, and one that comes twice, is an
+// error on its line. Throws IniSyntaxError.
+std::vector<IniEntry> ParseIni(std::string_view text,
+                               std::span<const std::string_view> sections = {});
+
+// The line (from 1) of the first section's `[name]`, or 0 when the text has none: where a
+// setting of no section goes in before.
+int FirstSectionLine(std::string_view text);
+
+// The lines (from 1, both ends included) a section spans: its `[name]` line, its settings and
+// whatever comes before the next section's line; nothing when the text has no such section.
+struct IniLines {
+    int first = 0;
+    int last = 0;
+};
+std::optional<IniLines> SectionLines(std::string_view text, std::string_view name);
 
 // The value as the reader gives it back: in double quotes, or in single quotes when it holds a
 // double quote. A value holding both, or a line break, does not come back the same.
 std::string QuoteIniValue(std::string_view value);
+// The value as a sysop would write it: bare where the reader takes it so, else quoted.
+std::string IniValueText(std::string_view value);
 
 } // namespace kbl

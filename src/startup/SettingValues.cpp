@@ -56,4 +56,16 @@ void CheckCodePageFits(std::string_view name, int page) {
     }
 }
 
+int NumberFromValue(std::string_view name, std::string_view value, int low, int high,
+                    std::size_t maxChars) {
+    const auto number = ParseDecimal(value, low, high);
+    if (maxChars != 0 && (value.size() > maxChars || !number)) {
+        throw SettingError(TakesShortNumberText(name, low, high, maxChars, value));
+    }
+    if (!number) {
+        throw SettingError(TakesNumberText(name, low, high, value));
+    }
+    return *number;
+}
+
 } // namespace kbl

@@ -4,8 +4,10 @@
 // file so both take exactly the same values and say the same about a wrong one.
 
 #include "CodePage.h"
+#include "IniFile.h"
 #include "PathResolver.h"
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,9 @@ struct StartupValues {
     DriveMap drives;
     std::optional<int> ansiCodePage;
     std::optional<int> oemCodePage;
+    // The settings file's sections, by name, as read: the layers that use a section check its
+    // entries (the start values in [start]).
+    std::map<std::string, std::vector<IniEntry>, std::less<>> sections;
 };
 
 // Makes sure a non-empty directory name ends with a separator, in the name's own style.
@@ -46,5 +51,9 @@ std::string HostPathFromValue(std::string_view name, std::string_view value);
 std::pair<char, std::string> DriveFromValue(std::string_view name, std::string_view value);
 int CodePageFromValue(std::string_view name, std::string_view value);
 void CheckCodePageFits(std::string_view name, int page);
+// A number from low to high, and of at most maxChars characters when that is not 0: the
+// window's number fields as an option or a saved start value takes them.
+int NumberFromValue(std::string_view name, std::string_view value, int low, int high,
+                    std::size_t maxChars = 0);
 
 } // namespace kbl

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "RecentLists.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@ namespace kbl {
 namespace {
 
 constexpr std::string_view kHostDirKey = "host-dir";
+constexpr std::string_view kSections[] = {kStartSection, kRecentListsSection};
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadAll(FileSystem& fs, const std::string& path) {
@@ -55,6 +57,10 @@ std::string ReadText(FileSystem& fs, const std::string& path) {
 }
 
 void TakeEntry(const IniEntry& entry, StartupValues& values, std::map<std::string, int>& seen) {
+    if (!entry.section.empty()) {
+        values.sections[entry.section].push_back(entry);
+        return;
+    }
     const std::string& key = entry.key;
     if (key == "drive") {
         auto [letter, directory] = DriveFromValue(key, entry.value);
@@ -88,7 +94,7 @@ StartupValues ValuesFromText(const std::string& path, std::string_view text,
     std::vector<IniEntry> entries;
     try {
         // The window's recent lists are no start-up settings; the reader passes over them.
-        entries = ParseIni(WithoutRecentLists(text));
+        entries = ParseIni(WithoutRecentLists(text), kSections);
     } catch (const IniSyntaxError& e) {
         throw StartupError(InSettingsFileText(path, e.line(), e.what()));
     }
@@ -109,11 +115,40 @@ StartupValues ValuesFromText(const std::string& path, std::string_view text,
 
 const IniEntry* HostDirEntry(const std::vector<IniEntry>& entries) {
     for (const IniEntry& entry : entries) {
-        if (entry.key == kHostDirKey) {
+        if (entry.section.empty() && entry.key == kHostDirKey) {
             return &entry;
         }
     }
     return nullptr;
+}
+
+// Where line `number` (from 1) starts: past the end for a line after the last.
+std::size_t LineStart(std::string_view text, int number) {
+    std::size_t at = 0;
+    for (int i = 1; i < number && at <= text.size(); ++i) {
+        const auto newline = text.find('\n', at);
+        at = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
+    }
+    return std::min(at, text.size());
+}
+
+// The text with lines first..last (from 1; none when last < first) replaced by `lines`, whole
+// lines each ending in an LF.
+std::string ReplaceLines(std::string_view text, int first, int last, std::string_view lines) {
+    const std::size_t begin = LineStart(text, first);
+    const std::size_t end = last < first ? begin : LineStart(text, last + 1);
+    std::string out(text.substr(0, begin));
+    if (!out.empty() && out.back() != '\n') {
+        out.push_back('\n');
+    }
+    return out + std::string(lines) + std::string(text.substr(end));
+}
+
+std::string WithNewline(std::string text) {
+    if (!text.empty() && text.back() != '\n') {
+        text.push_back('\n');
+    }
+    return text;
 }
 
 // The text with its line `number` (from 1) replaced; a CR ending the old line ends the new one.
@@ -137,25 +172,76 @@ std::string WithHostDir(std::string_view text, const std::vector<IniEntry>& entr
         }
         return ReplaceLine(text, old->line, line);
     }
-    // Before the recent lists, whose section would take it in otherwise.
-    const std::size_t recent = RecentListsStart(text);
-    std::string out(text.empty() ? kSettingsFileHeader : text.substr(0, recent));
-    if (!out.empty() && out.back() != '\n') {
-        out.push_back('\n');
+    // A setting of no section goes before the first section, where it still belongs to none.
+    if (const int section = FirstSectionLine(text); section > 0) {
+        return ReplaceLines(text, section, section - 1, line + "\n");
     }
-    return out + line + "\n" + std::string(text.substr(recent));
+    return WithNewline(std::string(text.empty() ? kSettingsFileHeader : text)) + line + "\n";
 }
 
-// True when the text is a good settings file whose host-dir is exactly the directory.
-bool ReadsBackAs(const std::string& path, std::string_view text, std::string_view directory) {
+// The entries of a good settings file; nothing for one the reader refuses.
+std::optional<std::vector<IniEntry>> EntriesOf(const std::string& path, std::string_view text) {
     std::vector<IniEntry> entries;
     try {
         ValuesFromText(path, text, &entries);
     } catch (const StartupError&) {
+        return std::nullopt;
+    }
+    return entries;
+}
+
+// True when the text is a good settings file whose host-dir is exactly the directory.
+bool ReadsBackAs(const std::string& path, std::string_view text, std::string_view directory) {
+    const auto entries = EntriesOf(path, text);
+    const IniEntry* entry = entries ? HostDirEntry(*entries) : nullptr;
+    return entry != nullptr && entry->value == directory;
+}
+
+std::string SectionText(std::string_view name, const std::vector<SectionEntry>& entries) {
+    std::string text = "[" + std::string(name) + "]\n";
+    for (const SectionEntry& entry : entries) {
+        text += entry.key + " = " + IniValueText(entry.value) + "\n";
+    }
+    return text;
+}
+
+std::string WithSection(std::string_view text, std::string_view name,
+                        const std::optional<std::vector<SectionEntry>>& entries) {
+    const std::string section = entries ? SectionText(name, *entries) : std::string();
+    if (const auto lines = SectionLines(text, name)) {
+        std::string out = ReplaceLines(text, lines->first, lines->last, section);
+        // The blank line a save put before a last section goes with it.
+        while (!entries && out.ends_with("\n\n")) {
+            out.pop_back();
+        }
+        return out;
+    }
+    if (!entries) {
+        return std::string(text);
+    }
+    std::string out = WithNewline(std::string(text.empty() ? kSettingsFileHeader : text));
+    return out + (out.ends_with("\n\n") ? "" : "\n") + section;
+}
+
+// True when the text is a good settings file whose section holds exactly those entries.
+bool SectionReadsBackAs(const std::string& path, std::string_view text, std::string_view name,
+                        const std::optional<std::vector<SectionEntry>>& expected) {
+    const auto entries = EntriesOf(path, text);
+    if (!entries) {
         return false;
     }
-    const IniEntry* entry = HostDirEntry(entries);
-    return entry != nullptr && entry->value == directory;
+    std::vector<SectionEntry> found;
+    for (const IniEntry& entry : *entries) {
+        if (entry.section == name) {
+            found.push_back({entry.key, entry.value});
+        }
+    }
+    const auto same = [](const SectionEntry& a, const SectionEntry& b) {
+        return a.key == b.key && a.value == b.value;
+    };
+    const std::vector<SectionEntry> none;
+    const std::vector<SectionEntry>& wanted = expected ? *expected : none;
+    return std::equal(found.begin(), found.end(), wanted.begin(), wanted.end(), same);
 }
 
 // The start-up settings of a text, one "key=value" a line in file order; empty for a text the
@@ -169,6 +255,9 @@ std::string StartupSettingsText(const std::string& path, std::string_view text) 
     }
     std::string settings = "good\n";
     for (const IniEntry& entry : entries) {
+        if (!entry.section.empty()) {
+            continue; // no start-up setting
+        }
         settings += entry.key + "=" + entry.value + "\n";
     }
     return settings;
@@ -270,6 +359,10 @@ SaveOutcome WriteAndReplace(FileSystem& fs, const std::string& target, const std
 
 } // namespace
 
+std::span<const std::string_view> SettingsSections() {
+    return kSections;
+}
+
 SettingsLocation DefaultSettingsLocation(const Environment& env) {
     // A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
     if (const auto config = env.Get("XDG_CONFIG_HOME"); config && config->front() == '/') {
@@ -350,6 +443,22 @@ SaveOutcome RewriteSettingsFile(const SettingsLocation& location, const Settings
             return StartupSettingsText(target, back) == settings && rewrite.readsBack(back);
         },
         what);
+}
+
+SaveOutcome SaveSection(const SettingsLocation& location, std::string_view name,
+                        const std::optional<std::vector<SectionEntry>>& entries,
+                        std::string_view what, FileSystem& fs) {
+    const std::string path = location.path.empty() ? std::string() : SaveTarget(location.path);
+    if (!entries && !path.empty() && fs.Kind(path) == EntryKind::None) {
+        return {true, {}}; // nothing to remove from a file that is not there
+    }
+    SettingsRewrite rewrite;
+    rewrite.what = what;
+    rewrite.change = [&](const std::string& text) { return WithSection(text, name, entries); };
+    rewrite.readsBack = [&](std::string_view back) {
+        return SectionReadsBackAs(path, back, name, entries);
+    };
+    return RewriteSettingsFile(location, rewrite, fs);
 }
 
 } // namespace kbl

@@ -28,8 +28,10 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kbl {
 
@@ -50,9 +52,15 @@ struct SettingsLocation {
 // Where the default file is for this environment.
 SettingsLocation DefaultSettingsLocation(const Environment& env);
 
-// The settings the file holds, checked as the command line checks them; a missing file holds
-// none. Throws StartupError naming the file (and the line) for anything it cannot take: a
-// malformed line, an unknown or repeated setting, a wrong value, a file it cannot read.
+// The sections a settings file may have besides its start-up settings.
+inline constexpr std::string_view kStartSection = "start";
+// Every section the file may have; any other is an error on its line.
+std::span<const std::string_view> SettingsSections();
+
+// The settings the file holds, checked as the command line checks them, and its sections'
+// entries as they stand; a missing file holds none. Throws StartupError naming the file (and the
+// line) for anything it cannot take: a malformed line, an unknown or repeated setting, a wrong
+// value, a file it cannot read.
 StartupValues ReadSettingsFile(FileSystem& fs, const std::string& path);
 
 struct SaveOutcome {
@@ -86,5 +94,18 @@ SaveOutcome RewriteSettingsFile(const SettingsLocation& location, const Settings
 
 // The whole text of the file, or nothing when it cannot be read.
 std::optional<std::string> SettingsFileText(FileSystem& fs, const std::string& path);
+// One `key = value` of a section as it is to be saved.
+struct SectionEntry {
+    std::string key;
+    std::string value;
+};
+
+// Puts the section with these entries into the settings file of that location, in place of
+// the one there (or after everything else), keeping every other line; with nothing, removes
+// the section. `what` names it in messages (kSavingStartValues). Written, read back and put in
+// place with RewriteSettingsFile.
+SaveOutcome SaveSection(const SettingsLocation& location, std::string_view name,
+                        const std::optional<std::vector<SectionEntry>>& entries,
+                        std::string_view what, FileSystem& fs = SystemFileSystem());
 
 } // namespace kbl

@@ -89,9 +89,10 @@ StartupOptions ResolveStartupOptions(const StartupArgs& args, const Environment&
     } else if (!args.noConfig) {
         options.settings = DefaultSettingsLocation(env);
     }
-    const StartupValues file = options.settings.path.empty()
-                                   ? StartupValues{}
-                                   : ReadSettingsFile(fs, options.settings.path);
+    if (!options.settings.path.empty()) {
+        options.file = ReadSettingsFile(fs, options.settings.path);
+    }
+    const StartupValues& file = options.file;
     const StartupValues& given = args.values;
     options.hostPath = given.hostPath.value_or(file.hostPath.value_or(""));
     options.drives = file.drives;

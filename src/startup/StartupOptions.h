@@ -27,6 +27,8 @@ struct StartupOptions {
     CodePagePair codePages;
     // The settings file read at start; the window saves a chosen host directory there.
     SettingsLocation settings;
+    // What that file says, its sections too; empty when none was read.
+    StartupValues file;
 };
 
 // What the command line says about them.

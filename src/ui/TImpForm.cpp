@@ -17,6 +17,7 @@
 #include "RunInputGuard.h"
 #include "SettingValues.h"
 #include "ShortText.h"
+#include "StartValuesMenu.h"
 #include "StopSignals.h"
 #include "TPreviewForm.h"
 #include "UndoHistoryCheck.h"
@@ -270,6 +271,8 @@ void TImpForm::BuildMenu() {
     Beenden1 = file->addAction(QStringLiteral("E&xit"), this, &TImpForm::Beenden1Click);
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
     Beenden1->setShortcut(QKeySequence(QStringLiteral("Alt+X")));
+    // Between File and ?, where a desktop tool keeps its options.
+    startValuesMenu_ = new StartValuesMenu(*this, dialogs_, menuBar());
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("N1"));
     Info1 = help->addAction(QStringLiteral("&Info"), this, &TImpForm::Info1Click);
@@ -508,6 +511,13 @@ void TImpForm::showEvent(QShowEvent* event) {
 void TImpForm::FormShow() {
     TabbedNotebook1->setCurrentIndex(0);
     E_ImportFile->setText(startFile_);
+    ShowBuiltInStartValues();
+    startValuesMenu_->ShowSaved();
+    E_ImportFile->setFocus();
+    RefreshStatus();
+}
+
+void TImpForm::ShowBuiltInStartValues() {
     C_FileTyp->setCurrentIndex(0);
     formatList->setCurrentIndex(0);
     createDirectoriesBox->setChecked(false);
@@ -534,14 +544,14 @@ void TImpForm::FormShow() {
     for (QLineEdit* edit : {E_Tag, E_Desc, E_Dest, E_Group}) {
         edit->setEnabled(false);
     }
-    E_ImportFile->setFocus();
-    RefreshStatus();
 }
 
 void TImpForm::RefreshStatus() {
     const HostStatus status = ReadHostStatus(HostDirectory(resolver_, hostPath_));
-    const QString text =
-        QString::fromStdString(HostStatusText(hostPath_, status.state, status.areas));
+    QString text = QString::fromStdString(HostStatusText(hostPath_, status.state, status.areas));
+    if (!statusNote_.isEmpty()) {
+        text += QStringLiteral(" — ") + statusNote_;
+    }
     const int room = Panel1->contentsRect().width() - 2 * Panel1->indent();
     Panel1->setText(Panel1->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     Panel1->setToolTip(text);
@@ -595,6 +605,48 @@ std::string TImpForm::FromWindow(const QString& text) const {
 // The option controls' texts go to the core as the Unicode they are.
 std::string TImpForm::Utf8Of(const QString& text) {
     return text.toStdString();
+}
+
+void TImpForm::SetStartValuesStore(StartValuesStore store) {
+    startValuesMenu_->SetStore(std::move(store));
+}
+
+void TImpForm::SetStatusNote(const QString& note) {
+    statusNote_ = note;
+    RefreshStatus();
+}
+
+StartValues TImpForm::CurrentStartValues() const {
+    return {ReadOptions(), Utf8Of(C_FileTyp->currentText()),
+            ListFormats()[static_cast<std::size_t>(formatList->currentIndex())]};
+}
+
+void TImpForm::ShowStartValues(const StartValues& values) {
+    const auto pick = [](QComboBox* list, const std::string& item) {
+        if (const int at = list->findText(FromUtf8(item)); at >= 0) {
+            list->setCurrentIndex(at);
+        }
+    };
+    const ImportOptions& o = values.options;
+    pick(C_FileTyp, values.fileType);
+    const auto& formats = ListFormats();
+    const auto format = std::find(formats.begin(), formats.end(), values.format);
+    if (format != formats.end()) {
+        formatList->setCurrentIndex(static_cast<int>(format - formats.begin()));
+    }
+    E_Template->setText(FromUtf8(o.E_Template));
+    E_Banner->setText(FromUtf8(o.E_Banner));
+    E_MaxDays->setText(FromUtf8(o.E_MaxDays));
+    E_MaxSize->setText(FromUtf8(o.E_MaxSize));
+    E_MaxFile->setText(FromUtf8(o.E_MaxFile));
+    pick(C_Keep, o.C_Keep);
+    pick(C_UseAKA, o.C_UseAKA);
+    C_LongDesc->setCurrentIndex(o.C_LongDesc);
+    C_Convert->setCurrentIndex(o.C_Convert);
+    const auto& options = YesNoOptions();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        pick(yesNoLists[i], o.*options[i].member);
+    }
 }
 
 ImportOptions TImpForm::ReadOptions() const {

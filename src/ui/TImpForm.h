@@ -10,6 +10,8 @@
 #include "ImportRun.h"
 #include "PathResolver.h"
 #include "RecentListsMenu.h"
+#include "StartValues.h"
+#include "StartValuesStore.h"
 #include "StopRequest.h"
 #include "WindowStyle.h"
 
@@ -36,6 +38,7 @@ namespace kbl::ui {
 class AreasDialog;
 class QtProgressDisplay;
 struct DroppedEntry;
+class StartValuesMenu;
 
 class TImpForm : public QMainWindow, public ScreenFittable {
     Q_OBJECT
@@ -61,6 +64,16 @@ public:
     const std::string& hostPath() const { return hostPath_; }
     // Where File › Recent lists keeps its lists; without one it keeps none.
     void SetRecentLists(RecentListStore store);
+    // Where the Options menu saves start values; a window without one saves none. Set before
+    // the window is shown: it starts from what is saved there.
+    void SetStartValuesStore(StartValuesStore store);
+    // The option controls a start value is kept for, as they read and as they are to show.
+    StartValues CurrentStartValues() const;
+    void ShowStartValues(const StartValues& values);
+    // Every option control as the window opens with nothing saved; Filename and the page stay.
+    void ShowBuiltInStartValues();
+    // A note after the host directory's status in the status bar; empty for none.
+    void SetStatusNote(const QString& note);
 
 public slots:
     void FormShow();
@@ -194,6 +207,8 @@ private:
     AreasDialog* areas_ = nullptr;
     QFileSystemWatcher* hostWatcher_ = nullptr;
     QTimer* statusTimer_ = nullptr; // one refresh for a burst of changes
+    StartValuesMenu* startValuesMenu_ = nullptr;
+    QString statusNote_;
     QString startFile_;
     QString lastBrowseFolder_; // of the file last picked with Browse
     // The list inside the archive Browse picked, when it holds several; empty otherwise, and

@@ -57,6 +57,18 @@ std::string WarningListLine(std::int64_t line, std::string_view tag, std::string
 
 // The window's status line, e.g. "Kobranpath: /srv/kobran/ — FAREAS.KBN: 1,234 areas". UTF-8.
 std::string HostStatusText(std::string_view hostPath, HostState state, std::uint64_t areas);
+// The Options menu: start values saved for later windows.
+inline constexpr std::string_view kOptionsMenu = "&Options";
+inline constexpr std::string_view kSaveStartValuesItem = "&Save as start values";
+inline constexpr std::string_view kResetStartValuesItem = "&Reset to start values";
+inline constexpr std::string_view kForgetStartValuesItem = "&Forget saved start values";
+inline constexpr std::string_view kNoStartValuesStore =
+    "No settings file is in use (--no-config): start values are not saved.";
+inline constexpr std::string_view kStartValuesNotRead = "Saved start values not read!";
+inline constexpr std::string_view kStartValuesNotSaved = "Start values not saved!";
+inline constexpr std::string_view kStartValuesNotForgotten = "Saved start values not forgotten!";
+// After the status bar's Kobranpath while the options show what was saved.
+inline constexpr std::string_view kSavedStartValuesNote = "saved start values";
 // The File menu's items for undo and for a busy flag left behind.
 inline constexpr std::string_view kUndoMenuItem = "&Undo last import…";
 // The import history: the File menu's item, its window and columns, and its undo button.

@@ -10,6 +10,7 @@
 #include "ProgramFailure.h"
 #include "QtArguments.h"
 #include "QtSettingsPlace.h"
+#include "SavedStartValues.h"
 #include "StartupBoxes.h"
 #include "StartupOptions.h"
 #include "TImpForm.h"
@@ -85,6 +86,8 @@ int RunWindow(int argc, char** argv) {
             return PrintHelpOrVersion(line);
         }
         charset = std::make_unique<Charset>(line.startup.codePages);
+        (void)ReadSavedStartValues(line.startup); // a [start] it cannot take stops it here
+
     } catch (...) {
         return StartupFailed(argc, argv);
     }
@@ -95,6 +98,7 @@ int RunWindow(int argc, char** argv) {
     ui::TImpForm window(*charset, resolver, startup.hostPath, dialogs, stop,
                         ui::SettingsFileSaver(startup.settings), true);
     window.SetRecentLists(ui::SettingsFileRecentLists(startup.settings));
+    window.SetStartValuesStore(ui::SettingsFileStartValues(startup.settings));
     window.SetStartFile(QFile::decodeName(QByteArray::fromStdString(line.importFile)));
     dialogs.SetParent(&window);
     window.show();

@@ -1,10 +1,11 @@
 // The settings file's reader on arbitrary bytes, and a save of host-dir into such a file. The
 // reader answers entries or a syntax error on a line the text has, never anything else; its
-// entries, written back as lines of its own form, read the same; a file that reads takes a new
-// host directory with every other setting and comment as it was, and one that does not read is
-// left as it is.
+// entries, written back as lines of its own form (their sections too), read the same; a file that
+// reads takes a new host directory with every other setting and comment as it was, and one that
+// does not read is left as it is.
 
 #include "IniFile.h"
+#include "RecentLists.h"
 #include "SettingValues.h"
 #include "SettingsFile.h"
 
@@ -24,6 +25,7 @@ constexpr std::string_view kBlank = " \t\r";
 
 // What an entry says; its line may move when the file is written anew.
 struct Said {
+    std::string section;
     std::string key;
     std::string value;
     std::string comment;
@@ -34,7 +36,7 @@ std::vector<Said> WhatEntriesSay(const std::vector<kbl::IniEntry>& entries, bool
     std::vector<Said> said;
     for (const kbl::IniEntry& e : entries) {
         if (withHostDir || e.key != "host-dir") {
-            said.push_back({e.key, e.value, e.comment});
+            said.push_back({e.section, e.key, e.value, e.comment});
         }
     }
     return said;
@@ -42,7 +44,8 @@ std::vector<Said> WhatEntriesSay(const std::vector<kbl::IniEntry>& entries, bool
 
 std::optional<std::vector<kbl::IniEntry>> Parsed(std::string_view text) {
     try {
-        return kbl::ParseIni(text);
+        // As the settings file's reader does, which passes over the window's recent lists.
+        return kbl::ParseIni(kbl::WithoutRecentLists(text), kbl::SettingsSections());
     } catch (const kbl::IniSyntaxError& e) {
         const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
         if (e.line() < 1 || e.line() > lines) {
@@ -67,7 +70,12 @@ void CheckEntries(const std::vector<kbl::IniEntry>& entries) {
     // Written back in the reader's own form: a byte order mark (so a first key that starts
     // with one keeps it), quoted values and CR LF line ends.
     std::string written = "\xEF\xBB\xBF";
+    std::string section;
     for (const kbl::IniEntry& e : entries) {
+        if (e.section != section) {
+            section = e.section;
+            written += "[" + section + "]\r\n";
+        }
         const bool bothQuotes =
             e.value.find('"') != std::string::npos && e.value.find('\'') != std::string::npos;
         if (bothQuotes) {

@@ -69,7 +69,8 @@ TEST(IniFile, WhatCouldBeReadTwoWaysIsAnErrorWithItsLine) {
         {"\n\nhost-dir\n", 3, "expected a line 'name = value'"},
         {" = /srv\n", 1, "expected a line 'name = value'"},
         {"[default]\nhost-dir = /srv\n", 1,
-         "sections are not used; write the settings without [section] lines"},
+         "unknown section [default]; write the settings without [section] lines"},
+        {"[start\nkeep = 1\n", 1, "expected a line '[section]'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,6 +82,57 @@ TEST(IniFile, WhatCouldBeReadTwoWaysIsAnErrorWithItsLine) {
             EXPECT_STREQ(e.what(), c.why);
         }
     }
+}
+
+// Only the sections the caller names; what comes before the first is in none.
+TEST(IniFile, SectionsTheCallerKnows) {
+    constexpr std::string_view known[] = {"start", "other"};
+    const auto entries = ParseIni("host-dir = /srv\n[start]  ; saved\nkeep = 1\n\n[ other ]\n"
+                                  "keep = 0\n",
+                                  known);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].section, "");
+    EXPECT_EQ(entries[1].section, "start");
+    EXPECT_EQ(entries[1].line, 3);
+    EXPECT_EQ(entries[2].section, "other");
+    struct Case {
+        const char* text;
+        int line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"[start]\n[recent]\n", 2, "unknown section [recent]; the sections are [start], [other]"},
+        {"[start]\nkeep = 1\n[start]\n", 3, "the section [start] comes twice"},
+        {"[start] keep = 1\n", 1, "expected a line '[section]'"},
+        {"[]\n", 1, "expected a line '[section]'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ParseIni(c.text, known);
+            ADD_FAILURE() << "accepted";
+        } catch (const IniSyntaxError& e) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_STREQ(e.what(), c.why);
+        }
+    }
+}
+
+// Where a section's lines are, for a writer that replaces or removes it.
+TEST(IniFile, SectionLinesAndTheFirstSection) {
+    const std::string text = "a = 1\n\n[start]\nkeep = 1\n# note\n[other]\nb = 2\n";
+    const auto start = SectionLines(text, "start");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->first, 3);
+    EXPECT_EQ(start->last, 5);
+    const auto other = SectionLines(text, "other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->first, 6);
+    EXPECT_EQ(other->last, 7);
+    EXPECT_FALSE(SectionLines(text, "recent"));
+    EXPECT_EQ(FirstSectionLine(text), 3);
+    EXPECT_EQ(FirstSectionLine("\xEF\xBB\xBF[start]\n"), 1);
+    EXPECT_EQ(FirstSectionLine("a = 1\n"), 0);
 }
 
 TEST(IniFile, QuotedValuesReadBackAsTheyWere) {

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "Messages.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
@@ -256,6 +257,85 @@ TEST_F(SettingsFileTest, SavingThroughALinkWritesTheFileItPointsAt) {
     ASSERT_TRUE(SaveHostDir(Named(), "/srv"));
     EXPECT_TRUE(std::filesystem::is_symlink(Ini()));
     EXPECT_EQ(Slurp(dir / "real.ini"), "oem-codepage = 850\nhost-dir = \"/srv\"\n");
+}
+
+} // namespace
+} // namespace kbl
+
+namespace kbl {
+namespace {
+
+class SettingsSectionTest : public SettingsFileTest {
+public:
+    std::optional<std::vector<SectionEntry>> Keep(const char* value) const {
+        return std::vector<SectionEntry>{{"keep", value}, {"template", "a b"}};
+    }
+};
+
+// The section's entries come as they stand, for the layer that knows their keys.
+TEST_F(SettingsSectionTest, TheStartSectionIsReadBesideTheSettings) {
+    WriteText(Ini(), "host-dir = /srv\n[start]\nkeep = 1\nhost-dir = x\n");
+    const StartupValues v = Read();
+    EXPECT_EQ(v.hostPath, "/srv/");
+    ASSERT_EQ(v.sections.size(), 1u);
+    const auto& start = v.sections.at("start");
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_EQ(start[1].key, "host-dir"); // no start-up setting, though named like one
+    EXPECT_EQ(start[1].line, 4);
+    WriteText(Ini(), "host-dir = /srv\n\n[recently]\n");
+    try {
+        Read();
+        ADD_FAILURE() << "accepted";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  Ini() +
+                      " line 3: unknown section [recently]; the sections are [start], [recent]");
+    }
+}
+
+// Saving one part of the file keeps every other line where it was.
+TEST_F(SettingsSectionTest, ASavedSectionReplacesItselfOnly) {
+    const struct {
+        const char* before;
+        const char* value; // nullptr: the section is removed
+        const char* after;
+    } cases[] = {
+        {"", "1",
+         "# Start-up settings of kbl and kbl-import: host-dir, drive, ansi-codepage, "
+         "oem-codepage\n\n[start]\nkeep = 1\ntemplate = \"a b\"\n"},
+        {"# mine\nhost-dir = /srv", "1",
+         "# mine\nhost-dir = /srv\n\n[start]\nkeep = 1\ntemplate = \"a b\"\n"},
+        {"drive = C=/c\n\n[start]\nkeep = 0\nmax-days = 3\n", "1",
+         "drive = C=/c\n\n[start]\nkeep = 1\ntemplate = \"a b\"\n"},
+        {"# mine\n\n[start]\nkeep = 0\n", nullptr, "# mine\n"},
+        {"# mine\n", nullptr, "# mine\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        WriteText(Ini(), c.before);
+        const auto entries = c.value ? Keep(c.value) : std::nullopt;
+        const SaveOutcome saved = SaveSection(Named(), "start", entries, kSavingStartValues);
+        EXPECT_TRUE(saved) << saved.message;
+        EXPECT_EQ(Slurp(Ini()), c.after);
+    }
+    // Forgetting what a missing file never held makes no file.
+    std::filesystem::remove(Ini());
+    EXPECT_TRUE(SaveSection(Named(), "start", std::nullopt, kSavingStartValues));
+    EXPECT_FALSE(std::filesystem::exists(Ini()));
+    EXPECT_EQ(
+        SaveSection({SettingsSource::None, ""}, "start", Keep("1"), kSavingStartValues).message,
+        "No settings file is in use (--no-config); the start values are not saved.");
+}
+
+// A host directory saved into a file that has sections belongs to none of them.
+TEST_F(SettingsSectionTest, AHostDirectoryGoesBeforeTheFirstSection) {
+    WriteText(Ini(), "# mine\n\n[start]\nkeep = 1\n");
+    ASSERT_TRUE(SaveHostDir(Named(), "/srv/kobran"));
+    EXPECT_EQ(Slurp(Ini()), "# mine\n\nhost-dir = \"/srv/kobran\"\n[start]\nkeep = 1\n");
+    EXPECT_EQ(Read().hostPath, "/srv/kobran/");
+    ASSERT_TRUE(SaveHostDir(Named(), "/srv/other"));
+    EXPECT_EQ(Read().hostPath, "/srv/other/");
+    EXPECT_EQ(Read().sections.at("start").size(), 1u);
 }
 
 } // namespace
