@@ -61,15 +61,6 @@ std::vector<bool> RecentLines(std::string_view text, const std::vector<Line>& li
 
 } // namespace
 
-std::size_t RecentListsStart(std::string_view text) {
-    for (const Line& line : LinesOf(text)) {
-        if (IsRecentHead(TextOf(text, line))) {
-            return line.start;
-        }
-    }
-    return text.size();
-}
-
 std::string WithoutRecentLists(std::string_view text) {
     const std::vector<Line> lines = LinesOf(text);
     const std::vector<bool> recent = RecentLines(text, lines);

@@ -25,8 +25,6 @@ inline constexpr std::string_view kRecentListsSection = "recent";
 inline constexpr std::string_view kRecentListKey = "list";
 inline constexpr std::size_t kRecentListsKept = 8;
 
-// Where the first [recent] line starts; the text's size when there is none.
-std::size_t RecentListsStart(std::string_view text);
 // The text with every line of a [recent] section blank, so that the lines around them keep
 // their numbers.
 std::string WithoutRecentLists(std::string_view text);
