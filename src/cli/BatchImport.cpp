@@ -113,8 +113,9 @@ void PrintPreview(const PreviewResult& preview, const CliOptions& options, const
     for (const Warning& warning : preview.runWarnings) {
         output.Out(text.FromUtf8(RunWarningLine(preview, warning, charset)));
     }
+    const OemByteForms bytes(charset);
     for (const PreviewRow& row : preview.rows) {
-        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset, columns)));
+        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset, bytes, columns)));
     }
     output.FlushOut(); // before anything is said on the other stream
 }
