@@ -139,7 +139,7 @@ private:
 
 } // namespace
 
-void WritePreviewJson(const PreviewResult& preview, const Charset& charset,
+bool WritePreviewJson(const PreviewResult& preview, const Charset& charset,
                       const std::function<void(std::string_view)>& out) {
     Writer writer(preview, charset);
     std::string& document = writer.out;
@@ -152,7 +152,7 @@ void WritePreviewJson(const PreviewResult& preview, const Charset& charset,
     writer.Warnings(preview.runWarnings, nullptr);
     document += ",\n\"lines\": [";
     const char* separator = "\n";
-    for (const PreviewRow& row : preview.rows) {
+    const bool whole = preview.ForEachRow([&](const PreviewRow& row) {
         document += separator;
         writer.Line(row);
         separator = ",\n";
@@ -160,12 +160,13 @@ void WritePreviewJson(const PreviewResult& preview, const Charset& charset,
             out(document);
             document.clear();
         }
-    }
-    document += preview.rows.empty() ? "" : "\n";
+    });
+    document += preview.RowCount() == 0 ? "" : "\n";
     document += "],\n\"summary\": ";
     writer.Summary(preview.counts);
     document += "}\n";
     out(document);
+    return whole;
 }
 
 } // namespace kbl
