@@ -21,8 +21,7 @@ std::string RunWarningLine(const PreviewResult& preview, const Warning& warning,
 }
 
 std::string PreviewRowLine(const PreviewResult& preview, const PreviewRow& row,
-                           const Charset& charset, const OemByteForms& bytes,
-                           std::size_t columns) {
+                           const Charset& charset, const OemByteForms& bytes, std::size_t columns) {
     char number[32];
     std::snprintf(number, sizeof number, "%6" PRId64 "  ", row.line);
     std::string line = number;

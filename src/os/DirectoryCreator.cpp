@@ -128,8 +128,8 @@ int DirectoryCreator::OpenPlace(const Target& target) {
 // side by side cost no open, no look and no close of their common parents, and a parent
 // replaced under the run is not walked into anew. Past kHeldDirectories a walk holds what it
 // opens alone.
-int DirectoryCreator::Enter(int parent, const std::string& key, const std::string& entry,
-                            bool hold, Fd& owned) {
+int DirectoryCreator::Enter(int parent, const std::string& key, const std::string& entry, bool hold,
+                            Fd& owned) {
     if (hold) {
         const auto held = held_.find(key);
         if (held != held_.end()) {

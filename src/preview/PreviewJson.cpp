@@ -90,14 +90,10 @@ public:
 
     void Summary(const PreviewCounts& c) {
         const std::pair<std::string_view, std::int64_t> counts[] = {
-            {"{\"lines\":", c.lines},
-            {",\"new\":", c.newAreas},
-            {",\"existing\":", c.existing},
-            {",\"duplicates\":", c.duplicates},
-            {",\"blank\":", c.blank},
-            {",\"comments\":", c.comments},
-            {",\"bad\":", c.bad},
-            {",\"lines_with_warnings\":", c.linesWithWarnings},
+            {"{\"lines\":", c.lines},       {",\"new\":", c.newAreas},
+            {",\"existing\":", c.existing}, {",\"duplicates\":", c.duplicates},
+            {",\"blank\":", c.blank},       {",\"comments\":", c.comments},
+            {",\"bad\":", c.bad},           {",\"lines_with_warnings\":", c.linesWithWarnings},
             {",\"warnings\":", c.warnings},
         };
         for (const auto& [key, value] : counts) {

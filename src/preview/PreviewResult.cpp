@@ -67,7 +67,8 @@ public:
     bool Flush(std::vector<PreviewRow>& left, std::string& leftTexts) {
         std::size_t written = 0;
         while (written < buffer_.size()) {
-            const std::ptrdiff_t n = file_->Write(buffer_.data() + written, buffer_.size() - written);
+            const std::ptrdiff_t n =
+                file_->Write(buffer_.data() + written, buffer_.size() - written);
             if (n <= 0) {
                 // What went out of this block is past the rows the file holds whole: unread.
                 Visit(buffer_, buffered_, [&](PreviewRow row, std::string_view texts) {
@@ -233,8 +234,7 @@ std::string_view PreviewResult::Dest(const PreviewRow& row) const {
 }
 
 std::string_view PreviewResult::GroupText(const PreviewRow& row) const {
-    return Texts().substr(row.text + row.tagSize + row.descSize + row.destSize,
-                                          row.groupSize);
+    return Texts().substr(row.text + row.tagSize + row.descSize + row.destSize, row.groupSize);
 }
 
 std::span<const Warning> PreviewResult::Warnings(const PreviewRow& row) const {

@@ -112,8 +112,8 @@ class RowSpool;
 class PreviewResult {
 public:
     PreviewCounts counts;
-    std::vector<Warning> runWarnings; // from the options, once for every new area
-    std::vector<PreviewRow> rows;     // those that are not in the temporary file
+    std::vector<Warning> runWarnings;          // from the options, once for every new area
+    std::vector<PreviewRow> rows;              // those that are not in the temporary file
     ListFormat format = ListFormat::Semicolon; // the format the list was read in
     // With the directories to be made: "Directories that would be created: K, not created:
     // J" and a line per directory (UTF-8); empty otherwise.

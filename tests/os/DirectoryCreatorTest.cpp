@@ -180,8 +180,8 @@ TEST_F(DirectoryCreatorTest, ADirectoryWalkedIntoIsHeldForTheLaterDestinations) 
 
 // Open descriptors in this process.
 std::size_t OpenDescriptors() {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"),
-                                                  fs::directory_iterator{}));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
 }
 
 // However many directories a run walks into, it holds only so many: the rest are closed as

@@ -7,7 +7,6 @@
 #include "support/TempDir.h"
 
 #include <fstream>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 

@@ -437,8 +437,8 @@ TEST_F(PreviewTest, RowsInATemporaryFileComeBackAsInMemory) {
         {"no file to be had", faults([](test::Faults& x) { x.failCreate = true; }), true, false},
         {"a file that fills up in its second block",
          faults([](test::Faults& x) { x.writeBudget = (1u << 20) + 5000; }), true, false},
-        {"a file that fills up at once", faults([](test::Faults& x) { x.writeBudget = 0; }),
-         true, false},
+        {"a file that fills up at once", faults([](test::Faults& x) { x.writeBudget = 0; }), true,
+         false},
         {"a file that fails to be read back",
          faults([](test::Faults& x) { x.readBudget = 1u << 20; }), false, true},
     };
