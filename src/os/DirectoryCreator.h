@@ -10,7 +10,9 @@
 // a path from the root without a drive, or a name no file name can hold is refused before
 // anything is touched, and every component is opened with O_NOFOLLOW from the descriptor of
 // the one before, starting at the drive's (or the host) directory, so a symbolic link in the
-// way stops creation instead of leading it elsewhere. Nor does a destination become the host
+// way stops creation instead of leading it elsewhere. The directories a run walks into that
+// were there are held for its later destinations, so each is opened and looked at once per
+// run, and one replaced meanwhile does not move them. Nor does a destination become the host
 // directory itself or a directory named as one of the host's files there (FAREAS.IDX).
 
 #include "CodePage.h"
@@ -80,7 +82,6 @@ private:
         std::vector<Part> parts;
     };
     class Walk;
-
     class Fd;
 
     Target Parse(std::string_view dest) const;
