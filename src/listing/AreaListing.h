@@ -9,6 +9,7 @@
 #include "OemByteForms.h"
 #include "OutputForm.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
