@@ -55,7 +55,7 @@ bench: deps
 	@cmake --preset bench $(PRESET_FLAGS) >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
 	build-bench/bench/kbl_bench_process
-	build-bench/bench/kbl_bench --benchmark_counters_tabular=true
+	build-bench/bench/kbl_bench_import_pass --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_preview --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_listing --benchmark_counters_tabular=true
 	build-bench/bench/kbl_bench_memory

@@ -1,6 +1,7 @@
-// The import pass against the physical floor of the same I/O, for growing list and database
-// sizes: new areas, new areas of an echo list with made DOS names, existing areas, and a long
-// list of blank or existing lines.
+// The import pass alone, in this process, against the physical floor of the same I/O, for
+// growing list and database sizes: new areas, new areas of an echo list with made DOS names,
+// existing areas, and a long list of blank or existing lines. The whole kbl-import process
+// against its floors is kbl_bench_process.
 
 #include "BenchHost.h"
 
@@ -39,32 +40,32 @@ void Run(benchmark::State& state, Lines kind, Pass pass) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void ImportNew(benchmark::State& s) {
+void ImportPassNew(benchmark::State& s) {
     Run(s, Lines::AllNew, Pass::Import);
 }
-// The undo journal's whole cost: compare with ImportNew of the same sizes.
-void ImportNewWithJournal(benchmark::State& s) {
+// The undo journal's whole cost: compare with ImportPassNew of the same sizes.
+void ImportPassNewWithJournal(benchmark::State& s) {
     Run(s, Lines::AllNew, Pass::ImportWithJournal);
 }
-void FloorNew(benchmark::State& s) {
+void ImportPassFloorNew(benchmark::State& s) {
     Run(s, Lines::AllNew, Pass::Floor);
 }
-void ImportExisting(benchmark::State& s) {
+void ImportPassExisting(benchmark::State& s) {
     Run(s, Lines::AllExisting, Pass::Import);
 }
-void FloorExisting(benchmark::State& s) {
+void ImportPassFloorExisting(benchmark::State& s) {
     Run(s, Lines::AllExisting, Pass::Floor);
 }
-void ImportBlankOrExisting(benchmark::State& s) {
+void ImportPassBlankOrExisting(benchmark::State& s) {
     Run(s, Lines::BlankOrExisting, Pass::Import);
 }
-void FloorBlankOrExisting(benchmark::State& s) {
+void ImportPassFloorBlankOrExisting(benchmark::State& s) {
     Run(s, Lines::BlankOrExisting, Pass::Floor);
 }
 
 // An echo list whose every area gets a DOS name made from its tag, against the floor of the
 // same appends.
-void ImportEchoListDosNames(benchmark::State& s) {
+void ImportPassEchoListDosNames(benchmark::State& s) {
     Run(s, Lines::EchoListNew, Pass::Import);
 }
 
@@ -73,17 +74,17 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
-BENCHMARK(ImportNew)->Apply(Sizes);
-BENCHMARK(ImportNewWithJournal)->Apply(Sizes);
-BENCHMARK(FloorNew)->Apply(Sizes);
-BENCHMARK(ImportEchoListDosNames)->Apply(Sizes);
-BENCHMARK(ImportExisting)->Apply(Sizes);
-BENCHMARK(FloorExisting)->Apply(Sizes);
-BENCHMARK(ImportBlankOrExisting)
+BENCHMARK(ImportPassNew)->Apply(Sizes);
+BENCHMARK(ImportPassNewWithJournal)->Apply(Sizes);
+BENCHMARK(ImportPassFloorNew)->Apply(Sizes);
+BENCHMARK(ImportPassEchoListDosNames)->Apply(Sizes);
+BENCHMARK(ImportPassExisting)->Apply(Sizes);
+BENCHMARK(ImportPassFloorExisting)->Apply(Sizes);
+BENCHMARK(ImportPassBlankOrExisting)
     ->Args({1000000, 100000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(FloorBlankOrExisting)
+BENCHMARK(ImportPassFloorBlankOrExisting)
     ->Args({1000000, 100000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -44,6 +44,7 @@ void ShowPreview(benchmark::State& state, OutputForm form) {
     BenchHost bench(lines / 2, lines, Lines::AllNew);
     const Charset charset({1252, 437});
     const PreviewResult preview = bench.RunPreviewPass().preview;
+    const OemByteForms shown(charset);
     for (auto _ : state) {
         std::size_t bytes = 0;
         if (form == OutputForm::Json) {
@@ -51,7 +52,7 @@ void ShowPreview(benchmark::State& state, OutputForm form) {
                              [&bytes](std::string_view piece) { bytes += piece.size(); });
         } else {
             for (const PreviewRow& row : preview.rows) {
-                bytes += cli::PreviewRowLine(preview, row, charset).size();
+                bytes += cli::PreviewRowLine(preview, row, charset, shown).size();
             }
         }
         benchmark::DoNotOptimize(bytes);

@@ -14,9 +14,10 @@ int main() {
     const auto result = host.RunImportPass();
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
-    std::printf("1,000,000 lines against 100,000 areas: %lld existing, %lld new; "
-                "peak resident memory %.1f MiB\n",
-                static_cast<long long>(result.existingCount),
-                static_cast<long long>(result.newCount), after.ru_maxrss / 1024.0);
+    std::printf(
+        "import pass alone, 1,000,000 lines against 100,000 areas: %lld existing, %lld new; "
+        "peak resident memory %.1f MiB\n",
+        static_cast<long long>(result.existingCount), static_cast<long long>(result.newCount),
+        after.ru_maxrss / 1024.0);
     return after.ru_maxrss / 1024.0 < 64.0 ? 0 : 1;
 }

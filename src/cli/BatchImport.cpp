@@ -102,21 +102,24 @@ int History(const HostDirectory& host, const CliOptions& options, const Charset&
     return kExitOk;
 }
 
-void PrintPreview(const PreviewResult& preview, const CliOptions& options, const Charset& charset,
+// False when the rows could not be read back whole.
+bool PrintPreview(const PreviewResult& preview, const CliOptions& options, const Charset& charset,
                   const TerminalText& text, Output& output, std::size_t columns) {
     if (options.output == OutputForm::Json) {
-        WritePreviewJson(preview, charset,
-                         [&output](std::string_view piece) { output.Out(piece); });
+        const bool whole = WritePreviewJson(
+            preview, charset, [&output](std::string_view piece) { output.Out(piece); });
         output.FlushOut();
-        return;
+        return whole;
     }
     for (const Warning& warning : preview.runWarnings) {
         output.Out(text.FromUtf8(RunWarningLine(preview, warning, charset)));
     }
-    for (const PreviewRow& row : preview.rows) {
-        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset, columns)));
-    }
+    const OemByteForms bytes(charset);
+    const bool whole = preview.ForEachRow([&](const PreviewRow& row) {
+        output.Out(text.FromUtf8(PreviewRowLine(preview, row, charset, bytes, columns)));
+    });
     output.FlushOut(); // before anything is said on the other stream
+    return whole;
 }
 
 // After a dry run, or a strict import that the preview stopped: the preview, then what the
@@ -127,8 +130,12 @@ void PrintPreview(const PreviewResult& preview, const CliOptions& options, const
 int ShowPreview(RunOutcome& outcome, const CliOptions& options, const Charset& charset,
                 const TerminalText& text, MessageBoxes& shown, Output& output,
                 std::size_t columns) {
-    PrintPreview(outcome.preview, options, charset, text, output, columns);
+    const bool whole = PrintPreview(outcome.preview, options, charset, text, output, columns);
     OutcomeBoxes boxes(shown, outcome);
+    if (!whole) {
+        Report(boxes, Failure::CannotReadPreviewRows);
+        return outcome.ExitStatus();
+    }
     const PreviewCounts& counts = outcome.preview.counts;
     if (options.strict && counts.Problems() > 0) {
         Report(boxes, Failure::StrictWarnings,
@@ -200,6 +207,7 @@ int Import(const CliOptions& options, const Charset& charset, bool fromStandardI
     request.keepJournal = !options.noJournal;
     request.format = options.format;
     request.createDirectories = options.createDirs;
+    request.spoolPreviewRows = true; // written once, from first to last
     // The boxes by the struct's member: clang takes no structured binding into a lambda.
     request.formatDetected = [&said = speaking.boxes](ListFormat format) {
         said.Remark(ListFormatText(ListFormatName(format)));

@@ -21,17 +21,22 @@ std::string RunWarningLine(const PreviewResult& preview, const Warning& warning,
 }
 
 std::string PreviewRowLine(const PreviewResult& preview, const PreviewRow& row,
-                           const Charset& charset, std::size_t columns) {
+                           const Charset& charset, const OemByteForms& bytes, std::size_t columns) {
     char number[32];
-    std::snprintf(number, sizeof number, "%6" PRId64, row.line);
-    std::string line = std::string(number) + "  " +
-                       PadToWidth(charset.DisplayFromOem(preview.Tag(row)), 40) + "  ";
+    std::snprintf(number, sizeof number, "%6" PRId64 "  ", row.line);
+    std::string line = number;
+    line.reserve(160);
+    bytes.AppendShown(line, preview.Tag(row), 40);
+    line += "  ";
     const std::string status = PreviewResult::StatusText(row);
     if (row.Stores()) {
-        line += PadToWidth(status, kStatusColumns) + "  " +
-                PadToWidth(std::to_string(row.group), 5, Align::Right) + "  " +
-                PadToWidth(charset.DisplayFromOem(preview.Dest(row)), 30) + "  " +
-                charset.DisplayFromOem(preview.Desc(row));
+        line += PadToWidth(status, kStatusColumns);
+        line += "  ";
+        line += PadToWidth(std::to_string(row.group), 5, Align::Right);
+        line += "  ";
+        bytes.AppendShown(line, preview.Dest(row), 30);
+        line += "  ";
+        bytes.AppendShown(line, preview.Desc(row));
     } else if (row.status == LineStatus::Bad) {
         // Why the import rejects it, and the line as read.
         line += PadToWidth(status, kStatusColumns) + "  " + preview.BadReason(row) + ": " +

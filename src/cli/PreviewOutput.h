@@ -6,6 +6,7 @@
 // columns of the listing; each of its warnings on a line of its own below it.
 
 #include "CodePage.h"
+#include "OemByteForms.h"
 #include "PreviewResult.h"
 
 #include <string>
@@ -17,8 +18,9 @@ std::string RunWarningLine(const PreviewResult& preview, const Warning& warning,
                            const Charset& charset);
 
 // The row and its warning lines, in UTF-8; the row cut to `columns` when that is not 0 (a
-// terminal's width).
+// terminal's width). `bytes` shows the stored texts, made once for all rows from `charset`.
 std::string PreviewRowLine(const PreviewResult& preview, const PreviewRow& row,
-                           const Charset& charset, std::size_t columns = 0);
+                           const Charset& charset, const OemByteForms& bytes,
+                           std::size_t columns = 0);
 
 } // namespace kbl::cli

@@ -6,7 +6,7 @@
 #include "ShortText.h"
 
 #include <charconv>
-#include <nlohmann/json.hpp>
+#include <utility>
 
 namespace kbl {
 
@@ -66,13 +66,6 @@ const std::vector<std::string>& YesNoKeys() {
     return keys;
 }
 
-// The JSON library's own escape of a character's UTF-8, without the quotes around it.
-std::string JsonEscaped(const std::string& utf8) {
-    const std::string quoted =
-        nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return quoted.substr(1, quoted.size() - 2);
-}
-
 } // namespace
 
 std::array<std::string, 5> ListingFields(std::int64_t index, const AreaRecord& r,
@@ -82,17 +75,8 @@ std::array<std::string, 5> ListingFields(std::int64_t index, const AreaRecord& r
             charset.TextFromOem(r.GetString(record::kDesc))};
 }
 
-AreaListing::AreaListing(OutputForm form, const Charset& charset) : form_(form), charset_(charset) {
-    for (int byte = 0; byte < 256; ++byte) {
-        const std::string oem(1, static_cast<char>(byte));
-        if (form_ == OutputForm::Table) {
-            shown_[byte] = charset_.DisplayFromOem(oem);
-            shownWidth_[byte] = static_cast<std::uint8_t>(DisplayWidth(shown_[byte]));
-        } else if (form_ == OutputForm::Json) {
-            json_[byte] = JsonEscaped(charset_.TextFromOem(oem));
-        }
-    }
-}
+AreaListing::AreaListing(OutputForm form, const Charset& charset)
+    : form_(form), charset_(charset), bytes_(charset) {}
 
 std::string AreaListing::Head() const {
     switch (form_) {
@@ -106,36 +90,18 @@ std::string AreaListing::Head() const {
     return {};
 }
 
-void AreaListing::AppendShown(std::string& out, std::string_view oem, std::size_t columns) const {
-    std::size_t width = 0;
-    for (const char c : oem) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        out += shown_[byte];
-        width += shownWidth_[byte];
-    }
-    out.append(width < columns ? columns - width : 0, ' ');
-}
-
-void AreaListing::AppendJsonText(std::string& out, std::string_view oem) const {
-    out += '"';
-    for (const char c : oem) {
-        out += json_[static_cast<std::uint8_t>(c)];
-    }
-    out += '"';
-}
-
 std::string AreaListing::TableRow(std::int64_t index, const AreaRecord& r) const {
     std::string row;
     row.reserve(160);
     AppendRightAligned(row, index, kIndexColumns);
     row += kGap;
-    AppendShown(row, r.Tag(), kTagColumns);
+    bytes_.AppendShown(row, r.Tag(), kTagColumns);
     row += kGap;
     AppendRightAligned(row, r.GetU8(record::kGroup), kGroupColumns);
     row += kGap;
-    AppendShown(row, r.GetString(record::kDest), kDestColumns);
+    bytes_.AppendShown(row, r.GetString(record::kDest), kDestColumns);
     row += kGap;
-    AppendShown(row, r.GetString(record::kDesc), 0);
+    bytes_.AppendShown(row, r.GetString(record::kDesc), 0);
     row += '\n';
     return row;
 }
@@ -151,7 +117,7 @@ std::string AreaListing::JsonRow(std::int64_t index, const AreaRecord& r) const 
     };
     const auto text = [&](std::string_view key, record::StringField field) {
         row.append(key);
-        AppendJsonText(row, r.GetString(field));
+        bytes_.AppendJson(row, r.GetString(field));
     };
     number("{\"index\":", index);
     text(",\"tag\":", record::kTag);

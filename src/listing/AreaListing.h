@@ -6,6 +6,7 @@
 
 #include "AreaRecord.h"
 #include "CodePage.h"
+#include "OemByteForms.h"
 #include "OutputForm.h"
 
 #include <array>
@@ -40,20 +41,11 @@ public:
 private:
     std::string TableRow(std::int64_t index, const AreaRecord& record) const;
     std::string JsonRow(std::int64_t index, const AreaRecord& record) const;
-    // An OEM text shown as a PC shows it, padded to `columns` terminal columns.
-    void AppendShown(std::string& out, std::string_view oem, std::size_t columns) const;
-    // An OEM text as a JSON string, quotes included.
-    void AppendJsonText(std::string& out, std::string_view oem) const;
 
     OutputForm form_;
     const Charset& charset_;
     bool first_ = true;
-    // Each OEM byte as the table shows it and how many columns that takes, and as JSON writes
-    // it (escaped where JSON wants it): a record's text is the sum of its bytes, so no row
-    // looks a character up twice.
-    std::array<std::string, 256> shown_;
-    std::array<std::uint8_t, 256> shownWidth_{};
-    std::array<std::string, 256> json_;
+    OemByteForms bytes_;
 };
 
 } // namespace kbl

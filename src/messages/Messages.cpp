@@ -78,6 +78,9 @@ std::string FailureText(Failure failure, std::string_view detail) {
                "a run holds it; it was left as it is.";
     case Failure::CannotUnpackImportFile:
         return std::string(detail);
+    case Failure::CannotReadPreviewRows:
+        return "Cannot read the dry run's lines back from the temporary folder (TMPDIR, else "
+               "/tmp)!";
     }
     return {};
 }
@@ -141,6 +144,8 @@ std::string_view FailureCode(Failure failure) {
         return "busy-flag-not-ours";
     case Failure::CannotUnpackImportFile:
         return "cannot-unpack-import-file";
+    case Failure::CannotReadPreviewRows:
+        return "cannot-read-preview";
     case Failure::BusyFlagChanged:
         return "busy-flag-changed";
     case Failure::BusyFlagTooYoung:

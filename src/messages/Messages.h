@@ -49,6 +49,7 @@ enum class Failure {
     BusyFlagChanged,        // between the question and its removal
     BusyFlagTooYoung,       // no locks to tell a live flag, and not old enough to be left over
     CannotUnpackImportFile, // detail: the whole text, one of the Archive...Text below
+    CannotReadPreviewRows,  // the preview's rows, kept in a temporary file, could not be read back
 };
 
 std::string FailureText(Failure failure, std::string_view detail = {});

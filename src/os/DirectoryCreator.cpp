@@ -13,25 +13,6 @@ namespace {
 constexpr int kOpenComponent = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kNewDirectoryMode = 0777; // less the umask, as mkdir -p makes them
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(-1); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void Reset(int fd) {
-        if (fd_ >= 0) {
-            (void)::close(fd_); // a directory read from: nothing to lose
-        }
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 bool IsControl(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 0x20 || b == 0x7F;
@@ -74,6 +55,26 @@ bool IsHostFileName(std::string_view form) {
 
 } // namespace
 
+// A descriptor of a walk's own, closed when it lets go of it.
+class DirectoryCreator::Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Reset(-1); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            (void)::close(fd_); // a directory read from: nothing to lose
+        }
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
 DirectoryCreator::DirectoryCreator(DriveMap drives, std::string hostDirectory, int hostDescriptor,
                                    const Charset& charset)
     : drives_(std::move(drives)), hostDirectory_(std::move(hostDirectory)),
@@ -100,20 +101,53 @@ DirectoryCreator::~DirectoryCreator() {
             (void)::close(fd); // the same
         }
     }
+    for (const auto& [key, fd] : held_) {
+        (void)::close(fd); // the same
+    }
 }
 
 // A drive's directory is opened once, at its first destination, like the host directory: the
 // run's destinations on one drive all start from that one directory.
-int DirectoryCreator::OpenPlace(const Target& target) {
-    int place = hostDescriptor_;
-    if (!target.inHost) {
-        auto [it, added] = driveDescriptors_.try_emplace(target.outcome.drive, -1);
-        if (added) {
-            it->second = ::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        }
-        place = it->second;
+int DirectoryCreator::PlaceOf(const Target& target) {
+    if (target.inHost) {
+        return hostDescriptor_;
     }
+    auto [it, added] = driveDescriptors_.try_emplace(target.outcome.drive, -1);
+    if (added) {
+        it->second = ::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return it->second;
+}
+
+int DirectoryCreator::OpenPlace(const Target& target) {
+    const int place = PlaceOf(target);
     return place >= 0 ? ::fcntl(place, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+// Directories that were there before a walk are held for the walks after it: destinations
+// side by side cost no open, no look and no close of their common parents, and a parent
+// replaced under the run is not walked into anew. Past kHeldDirectories a walk holds what it
+// opens alone.
+int DirectoryCreator::Enter(int parent, const std::string& key, const std::string& entry, bool hold,
+                            Fd& owned) {
+    if (hold) {
+        const auto held = held_.find(key);
+        if (held != held_.end()) {
+            owned.Reset(-1);
+            return held->second;
+        }
+    }
+    const int next = ::openat(parent, entry.c_str(), kOpenComponent);
+    if (next < 0) {
+        return -1;
+    }
+    if (hold && held_.size() < kHeldDirectories) {
+        held_.emplace(key, next);
+        owned.Reset(-1);
+    } else {
+        owned.Reset(next);
+    }
+    return next;
 }
 
 DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {
@@ -181,6 +215,18 @@ std::map<std::string, std::string>& DirectoryCreator::Listing(int fd, const std:
 
 std::optional<std::string> DirectoryCreator::Match(int fd, const std::string& key,
                                                    const std::string& name) {
+    // A directory read before answers from its listing (told of what this creator made); only
+    // an entry of the very name beside another spelling of its form is looked for.
+    const auto cached = listings_.find(key);
+    if (cached != listings_.end()) {
+        const auto found = cached->second.find(PathResolver::DosForm(name));
+        if (found == cached->second.end()) {
+            return std::nullopt;
+        }
+        if (found->second == name) {
+            return name;
+        }
+    }
     struct stat st {};
     if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         return name; // an entry of the very name comes first
@@ -222,11 +268,12 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
     if (!out.ok()) {
         return out;
     }
-    Fd fd(OpenPlace(target));
-    if (!fd.ok()) {
+    int fd = PlaceOf(target);
+    if (fd < 0) {
         out.problem = DirProblem::PlaceMissing;
         return out;
     }
+    Fd owned; // the directory walked into when the creator does not hold it
     // Keys for the listings: the place, then the entries as found, so that two spellings of one
     // directory share a listing.
     std::string key = target.place;
@@ -242,12 +289,11 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
     for (const Part& part : target.parts) {
         const std::string at(dest.substr(0, part.end));
         std::string entry = part.name;
-        if (!missing && IsHostFileName(PathResolver::DosForm(part.name)) &&
-            IsHostDirectory(fd.get())) {
+        if (!missing && IsHostFileName(PathResolver::DosForm(part.name)) && IsHostDirectory(fd)) {
             return hostFile(at);
         }
-        if (!missing) {
-            if (auto found = Match(fd.get(), key, part.name)) {
+        if (!missing && !held_.contains(key + '/' + part.name)) { // held: found so before
+            if (auto found = Match(fd, key, part.name)) {
                 entry = std::move(*found);
             } else {
                 missing = true;
@@ -268,11 +314,11 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
             continue;
         }
         if (missing) {
-            if (::mkdirat(fd.get(), entry.c_str(), kNewDirectoryMode) == 0) {
-                NoteMadeIn(fd.get(), parentKey);
+            if (::mkdirat(fd, entry.c_str(), kNewDirectoryMode) == 0) {
+                NoteMadeIn(fd, parentKey);
                 out.made.push_back(at);
                 out.madeOnDisk.push_back(onDisk);
-                Listing(fd.get(), parentKey).emplace(PathResolver::DosForm(entry), entry);
+                Listing(fd, parentKey).emplace(PathResolver::DosForm(entry), entry);
                 if (&part == &target.parts.back()) {
                     break; // just made: nothing to descend into
                 }
@@ -283,16 +329,16 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
                 return out;
             }
         }
-        const int next = ::openat(fd.get(), entry.c_str(), kOpenComponent);
+        const int next = Enter(fd, key, entry, !missing, owned);
         if (next < 0) {
             const int openError = errno;
-            out.problem = Blocked(fd.get(), entry, openError, out.error);
+            out.problem = Blocked(fd, entry, openError, out.error);
             out.at = at;
             return out;
         }
-        fd.Reset(next);
+        fd = next;
     }
-    if (!missing && IsHostDirectory(fd.get())) {
+    if (!missing && IsHostDirectory(fd)) {
         return hostFile(std::string(dest));
     }
     return out;

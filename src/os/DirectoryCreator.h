@@ -10,7 +10,9 @@
 // a path from the root without a drive, or a name no file name can hold is refused before
 // anything is touched, and every component is opened with O_NOFOLLOW from the descriptor of
 // the one before, starting at the drive's (or the host) directory, so a symbolic link in the
-// way stops creation instead of leading it elsewhere. Nor does a destination become the host
+// way stops creation instead of leading it elsewhere. The directories a run walks into that
+// were there are held for its later destinations, so each is opened and looked at once per
+// run, and one replaced meanwhile does not move them. Nor does a destination become the host
 // directory itself or a directory named as one of the host's files there (FAREAS.IDX).
 
 #include "CodePage.h"
@@ -80,10 +82,17 @@ private:
         std::vector<Part> parts;
     };
     class Walk;
+    class Fd;
 
     Target Parse(std::string_view dest) const;
+    // The descriptor the creator holds on the target's drive or host directory, or -1.
+    int PlaceOf(const Target& target);
     // A new descriptor on the target's drive or host directory, or -1.
     int OpenPlace(const Target& target);
+    // The directory `entry` of the one open as `parent`, known as `key`: held by the creator
+    // when `hold` (one that was there before), else by `owned`, which lets go of the parent it
+    // held; -1 (errno set) when it cannot be opened without following a link.
+    int Enter(int parent, const std::string& key, const std::string& entry, bool hold, Fd& owned);
     DirOutcome Run(std::string_view dest, bool make);
     // The entry of the directory (open as fd, cached as `key`) that the name matches.
     std::optional<std::string> Match(int fd, const std::string& key, const std::string& name);
@@ -109,6 +118,9 @@ private:
     std::map<std::string, std::map<std::string, std::string>> listings_;
     std::set<std::string> planned_;
     std::map<std::string, int> toSync_; // listing key to a descriptor of its own
+    // The directories walked into that were there before, by their listing's key.
+    static constexpr std::size_t kHeldDirectories = 128;
+    std::map<std::string, int> held_;
     std::map<std::string, std::optional<std::string>, std::less<>> reached_; // for Holds
 };
 

@@ -113,7 +113,7 @@ PreviewBuilder::PreviewBuilder(const ImportOptions& options, TextSet fileSet,
 }
 
 void PreviewBuilder::Expect(std::uint64_t listBytes) {
-    if (!keepRows_ || warnedRowsOnly_) {
+    if (!keepRows_ || warnedRowsOnly_ || result_.spool_ != nullptr) {
         return;
     }
     // Area lines are seldom shorter than 16 bytes, and their texts no longer than the lines;
@@ -399,7 +399,6 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
         PreviewRow row;
         row.line = c.lines;
         row.duplicateOf = duplicateOf;
-        row.text = result_.text_.size();
         row.firstWarning = result_.warnings_.size();
         row.warningCount = Byte(pending_.size());
         row.tagSize = Byte(tag.size());
@@ -408,16 +407,14 @@ void PreviewBuilder::EndLine(LineStatus status, std::int64_t duplicateOf, std::s
         row.groupSize = Byte(groupText.size());
         row.group = group;
         row.status = status;
-        for (const std::string_view text : {tag, desc, dest, groupText}) {
-            result_.text_.append(text);
-        }
         result_.warnings_.insert(result_.warnings_.end(), pending_.begin(), pending_.end());
-        result_.rows.push_back(row);
+        result_.Keep(row, {tag, desc, dest, groupText});
     }
     pending_.clear();
 }
 
 PreviewResult PreviewBuilder::Finish() && {
+    result_.EndRows();
     return std::move(result_);
 }
 

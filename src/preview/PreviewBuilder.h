@@ -13,6 +13,7 @@
 #include "RecordBuilder.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ public:
     void Expect(std::uint64_t listBytes);
     // Of the rows, keeps only those with a warning: what a run's warnings need, and no more.
     void KeepWarnedRowsOnly() { warnedRowsOnly_ = true; }
+    // Keeps the rows in the file (an unnamed temporary one) rather than in memory, for output
+    // that reads them once in order (PreviewResult::ForEachRow); in memory without a file.
+    void SpoolRows(std::unique_ptr<File> file) { result_.SpoolTo(std::move(file)); }
 
     // A line that defines nothing: blank, or a comment (a line that is not blank).
     void AddBlank(LineMarks marks);

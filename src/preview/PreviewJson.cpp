@@ -1,19 +1,17 @@
 #include "PreviewJson.h"
 
 #include "FileType.h"
+#include "OemByteForms.h"
 #include "PreviewTexts.h"
 
-#include <nlohmann/json.hpp>
+#include <charconv>
 
 namespace kbl {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-std::string Dump(const Json& json) {
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+// Written out when this much of the document stands ready, so few pieces go out.
+constexpr std::size_t kPieceBytes = 1 << 16;
 
 std::string_view StatusName(LineStatus status) {
     switch (status) {
@@ -33,71 +31,138 @@ std::string_view StatusName(LineStatus status) {
     return {};
 }
 
-Json WarningObject(const PreviewResult& preview, const Warning& warning, const PreviewRow* row,
-                   const Charset& charset) {
-    Json object;
-    object["code"] = WarningCodeName(warning.code);
-    object["text"] = preview.Explain(warning, row, charset);
-    return object;
+void AppendNumber(std::string& out, std::int64_t value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-Json LineObject(const PreviewResult& preview, const PreviewRow& row, const Charset& charset) {
-    Json line;
-    const bool area = row.IsArea();
-    line["line"] = row.line;
-    line["tag"] = area ? Json(charset.TextFromOem(preview.Tag(row))) : Json();
-    line["status"] = StatusName(row.status);
-    line["duplicate_of"] = row.status == LineStatus::Duplicate ? Json(row.duplicateOf) : Json();
-    // What the import stores: nothing for a line that is no new area.
-    const bool stores = row.Stores();
-    line["description"] = stores ? Json(charset.TextFromOem(preview.Desc(row))) : Json();
-    line["destination"] = stores ? Json(charset.TextFromOem(preview.Dest(row))) : Json();
-    line["group"] = stores ? Json(row.group) : Json();
-    Json warnings = Json::array();
-    for (const Warning& warning : preview.Warnings(row)) {
-        warnings.push_back(WarningObject(preview, warning, &row, charset));
+// The document's objects, each written the way the JSON library writes one: keys in order,
+// no spaces, null for what a line does not have.
+class Writer {
+public:
+    Writer(const PreviewResult& preview, const Charset& charset)
+        : preview_(preview), charset_(charset), bytes_(charset) {}
+
+    std::string out;
+
+    void Warnings(std::span<const Warning> warnings, const PreviewRow* row) {
+        out += '[';
+        const char* separator = "";
+        for (const Warning& warning : warnings) {
+            out += separator;
+            out += "{\"code\":";
+            AppendJsonString(out, WarningCodeName(warning.code));
+            out += ",\"text\":";
+            AppendJsonString(out, preview_.Explain(warning, row, charset_));
+            out += '}';
+            separator = ",";
+        }
+        out += ']';
     }
-    line["warnings"] = std::move(warnings);
-    const bool bad = row.status == LineStatus::Bad;
-    line["text"] = bad ? Json(preview.LineText(row, charset, false)) : Json();
-    line["reason"] = bad ? Json(preview.BadReason(row)) : Json();
-    return line;
-}
 
-Json SummaryObject(const PreviewCounts& c) {
-    Json summary;
-    summary["lines"] = c.lines;
-    summary["new"] = c.newAreas;
-    summary["existing"] = c.existing;
-    summary["duplicates"] = c.duplicates;
-    summary["blank"] = c.blank;
-    summary["comments"] = c.comments;
-    summary["bad"] = c.bad;
-    summary["lines_with_warnings"] = c.linesWithWarnings;
-    summary["warnings"] = c.warnings;
-    summary["first_bad"] = c.firstBad != 0 ? Json(c.firstBad) : Json();
-    return summary;
-}
+    void Line(const PreviewRow& row) {
+        const bool area = row.IsArea();
+        const bool stores = row.Stores(); // the import stores nothing else of other lines
+        const bool bad = row.status == LineStatus::Bad;
+        out += "{\"line\":";
+        AppendNumber(out, row.line);
+        out += ",\"tag\":";
+        Oem(area, preview_.Tag(row));
+        out += ",\"status\":\"";
+        out += StatusName(row.status);
+        out += "\",\"duplicate_of\":";
+        Number(row.status == LineStatus::Duplicate, row.duplicateOf);
+        out += ",\"description\":";
+        Oem(stores, preview_.Desc(row));
+        out += ",\"destination\":";
+        Oem(stores, preview_.Dest(row));
+        out += ",\"group\":";
+        Number(stores, row.group);
+        out += ",\"warnings\":";
+        Warnings(preview_.Warnings(row), &row);
+        out += ",\"text\":";
+        Utf8(bad, bad ? preview_.LineText(row, charset_, false) : std::string());
+        out += ",\"reason\":";
+        Utf8(bad, bad ? preview_.BadReason(row) : std::string());
+        out += '}';
+    }
+
+    void Summary(const PreviewCounts& c) {
+        const std::pair<std::string_view, std::int64_t> counts[] = {
+            {"{\"lines\":", c.lines},       {",\"new\":", c.newAreas},
+            {",\"existing\":", c.existing}, {",\"duplicates\":", c.duplicates},
+            {",\"blank\":", c.blank},       {",\"comments\":", c.comments},
+            {",\"bad\":", c.bad},           {",\"lines_with_warnings\":", c.linesWithWarnings},
+            {",\"warnings\":", c.warnings},
+        };
+        for (const auto& [key, value] : counts) {
+            out += key;
+            AppendNumber(out, value);
+        }
+        out += ",\"first_bad\":";
+        Number(c.firstBad != 0, c.firstBad);
+        out += '}';
+    }
+
+private:
+    void Number(bool has, std::int64_t value) {
+        if (has) {
+            AppendNumber(out, value);
+        } else {
+            out += "null";
+        }
+    }
+    void Oem(bool has, std::string_view oem) {
+        if (has) {
+            bytes_.AppendJson(out, oem);
+        } else {
+            out += "null";
+        }
+    }
+    void Utf8(bool has, std::string_view utf8) {
+        if (has) {
+            AppendJsonString(out, utf8);
+        } else {
+            out += "null";
+        }
+    }
+
+    const PreviewResult& preview_;
+    const Charset& charset_;
+    OemByteForms bytes_;
+};
 
 } // namespace
 
-void WritePreviewJson(const PreviewResult& preview, const Charset& charset,
+bool WritePreviewJson(const PreviewResult& preview, const Charset& charset,
                       const std::function<void(std::string_view)>& out) {
-    Json warnings = Json::array();
-    for (const Warning& warning : preview.runWarnings) {
-        warnings.push_back(WarningObject(preview, warning, nullptr, charset));
-    }
-    out("{\"format\": " + Dump(Json(std::string(ListFormatName(preview.format)))) +
-        ", \"file_type\": " +
-        Dump(Json(std::string(FileTypeName(FileTypeFor(preview.fileSet()))))) +
-        ",\n\"warnings\": " + Dump(warnings) + ",\n\"lines\": [");
+    Writer writer(preview, charset);
+    std::string& document = writer.out;
+    document.reserve(2 * kPieceBytes);
+    document += "{\"format\": ";
+    AppendJsonString(document, ListFormatName(preview.format));
+    document += ", \"file_type\": ";
+    AppendJsonString(document, FileTypeName(FileTypeFor(preview.fileSet())));
+    document += ",\n\"warnings\": ";
+    writer.Warnings(preview.runWarnings, nullptr);
+    document += ",\n\"lines\": [";
     const char* separator = "\n";
-    for (const PreviewRow& row : preview.rows) {
-        out(separator + Dump(LineObject(preview, row, charset)));
+    const bool whole = preview.ForEachRow([&](const PreviewRow& row) {
+        document += separator;
+        writer.Line(row);
         separator = ",\n";
-    }
-    out(std::string(preview.rows.empty() ? "" : "\n") +
-        "],\n\"summary\": " + Dump(SummaryObject(preview.counts)) + "}\n");
+        if (document.size() >= kPieceBytes) {
+            out(document);
+            document.clear();
+        }
+    });
+    document += preview.RowCount() == 0 ? "" : "\n";
+    document += "],\n\"summary\": ";
+    writer.Summary(preview.counts);
+    document += "}\n";
+    out(document);
+    return whole;
 }
 
 } // namespace kbl

@@ -15,9 +15,10 @@
 
 namespace kbl {
 
-// Written in pieces, a line of the list to each line of the document, so a preview of any size
-// never stands in memory twice.
-void WritePreviewJson(const PreviewResult& preview, const Charset& charset,
+// Written in pieces of some 64 KiB, a line of the list to each line of the document, so a
+// preview of any size never stands in memory twice.
+// False when the rows could not be read back whole (the document is closed all the same).
+bool WritePreviewJson(const PreviewResult& preview, const Charset& charset,
                       const std::function<void(std::string_view)>& out);
 
 } // namespace kbl

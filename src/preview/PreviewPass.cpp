@@ -28,6 +28,9 @@ PreviewPassResult PreviewPass(ImportContext& context, const OpenedHostDirectory&
     if (request.warnedRowsOnly) {
         builder.KeepWarnedRowsOnly();
     }
+    if (request.spoolRows && request.keepRows) {
+        builder.SpoolRows(context.host.fs().CreateTemporary());
+    }
     if (const auto size = importFile.Size()) {
         builder.Expect(*size);
     }

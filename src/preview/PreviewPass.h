@@ -19,6 +19,9 @@ struct PreviewPassRequest {
     ListFormat format = ListFormat::Semicolon; // as detected: never Auto
     bool createDirectories = false;            // say which directories the import would make
     bool warnedRowsOnly = false;               // with keepRows: only the rows with a warning
+    // With keepRows: the rows in an unnamed temporary file, for output that reads them once
+    // in order (PreviewResult::ForEachRow).
+    bool spoolRows = false;
 };
 
 struct PreviewPassResult {

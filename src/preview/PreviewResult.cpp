@@ -1,6 +1,7 @@
 #include "PreviewResult.h"
 
 #include "AreaLine.h"
+#include "FileSystem.h"
 #include "ImportFileReader.h"
 #include "OptionLists.h"
 #include "PreviewTexts.h"
@@ -8,7 +9,9 @@
 #include "ShortText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 namespace kbl {
 
@@ -40,6 +43,118 @@ std::size_t Keeps(WarningField field) {
 
 } // namespace
 
+// The rows in a temporary file, each as its PreviewRow followed by its texts, written in
+// blocks. The file is this process's own and read back by it alone, so a row goes in as its
+// bytes.
+class RowSpool {
+public:
+    explicit RowSpool(std::unique_ptr<File> file) : file_(std::move(file)) {
+        buffer_.reserve(kBlock + sizeof(PreviewRow) + 4 * kShortTextMax);
+    }
+
+    // False when the file took no more: the rows it has not taken are then `left`, and the
+    // spool takes no more rows.
+    bool Add(const PreviewRow& row, std::initializer_list<std::string_view> texts,
+             std::vector<PreviewRow>& left, std::string& leftTexts) {
+        buffer_.append(reinterpret_cast<const char*>(&row), sizeof row);
+        for (const std::string_view text : texts) {
+            buffer_.append(text);
+        }
+        ++buffered_;
+        return buffer_.size() < kBlock || Flush(left, leftTexts);
+    }
+
+    bool Flush(std::vector<PreviewRow>& left, std::string& leftTexts) {
+        std::size_t written = 0;
+        while (written < buffer_.size()) {
+            const std::ptrdiff_t n =
+                file_->Write(buffer_.data() + written, buffer_.size() - written);
+            if (n <= 0) {
+                // What went out of this block is past the rows the file holds whole: unread.
+                Visit(buffer_, buffered_, [&](PreviewRow row, std::string_view texts) {
+                    row.text = leftTexts.size();
+                    leftTexts.append(texts);
+                    left.push_back(row);
+                });
+                buffer_.clear();
+                buffered_ = 0;
+                return false;
+            }
+            written += static_cast<std::size_t>(n);
+        }
+        rowsInFile_ += buffered_;
+        buffer_.clear();
+        buffered_ = 0;
+        return true;
+    }
+
+    std::size_t rows() const { return rowsInFile_; }
+
+    // The rows the file holds, in order; false when it could not be read back whole.
+    bool Read(const std::function<void(const PreviewRow&, std::string_view)>& visit) const {
+        if (!file_->Seek(0)) {
+            return false;
+        }
+        std::string block;
+        std::size_t used = 0;
+        // At least n bytes of the file from `used` on in the block.
+        const auto have = [&](std::size_t n) {
+            while (block.size() - used < n) {
+                block.erase(0, used);
+                used = 0;
+                const std::size_t had = block.size();
+                block.resize(had + kBlock);
+                const std::ptrdiff_t got = file_->Read(block.data() + had, kBlock);
+                block.resize(had + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+                if (got <= 0) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (std::size_t row = 0; row < rowsInFile_; ++row) {
+            if (!have(sizeof(PreviewRow)) || !have(sizeof(PreviewRow) + TextsSize(block, used))) {
+                return false;
+            }
+            used += Visit(std::string_view(block).substr(used), 1, visit);
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    static_assert(std::is_trivially_copyable_v<PreviewRow>);
+
+    static PreviewRow RowAt(std::string_view bytes, std::size_t at) {
+        PreviewRow row;
+        std::memcpy(&row, bytes.data() + at, sizeof row);
+        return row;
+    }
+    static std::size_t TextsSize(std::string_view bytes, std::size_t at) {
+        const PreviewRow row = RowAt(bytes, at);
+        return std::size_t{row.tagSize} + row.descSize + row.destSize + row.groupSize;
+    }
+    // The first `count` rows of the bytes, each with its texts (its `text` then 0); the bytes
+    // they take.
+    template <typename Visitor>
+    static std::size_t Visit(std::string_view bytes, std::size_t count, Visitor&& visit) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            PreviewRow row = RowAt(bytes, at);
+            const std::size_t size = TextsSize(bytes, at);
+            row.text = 0;
+            visit(row, bytes.substr(at + sizeof row, size));
+            at += sizeof row + size;
+        }
+        return at;
+    }
+
+    std::unique_ptr<File> file_;
+    std::string buffer_;
+    std::size_t buffered_ = 0;   // rows in the buffer
+    std::size_t rowsInFile_ = 0; // rows the file holds whole
+};
+
 bool RowMatches(const PreviewRow& row, PreviewFilter filter) {
     switch (filter) {
     case PreviewFilter::All:
@@ -58,21 +173,68 @@ bool RowMatches(const PreviewRow& row, PreviewFilter filter) {
     return false;
 }
 
+void PreviewResult::SpoolTo(std::unique_ptr<File> file) {
+    if (file != nullptr && rows.empty()) {
+        spool_ = std::make_shared<RowSpool>(std::move(file));
+    }
+}
+
+void PreviewResult::Keep(PreviewRow row, std::initializer_list<std::string_view> texts) {
+    if (spool_ != nullptr && !spooling_) {
+        // The file took no more: memory takes the rest.
+    } else if (spool_ != nullptr) {
+        spooling_ = spool_->Add(row, texts, rows, text_);
+        return;
+    }
+    row.text = text_.size();
+    for (const std::string_view text : texts) {
+        text_.append(text);
+    }
+    rows.push_back(row);
+}
+
+void PreviewResult::EndRows() {
+    if (spool_ != nullptr && spooling_) {
+        spooling_ = spool_->Flush(rows, text_);
+    }
+}
+
+bool PreviewResult::ForEachRow(const std::function<void(const PreviewRow&)>& visit) const {
+    bool whole = true;
+    if (spool_ != nullptr) {
+        struct Visiting {
+            const std::string_view*& texts;
+            ~Visiting() { texts = nullptr; }
+        } visiting{spooledTexts_};
+        whole = spool_->Read([&](const PreviewRow& row, std::string_view texts) {
+            spooledTexts_ = &texts;
+            visit(row);
+        });
+    }
+    for (const PreviewRow& row : rows) {
+        visit(row);
+    }
+    return whole;
+}
+
+std::size_t PreviewResult::RowCount() const {
+    return (spool_ != nullptr ? spool_->rows() : 0) + rows.size();
+}
+
 std::string_view PreviewResult::Tag(const PreviewRow& row) const {
-    return std::string_view(text_).substr(row.text, row.tagSize);
+    return Texts().substr(row.text, row.tagSize);
 }
 
 std::string_view PreviewResult::Desc(const PreviewRow& row) const {
-    return std::string_view(text_).substr(row.text + row.tagSize, row.descSize);
+    return Texts().substr(row.text + row.tagSize, row.descSize);
 }
 
 std::string_view PreviewResult::Dest(const PreviewRow& row) const {
-    return std::string_view(text_).substr(row.text + row.tagSize + row.descSize, row.destSize);
+    return Texts().substr(row.text + row.tagSize + row.descSize, row.destSize);
 }
 
 std::string_view PreviewResult::GroupText(const PreviewRow& row) const {
-    return std::string_view(text_).substr(row.text + row.tagSize + row.descSize + row.destSize,
-                                          row.groupSize);
+    return Texts().substr(row.text + row.tagSize + row.descSize + row.destSize, row.groupSize);
 }
 
 std::span<const Warning> PreviewResult::Warnings(const PreviewRow& row) const {

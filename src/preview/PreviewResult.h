@@ -9,9 +9,12 @@
 // every new area gets. PreviewBuilder makes it.
 
 #include "CodePage.h"
+#include "FileSystem.h"
 #include "Messages.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -99,20 +102,30 @@ enum class PreviewFilter { All, New, Existing, Duplicates, WithWarnings, Bad };
 inline constexpr int kPreviewFilters = 6;
 bool RowMatches(const PreviewRow& row, PreviewFilter filter);
 
+class RowSpool;
+
 // The preview of one list. Rows are kept for every line but blank ones without a warning (or
 // for none, when only the counts were asked for); their texts are those the record would get,
-// in the DOS set, and the group text as the line gives it.
+// in the DOS set, and the group text as the line gives it. They stand in memory (`rows`), or,
+// for output written once from first to last, in an unnamed temporary file that ForEachRow
+// reads back, so that a list of any size takes little memory.
 class PreviewResult {
 public:
     PreviewCounts counts;
-    std::vector<Warning> runWarnings; // from the options, once for every new area
-    std::vector<PreviewRow> rows;
+    std::vector<Warning> runWarnings;          // from the options, once for every new area
+    std::vector<PreviewRow> rows;              // those that are not in the temporary file
     ListFormat format = ListFormat::Semicolon; // the format the list was read in
     // With the directories to be made: "Directories that would be created: K, not created:
     // J" and a line per directory (UTF-8); empty otherwise.
     std::string directories;
     // Why the first bad line is not correct (UTF-8), for the line under its message.
     std::string firstBadRule;
+
+    // Every kept row in order, wherever the rows stand. The texts of a row from the temporary
+    // file (Tag, Desc, ...) can be had only while it is visited. False when the file could not
+    // be read back whole.
+    bool ForEachRow(const std::function<void(const PreviewRow&)>& visit) const;
+    std::size_t RowCount() const;
 
     std::string_view Tag(const PreviewRow& row) const;
     std::string_view Desc(const PreviewRow& row) const;
@@ -147,6 +160,14 @@ private:
     friend class PreviewBuilder;
     std::string_view RunText(WarningField field) const;
     void SetRunText(WarningField field, std::string_view text);
+    // The rows from now on go to the file; they stay in memory when there is none.
+    void SpoolTo(std::unique_ptr<File> file);
+    // A row with its texts, where the rows stand; once the file takes no more, the rows it has
+    // not taken stay in memory.
+    void Keep(PreviewRow row, std::initializer_list<std::string_view> texts);
+    // After the last row: what is still buffered goes to the file.
+    void EndRows();
+    std::string_view Texts() const { return spooledTexts_ != nullptr ? *spooledTexts_ : text_; }
 
     TextSet fileSet_ = TextSet::Dos;
     // Each line with warnings, and the lines' warnings up to it and with it.
@@ -156,6 +177,10 @@ private:
     };
     std::vector<WarnedLine> warnedLines_;
     std::string text_;
+    std::shared_ptr<RowSpool> spool_;
+    // While ForEachRow visits a row from the file: the texts it was read with.
+    mutable const std::string_view* spooledTexts_ = nullptr;
+    bool spooling_ = true; // the file takes the rows
     std::vector<Warning> warnings_;
     // Texts of the fields the options fill, by WarningField, for the run warnings' texts.
     std::vector<std::string> runTexts_ = std::vector<std::string>(kWarningFields);

@@ -48,10 +48,14 @@ bool RunPreview(ImportContext& held, const RunRequest& request, const OpenedHost
     if (request.kind == RunKind::Import || request.kind == RunKind::CountedImport) {
         return true;
     }
-    PreviewPassResult preview =
-        PreviewPass(held, files, importFile,
-                    {std::string(FileTypeItem(outcome.fileType)), request.options, true,
-                     outcome.format, request.createDirectories, false});
+    PreviewPassRequest asked{std::string(FileTypeItem(outcome.fileType)),
+                             request.options,
+                             true,
+                             outcome.format,
+                             request.createDirectories,
+                             false};
+    asked.spoolRows = request.spoolPreviewRows;
+    PreviewPassResult preview = PreviewPass(held, files, importFile, asked);
     if (preview.stopped) {
         return false;
     }

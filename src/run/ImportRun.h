@@ -47,6 +47,9 @@ struct RunRequest {
     ListFormat format = ListFormat::Semicolon;
     bool createDirectories = false; // make the new areas' directories (plan them, previewing)
     bool keepAddedTags = false;     // answer the tags appended (kbl-import --verbose)
+    // A preview's rows go to an unnamed temporary file, for output that reads them once in
+    // order (PreviewResult::ForEachRow) rather than a table to move about in.
+    bool spoolPreviewRows = false;
     // Told of the format Auto chose.
     std::function<void(ListFormat)> formatDetected;
     // Told of the file type Auto chose.

@@ -1,6 +1,7 @@
 #include "AreaListing.h"
 
 #include "OptionLists.h"
+#include "support/CodePoints.h"
 #include "support/ExpectedRecord.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unicode/utf8.h>
 
 namespace kbl {
 namespace {
@@ -118,21 +118,6 @@ TEST(AreaListing, EachFormWholeWithNoRecordsAndWithSome) {
     EXPECT_EQ(table.Tail(), "");
 }
 
-// The code points of a UTF-8 text, as hexadecimal numbers each followed by a space.
-std::string CodePoints(const std::string& utf8) {
-    std::string out;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 ch = 0;
-        U8_NEXT(bytes, i, length, ch);
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x ", static_cast<unsigned>(ch));
-        out += hex;
-    }
-    return out;
-}
-
 // A reader that is not ours: every byte value in every text field, control bytes and bytes
 // the code page leaves undefined included, comes out of Python's json module as the very
 // characters the DOS code page gives them.
@@ -157,7 +142,7 @@ TEST(AreaListing, JsonOfEveryByteInEveryTextIsReadBackByAnotherParser) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         document += listing.Row(static_cast<std::int64_t>(i), records[i]);
         for (const record::StringField& field : fields) {
-            expected += CodePoints(charset.TextFromOem(records[i].GetString(field))) + "\n";
+            expected += test::CodePoints(charset.TextFromOem(records[i].GetString(field))) + "\n";
         }
     }
     document += listing.Tail();

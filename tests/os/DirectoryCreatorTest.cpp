@@ -165,6 +165,41 @@ TEST_F(DirectoryCreatorTest, ADrivesDirectoryIsOpenedOnce) {
     EXPECT_FALSE(Exists(dir / "c/SECOND"));
 }
 
+// A directory that was there is walked into once and held: replaced by a link under a run,
+// the run's later destinations through it go where the first went, never through the link.
+TEST_F(DirectoryCreatorTest, ADirectoryWalkedIntoIsHeldForTheLaterDestinations) {
+    ASSERT_TRUE(creator.Create("C:\\FILES\\FIRST").ok());
+    fs::rename(dir / "c/files", dir / "c/files.old");
+    fs::create_directory_symlink(dir / "outside", dir / "c/files");
+    const DirOutcome second = creator.Create("C:\\FILES\\SECOND\\");
+    EXPECT_TRUE(second.ok());
+    EXPECT_EQ(second.made, Made{"C:\\FILES\\SECOND"});
+    EXPECT_TRUE(fs::is_directory(dir / "c/files.old/SECOND"));
+    EXPECT_FALSE(Exists(dir / "outside/SECOND"));
+}
+
+// Open descriptors in this process.
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+// However many directories a run walks into, it holds only so many: the rest are closed as
+// the walk leaves them, so a run of many destinations does not run out of descriptors.
+TEST_F(DirectoryCreatorTest, ManyParentsHoldFewDescriptors) {
+    constexpr int kParents = 600;
+    for (int i = 0; i < kParents; ++i) {
+        fs::create_directory(dir.path() / "c/files" / ("P" + std::to_string(i)));
+    }
+    const std::size_t before = OpenDescriptors();
+    for (int i = 0; i < kParents; ++i) {
+        const std::string dest = "C:\\FILES\\P" + std::to_string(i) + "\\NEW\\SUB";
+        ASSERT_EQ(creator.Create(dest).made.size(), 2u) << dest;
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "c/files/P599/NEW/SUB"));
+    EXPECT_LT(OpenDescriptors(), before + kParents / 2);
+}
+
 TEST_F(DirectoryCreatorTest, ANulInTheNameIsRefusedNotCutShort) {
     const std::string dest("C:\\AB\0CD\\", 9);
     const DirOutcome out = creator.Create(dest);

@@ -1,7 +1,12 @@
 #include "PreviewJson.h"
 
+#include "PreviewBuilder.h"
+#include "support/CodePoints.h"
 #include "support/HostFixture.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -85,6 +90,84 @@ TEST(PreviewJson, AnEmptyListIsStillAWholeDocument) {
         "text": "the list is empty: no line holds an area or a comment"}])"));
     EXPECT_EQ(j["summary"]["lines"], 0);
     EXPECT_TRUE(j["summary"]["first_bad"].is_null());
+}
+
+// `count` bytes from `from` on, round the 256 values, between two letters that no trim takes.
+std::string BytesFrom(int from, std::size_t count) {
+    std::string text = "A";
+    for (std::size_t i = 0; i < count; ++i) {
+        text += static_cast<char>((static_cast<std::size_t>(from) + i) % 256);
+    }
+    return text + "Z";
+}
+
+// A reader that is not ours: every byte value in the tag, description and destination of new
+// areas and in a bad line's text, of a DOS list and of a Windows one (whose bad lines become
+// Unicode text, control characters and all, and whose bytes without a DOS one are warned of),
+// comes out of Python's json module as the very characters the preview holds.
+TEST(PreviewJson, EveryByteOfEveryTextIsReadBackByAnotherParser) {
+    const Charset charset({1252, 437});
+    const AreaDatabase database(charset);
+    const ImportOptions options = ImportOptions::StartValues();
+    for (const TextSet set : {TextSet::Dos, TextSet::Windows}) {
+        PreviewBuilder builder(options, set, charset, database, true);
+        // Each field takes the byte values in turn, the shortest (the tag) in 7 lines.
+        constexpr int kLines = 7;
+        for (int k = 0; k < kLines; ++k) {
+            AreaLine area;
+            area.tag = BytesFrom(k * 38, 38);
+            area.desc = BytesFrom(k * 53, 53);
+            area.dest = BytesFrom(k * 58, 58);
+            builder.AddArea(area, {});
+        }
+        builder.AddBad(BytesFrom(0, 253), {}, AreaLine{});
+        builder.AddBad(BytesFrom(128, 253), {}, AreaLine{});
+        builder.EndOfList(std::nullopt);
+        const PreviewResult preview = std::move(builder).Finish();
+
+        std::string document;
+        WritePreviewJson(preview, charset,
+                         [&document](std::string_view piece) { document += piece; });
+        std::string expected;
+        const auto text = [&expected](const std::string& utf8) {
+            expected += test::CodePoints(utf8) + "\n";
+        };
+        for (const Warning& warning : preview.runWarnings) {
+            text(preview.Explain(warning, nullptr, charset));
+        }
+        for (const PreviewRow& row : preview.rows) {
+            if (row.Stores()) {
+                text(charset.TextFromOem(preview.Tag(row)));
+                text(charset.TextFromOem(preview.Desc(row)));
+                text(charset.TextFromOem(preview.Dest(row)));
+            } else {
+                text(preview.LineText(row, charset, false));
+                text(preview.BadReason(row));
+            }
+            for (const Warning& warning : preview.Warnings(row)) {
+                text(preview.Explain(warning, &row, charset));
+            }
+        }
+        ASSERT_EQ(preview.counts.newAreas, kLines);
+        ASSERT_EQ(preview.counts.bad, 2);
+        const test::TempDir dir;
+        const std::string file = dir.str() + "/preview.json";
+        std::ofstream(file, std::ios::binary) << document;
+        const char* script =
+            "import json, sys\n"
+            "doc = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+            "texts = [w['text'] for w in doc['warnings']]\n"
+            "for line in doc['lines']:\n"
+            "    texts += [line[k] for k in ('tag', 'description', 'destination', 'text',\n"
+            "              'reason') if line[k] is not None]\n"
+            "    texts += [w['text'] for w in line['warnings']]\n"
+            "for text in texts:\n"
+            "    print(''.join('%x ' % ord(c) for c in text))\n";
+        const test::ProcessResult python =
+            test::RunProgram("/usr/bin/env", {"python3", "-c", script, file});
+        ASSERT_EQ(python.exitCode, 0) << python.err;
+        EXPECT_EQ(python.out, expected) << (set == TextSet::Dos ? "DOS" : "Windows");
+    }
 }
 
 } // namespace

@@ -381,5 +381,82 @@ TEST_F(PreviewTest, FailuresAreAnsweredNotShown) {
     EXPECT_EQ(f.fs.openFiles, 0);
 }
 
+// Each kept row as the output reads it, with its texts and its warnings.
+std::vector<std::string> RowsRead(const PreviewResult& preview, bool& whole) {
+    std::vector<std::string> rows;
+    whole = preview.ForEachRow([&](const PreviewRow& row) {
+        std::string read = std::to_string(row.line) + " " + PreviewResult::StatusText(row) + " " +
+                           std::string(preview.Tag(row)) + "|" + std::string(preview.Desc(row)) +
+                           "|" + std::string(preview.Dest(row)) + "|" +
+                           std::string(preview.GroupText(row));
+        for (const Warning& warning : preview.Warnings(row)) {
+            read += " " + std::string(WarningCodeName(warning.code));
+        }
+        rows.push_back(std::move(read));
+    });
+    return rows;
+}
+
+// Rows kept in a temporary file come back as those kept in memory, over several of the
+// file's blocks; a file that cannot be had, or that takes only part of them, leaves the rest
+// in memory, and one that cannot be read back says so.
+TEST_F(PreviewTest, RowsInATemporaryFileComeBackAsInMemory) {
+    f.WriteDatabase({"OLD"});
+    std::string list;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string n = std::to_string(i);
+        list += i % 7 == 0    ? "old;;;\r\n"
+                : i % 11 == 0 ? "bad line " + n + "\r\n"
+                : i % 13 == 0 ? "\r\n"
+                              : "t" + n + ";Area " + n + ";c:\\files\\" + n + ";" +
+                                    std::to_string(i % 400) + "\r\n";
+        list += i % 1000 == 0 ? "t1;again;;\r\n" : "";
+    }
+    WriteText(f.Path("areas.txt"), list);
+    PreviewPassRequest request{"DOS ASCII", options};
+    bool whole = false;
+    const std::vector<std::string> inMemory =
+        RowsRead(f.PreviewList("areas.txt", request).preview, whole);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(inMemory.size(), 20000u);
+    request.spoolRows = true;
+    struct Case {
+        const char* why;
+        test::Faults faults;
+        bool whole;
+        bool allInFile; // none of them in memory
+    };
+    const auto faults = [](auto set) {
+        test::Faults faults;
+        faults.pathContains = "(temporary)";
+        set(faults);
+        return faults;
+    };
+    const Case cases[] = {
+        {"no fault", faults([](test::Faults&) {}), true, true},
+        {"no file to be had", faults([](test::Faults& x) { x.failCreate = true; }), true, false},
+        {"a file that fills up in its second block",
+         faults([](test::Faults& x) { x.writeBudget = (1u << 20) + 5000; }), true, false},
+        {"a file that fills up at once", faults([](test::Faults& x) { x.writeBudget = 0; }), true,
+         false},
+        {"a file that fails to be read back",
+         faults([](test::Faults& x) { x.readBudget = 1u << 20; }), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        f.fs.faults = c.faults;
+        const PreviewPassResult spooled = f.PreviewList("areas.txt", request);
+        f.fs.faults = {};
+        ASSERT_FALSE(spooled.failure);
+        const std::vector<std::string> read = RowsRead(spooled.preview, whole);
+        EXPECT_EQ(whole, c.whole);
+        if (c.whole) {
+            EXPECT_EQ(read, inMemory);
+            EXPECT_EQ(spooled.preview.RowCount(), inMemory.size());
+        }
+        EXPECT_EQ(spooled.preview.rows.empty(), c.allInFile);
+    }
+}
+
 } // namespace
 } // namespace kbl
