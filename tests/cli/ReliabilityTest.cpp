@@ -175,7 +175,18 @@ TEST_F(ReliabilityTest, KilledRunLeavesOriginalsIntactAndARerunCompletesIt) {
             ++killedMidway;
         }
         std::filesystem::remove(dir / "KOBRAN.BSY"); // the stale flag a killed run leaves
-        ASSERT_EQ(WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"))), 0);
+        // A kill between making the temporary flag and locking it leaves one that a run just
+        // starting would leave too, so the next run waits out the minute such a run may take;
+        // here that minute has passed.
+        const std::string temporary = dir / "KBLBSY.TMP";
+        if (std::filesystem::exists(temporary)) {
+            std::filesystem::last_write_time(temporary,
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::minutes(10));
+        }
+        ASSERT_EQ(WaitProgram(StartProgram(KBL_IMPORT_PROGRAM, Args(dir, dir / "areas.txt"))), 0)
+            << "attempt " << attempt;
+        EXPECT_FALSE(std::filesystem::exists(temporary)) << "attempt " << attempt;
         EXPECT_EQ(ReadBytes(dir / "FAREAS.KBN"), reference) << "attempt " << attempt;
     }
     std::printf("kill points: 12 tried, %d inside the appends\n", killedMidway);
