@@ -47,6 +47,8 @@ public:
     }
     void Close() override;
     void Finished() override { finished_ = true; }
+    // Off (not a terminal, or quiet), nothing is ever drawn.
+    bool ShowsLines() const override { return enabled_; }
 
     // Anything else written to the terminal goes between these two, so that it never lands in
     // the bar's line: Clear empties that line, Restore draws the bar again below what was

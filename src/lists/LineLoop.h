@@ -56,14 +56,14 @@ public:
         charset_ = &charset;
         return *this;
     }
-    // Shows "Line: N" before each line's step.
+    // Shows "Line: N" before each line's step, unless the display shows no lines.
     LineLoop& Showing(ProgressDisplay& display) {
-        display_ = &display;
+        display_ = display.ShowsLines() ? &display : nullptr;
         return *this;
     }
     // Shows the bar's position too, from the check pass's count of the lines, and repaints.
     LineLoop& ShowingBar(ProgressDisplay& display, std::int64_t lineCount) {
-        display_ = &display;
+        display_ = display.ShowsLines() ? &display : nullptr;
         bar_ = true;
         lineCount_ = lineCount;
         return *this;

@@ -25,6 +25,10 @@ public:
     // The pass read its list to the end. The window's bar keeps its own last position; a
     // terminal shows the bar full before it clears it.
     virtual void Finished() {}
+    // Whether what the passes set line by line reaches anyone. A display that shows nothing (a
+    // terminal bar turned off) answers false, and the passes spare it the per-line text, bar
+    // position and repaint; what they set once per pass still comes.
+    virtual bool ShowsLines() const { return true; }
 };
 
 // Shows an opened display as a pass that reads the whole list without writing does: the

@@ -74,6 +74,7 @@ TEST_F(TerminalFrontEndTest, MessagesGetLinesOfTheirOwnAndTheBarComesBackBelow) 
 TEST_F(TerminalFrontEndTest, AFinishedBarIsFilledAndThenCleared) {
     Output output(terminal_, terminal_);
     TerminalProgress progress(output, true);
+    EXPECT_TRUE(progress.ShowsLines());
     TerminalBoxes boxes(text, true, output, {}, &progress);
     progress.Open();
     progress.SetBarVisible(true);
@@ -92,6 +93,7 @@ TEST_F(TerminalFrontEndTest, AFinishedBarIsFilledAndThenCleared) {
 TEST_F(TerminalFrontEndTest, WithoutATerminalNothingButTheMessagesIsWritten) {
     Output output(terminal_, terminal_);
     TerminalProgress progress(output, false);
+    EXPECT_FALSE(progress.ShowsLines()); // so the passes make no line texts for it
     TerminalBoxes boxes(text, true, output, {}, &progress);
     progress.Open();
     progress.SetBarVisible(true);

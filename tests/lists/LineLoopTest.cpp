@@ -47,6 +47,31 @@ TEST(LineLoopTest, TheBarComesBeforeTheLineAndARepaintAfter) {
                                     "SetBarPosition(75)", "SetLine(Line: 3)", "Repaint"}));
 }
 
+// Off, a display is not worth a line's text, position or repaint; the loop still reads,
+// numbers and hands on every line.
+TEST(LineLoopTest, ADisplayThatShowsNoLinesGetsNoCallsPerLine) {
+    for (const bool bar : {false, true}) {
+        SCOPED_TRACE(bar ? "with the bar" : "line only");
+        test::MemoryFile file("a;;;\r\nb;;;\r\n");
+        test::RecordingProgress progress;
+        progress.showsLines = false;
+        LineLoop loop(file, SyntaxOf(ListFormat::Semicolon));
+        if (bar) {
+            loop.ShowingBar(progress, 2);
+        } else {
+            loop.Showing(progress);
+        }
+        Seen seen;
+        EXPECT_EQ(loop.Run([&](const ListLine& line) {
+            seen.push_back(std::to_string(line.number));
+            return true;
+        }),
+                  LoopEnd::Done);
+        EXPECT_EQ(seen, (Seen{"1", "2"}));
+        EXPECT_TRUE(progress.calls.empty());
+    }
+}
+
 TEST(LineLoopTest, AStepOrAStopEndsItBeforeTheNextLine) {
     test::MemoryFile file("a;;;\r\nb;;;\r\nc;;;\r\n");
     LineLoop loop(file, SyntaxOf(ListFormat::Semicolon));

@@ -68,6 +68,7 @@ public:
     std::vector<std::string> calls;
     int opened = 0;
     int closed = 0;
+    bool showsLines = true; // false: a display that shows nothing
 
     void Open() override {
         ++opened;
@@ -87,6 +88,7 @@ public:
         ++closed;
         calls.push_back("Close");
     }
+    bool ShowsLines() const override { return showsLines; }
 };
 
 // A stop request raised when a test says so: at once (Raise), or at the Nth time the run asks
