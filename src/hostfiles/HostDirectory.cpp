@@ -148,7 +148,7 @@ bool BusyFlag::Take(bool unlessReadOnly) {
     const std::string name = host_.CreateTarget(kBusyFileName);
     const std::string temporary(kBusyTemporaryName);
     if (!ClearLeftOverTemporary(dir, temporary)) {
-        ReportBusy();
+        ReportExplained(boxes_, Failure::Busy, std::string(kBusyFlagInTheMaking));
         return false;
     }
     errno = 0;

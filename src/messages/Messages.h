@@ -304,6 +304,11 @@ inline constexpr std::string_view kBusyFlagLeftOverInWindow =
 std::string BusyFlagLeftOverText(Speaker who, std::string_view hostDir);
 // A word as a shell reads it back: as it is when that is safe, else in single quotes.
 std::string ShellWord(std::string_view word);
+// Why a run is busy when only the temporary flag file is there: its maker may still be busy
+// with it, and an empty one cannot tell a live maker from a dead one for a while.
+inline constexpr std::string_view kBusyFlagInTheMaking =
+    "KBLBSY.TMP is there: another run is making its busy flag, or a run stopped while making it "
+    "left it; a left-over one goes a minute after it was made.";
 inline constexpr std::string_view kBusyFlagForceHint =
     "kbl-import --remove-busy-flag --force removes it all the same.";
 inline constexpr std::string_view kRemoveBusyFlagQuestion = "Remove KOBRAN.BSY?";

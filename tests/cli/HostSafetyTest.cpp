@@ -3,6 +3,7 @@
 // a flag deleted under a run, a host directory renamed under it. Each moment is exact: the
 // program is held at the system call that makes it (HeldProgram).
 
+#include "Messages.h"
 #include "UndoJournal.h"
 #include "support/AreaList.h"
 #include "support/ExpectedRecord.h"
@@ -11,6 +12,7 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -639,8 +641,8 @@ TEST_F(HostSafetyTest, TheFlagIsLinkedIntoPlaceWhole) {
     EXPECT_EQ(ReadText(host() + "/KBLBSY.TMP"), "Written by KOBLDR\r\n");
     const auto second = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()}));
     EXPECT_EQ(second.exitCode, 75);
-    EXPECT_EQ(second.err.rfind("Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n", 0), 0u)
-        << second.err;
+    EXPECT_EQ(second.err, "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n" +
+                              std::string(kBusyFlagInTheMaking) + "\n");
     EXPECT_TRUE(Exists(host() + "/KBLBSY.TMP"));
     EXPECT_EQ(held->Finish(), 0);
     EXPECT_EQ(ReadBytes(Db()), reference);
@@ -650,6 +652,20 @@ TEST_F(HostSafetyTest, TheFlagIsLinkedIntoPlaceWhole) {
     // One a run that died left behind goes at the next run.
     Reset();
     WriteText(host() + "/KBLBSY.TMP", "Written by KOBLDR\r\n");
+    EXPECT_EQ(test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()})).exitCode, 0);
+    EXPECT_FALSE(Exists(host() + "/KBLBSY.TMP"));
+
+    // An empty one may be a run's that has just made it and not locked it yet: it is respected,
+    // and said, until it is older than making a flag can take.
+    Reset();
+    WriteText(host() + "/KBLBSY.TMP", "");
+    const auto young = test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()}));
+    EXPECT_EQ(young.exitCode, 75);
+    EXPECT_EQ(young.err, "Error: KOBRAN/KOBCON/KOBLDR is busy in another task!\n" +
+                             std::string(kBusyFlagInTheMaking) + "\n");
+    std::filesystem::last_write_time(host() + "/KBLBSY.TMP",
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::minutes(2));
     EXPECT_EQ(test::RunProgram(KBL_IMPORT_PROGRAM, Args({"-y", List()})).exitCode, 0);
     EXPECT_FALSE(Exists(host() + "/KBLBSY.TMP"));
 }
