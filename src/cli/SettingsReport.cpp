@@ -57,7 +57,7 @@ std::vector<ShownSetting> EffectiveSettings(const CliOptions& options, const Sta
     const bool named = startup.settings.source == SettingsSource::CommandLine;
     const bool none = startup.settings.source == SettingsSource::None;
     out.push_back({"config", none ? std::string(kNoSettingsFile) : startup.settings.path,
-                   named || none ? SettingOrigin::CommandLine : SettingOrigin::StartValue});
+                   named || none ? SettingOrigin::CommandLine : SettingOrigin::StartValue, none});
     AddStartup(out, startup, given);
     const StartValues values{options.options, options.fileType, options.format};
     for (const StartValueKey& key : StartValueKeys()) {
@@ -68,7 +68,8 @@ std::vector<ShownSetting> EffectiveSettings(const CliOptions& options, const Sta
     const ImportOptions& o = options.options;
     const auto fixed = [&](const char* name, bool overwrite, const std::string& text) {
         out.push_back({name, overwrite ? text : std::string(kFromTheList),
-                       overwrite ? SettingOrigin::CommandLine : SettingOrigin::StartValue});
+                       overwrite ? SettingOrigin::CommandLine : SettingOrigin::StartValue,
+                       !overwrite});
     };
     fixed("desc", o.CB_OverwriteDesc, o.E_Desc);
     fixed("dest", o.CB_OverwriteDest, o.E_Dest);
@@ -87,9 +88,9 @@ std::vector<ShownSetting> EffectiveSettings(const CliOptions& options, const Sta
 std::string SettingsReportText(const std::vector<ShownSetting>& settings) {
     std::string text;
     for (const ShownSetting& setting : settings) {
-        const bool fromList = setting.value == kFromTheList || setting.value == kNoSettingsFile;
-        text += setting.name + " = " + (fromList ? setting.value : IniValueText(setting.value)) +
-                "  (" + std::string(OriginText(setting.origin)) + ")\n";
+        text += setting.name + " = " +
+                (setting.placeholder ? setting.value : IniValueText(setting.value)) + "  (" +
+                std::string(OriginText(setting.origin)) + ")\n";
     }
     return text;
 }

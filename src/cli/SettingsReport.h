@@ -20,6 +20,7 @@ struct ShownSetting {
     std::string name;  // the option's long name: "max-days"
     std::string value; // as the option takes it (UTF-8)
     SettingOrigin origin;
+    bool placeholder = false; // `value` says where it comes from and is shown as it stands
 };
 
 // `given` are the start-up settings of the command line; `onLine` tells whether the command

@@ -179,10 +179,6 @@ void AreaDatabase::Remember(std::string_view tag) {
     tags_.Insert(Key(tag));
 }
 
-Lookup AreaDatabase::FindOrRemember(std::string_view tag) {
-    return tags_.Insert(Key(tag)) ? Lookup::New : Lookup::Exists;
-}
-
 std::uint32_t AreaDatabase::FetchTag(std::string_view tag, std::string& key) const {
     TagKeyInto(charset_, tag, key);
     const std::uint32_t hash = TagIndex::Hash(key);

@@ -94,15 +94,14 @@ public:
     // Before Open: the index is made with room for up to that many tags more than the file
     // holds (at most a few million), so that neither reading nor remembering them regrows it.
     void ExpectMoreTags(std::uint64_t moreTags) { moreTags_ = moreTags; }
-    // Find and, for a new tag, Remember in one step, the tag upper-cased and hashed once; the
-    // record of a tag it answered New for goes in with AppendRemembered.
-    Lookup FindOrRemember(std::string_view tag);
     // The tag's key (into `key`) and hash, with its slot in the index fetched ahead for the
     // FindOrRememberKey that follows a little later.
     std::uint32_t FetchTag(std::string_view tag, std::string& key) const;
-    // FindOrRemember for a key and hash FetchTag made.
+    // Find and, for a new tag, Remember in one step, for a key and hash FetchTag made (the tag
+    // upper-cased and hashed once); the record of a tag it answered New for goes in with
+    // AppendRemembered.
     Lookup FindOrRememberKey(std::string_view key, std::uint32_t hash);
-    // Append for a record whose tag FindOrRemember has remembered already.
+    // Append for a record whose tag FindOrRememberKey has remembered already.
     DbStatus AppendRemembered(const AreaRecord& record);
 
     // Writes what is queued, syncs the file when anything was appended, and closes it. A failure

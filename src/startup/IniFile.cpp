@@ -103,6 +103,11 @@ int FirstSectionLine(std::string_view text) {
     return first;
 }
 
+std::optional<std::string_view> IniSectionName(std::string_view line) {
+    const auto name = SectionName(Trimmed(line));
+    return name && !name->empty() ? name : std::nullopt;
+}
+
 std::optional<IniLines> SectionLines(std::string_view text, std::string_view name) {
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());

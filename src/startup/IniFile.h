@@ -45,6 +45,10 @@ std::vector<IniEntry> ParseIni(std::string_view text,
 // setting of no section goes in before.
 int FirstSectionLine(std::string_view text);
 
+// The name of a section's `[name]` line as the reader takes it (spaces inside the brackets,
+// a comment after them); nothing when the line is no section's.
+std::optional<std::string_view> IniSectionName(std::string_view line);
+
 // The lines (from 1, both ends included) a section spans: its `[name]` line, its settings and
 // whatever comes before the next section's line; nothing when the text has no such section.
 struct IniLines {

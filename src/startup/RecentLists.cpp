@@ -42,7 +42,7 @@ std::string_view TextOf(std::string_view text, const Line& line) {
 }
 
 bool IsRecentHead(std::string_view line) {
-    return Trimmed(line) == "[" + std::string(kRecentListsSection) + "]";
+    return IniSectionName(line) == kRecentListsSection;
 }
 
 // For each line, whether it belongs to a [recent] section (its head line included).

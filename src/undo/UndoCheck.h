@@ -32,6 +32,8 @@ struct UndoPlan {
     bool partialRecord = false;    // a torn record at the end goes too
     std::uint64_t zeroRecords = 0; // and so do whole records of zeros
     bool alreadyCut = false;       // an undo cut it back before; the rest of it is still to do
+    // An import that never got a record to the disk: undo passes over it to the one before.
+    bool NothingWritten() const { return sizeNow == sizeBefore && !alreadyCut; }
     bool operator==(const UndoPlan&) const = default;
 };
 

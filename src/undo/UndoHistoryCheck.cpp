@@ -71,7 +71,7 @@ UndoHistoryCheck CheckUndoHistory(const HostDirectory& host) {
             if (ok && !entry.end) {
                 row.areas = check.plan.tags.size();
             }
-            if (ok && check.plan.sizeNow == check.plan.sizeBefore && !check.plan.alreadyCut) {
+            if (ok && check.plan.NothingWritten()) {
                 row.state = UndoState::NothingWritten;
             } else if (ok) {
                 row.state = std::exchange(undoable, true) ? UndoState::Later : UndoState::Now;

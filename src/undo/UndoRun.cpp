@@ -176,8 +176,7 @@ Chosen Choose(ImportContext& held, const OpenedHostDirectory& files, const UndoH
         const UndoJournal& entry = history.entries[chosen.index];
         const auto database = OpenDatabase(held, files, entry, false);
         chosen.plan = database ? Prove(held, entry, *database) : std::nullopt;
-        if (!chosen.plan || chosen.plan->sizeNow != chosen.plan->sizeBefore ||
-            chosen.plan->alreadyCut) {
+        if (!chosen.plan || !chosen.plan->NothingWritten()) {
             return chosen;
         }
     }

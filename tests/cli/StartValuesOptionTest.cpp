@@ -155,8 +155,9 @@ TEST_F(StartValuesOptionTest, ASectionItCannotTakeStopsItNamingFileAndLine) {
 TEST_F(StartValuesOptionTest, ShowSettingsPrintsEachWithItsOriginAndImportsNothing) {
     Save("keep = 1\ntemplate = \"T 1\"\n");
     const test::ProcessResult r = test::RunProgram(
-        KBL_IMPORT_PROGRAM, {"--config", Ini(), "--host-dir", dir.str(), "--start-values",
-                             "--max-days", "9", "--show-settings", "my areas.txt"});
+        KBL_IMPORT_PROGRAM,
+        {"--config", Ini(), "--host-dir", dir.str(), "--start-values", "--max-days", "9", "--desc",
+         "(from the list)", "--show-settings", "my areas.txt"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     for (const std::string& line : {"config = " + Ini() + "  (command line)\n",
                                     "host-dir = " + dir.hostPath() + "  (command line)\n",
@@ -166,6 +167,8 @@ TEST_F(StartValuesOptionTest, ShowSettingsPrintsEachWithItsOriginAndImportsNothi
                                     std::string("max-days = 9  (command line)\n"),
                                     std::string("dupe-check = yes  (start value)\n"),
                                     std::string("group = (from the list)  (start value)\n"),
+                                    // a value that reads like the placeholder is still a value
+                                    std::string("desc = \"(from the list)\"  (command line)\n"),
                                     std::string("create-dirs = no  (start value)\n"),
                                     std::string("list = \"my areas.txt\"  (command line)\n")}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;

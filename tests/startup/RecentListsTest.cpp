@@ -77,6 +77,9 @@ TEST_F(RecentListsTest, TheSectionLeavesTheStartupSettingsAlone) {
 
     test::WriteText(Ini(), "[recent]\nlist = /l/a.txt\n\nbogus\n");
     EXPECT_NO_THROW(ReadSettingsFile(SystemFileSystem(), Ini()));
+    // Its head as the reader takes any section's, spaces and a comment included.
+    test::WriteText(Ini(), "[ recent ] ; the window's\nlist = /l/a.txt\n\nbogus\n");
+    EXPECT_NO_THROW(ReadSettingsFile(SystemFileSystem(), Ini()));
     test::WriteText(Ini(), "[recent]\nlist = /l/a.txt\n[other]\nbogus\n");
     try {
         ReadSettingsFile(SystemFileSystem(), Ini());
@@ -95,6 +98,7 @@ TEST_F(RecentListsTest, WhatTheSectionCannotTakeHoldsNoList) {
          {"/l/a.txt", "/l/b.txt"}},
         {"[recent]\nother = /l/x\nlist = /l/a.txt\nlist = /l/a.txt\nlist =\n", {"/l/a.txt"}},
         {"[recent]\r\nlist = \"/l/c r.txt\"\r\n", {"/l/c r.txt"}},
+        {"[ recent ] ; the window's\nlist = /l/a.txt\n", {"/l/a.txt"}},
         {"[recent]\nlist = /l/1\nlist = /l/2\nlist = /l/3\nlist = /l/4\nlist = /l/5\n"
          "list = /l/6\nlist = /l/7\nlist = /l/8\nlist = /l/9\n",
          {"/l/1", "/l/2", "/l/3", "/l/4", "/l/5", "/l/6", "/l/7", "/l/8"}},
