@@ -63,6 +63,7 @@ AreaDatabase::AreaDatabase(const Charset& charset) : charset_(charset) {}
 DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode mode,
                             const RecordVisitor& visit) {
     const bool writing = mode != Mode::ReadOnly;
+    (void)FinishWrite(); // of a file opened before
     entry_ = name;
     openError_ = 0;
     writeError_ = 0;
@@ -91,7 +92,7 @@ DbStatus AreaDatabase::Open(Directory& directory, const std::string& name, Mode 
     directory_ = &directory;
     entryIdentity_ = directory.Identity(name);
     failed_ = changed_ = atEnd_ = false;
-    written_ = 0;
+    written_ = landed_ = 0;
     if (status == DbStatus::ReadFailed) {
         openError_ = errno;
     }
@@ -199,16 +200,42 @@ DbStatus AreaDatabase::Append(const AreaRecord& record) {
 }
 
 DbStatus AreaDatabase::AppendRemembered(const AreaRecord& record) {
-    if (!file_ || failed_) {
+    // While a batch is being written, how it went is learnt when the next one is handed over.
+    if (!file_ || (!writer_.busy() && failed_)) {
         return DbStatus::WriteFailed;
     }
     pending_.insert(pending_.end(), record.bytes().begin(), record.bytes().end());
     if (pending_.size() >= kRecordsPerWrite * record::kSize) {
-        return Flush();
+        return HandOver();
     }
     return DbStatus::Ok;
 }
 
+// The queue goes to the writing thread while the next one fills: the write's system calls, its
+// hash and the start of its way to the disk overlap with the building of more records.
+DbStatus AreaDatabase::HandOver() {
+    const DbStatus before = FinishWrite();
+    if (before != DbStatus::Ok || failed_) {
+        pending_.clear();
+        return before != DbStatus::Ok ? before : DbStatus::WriteFailed;
+    }
+    writing_.swap(pending_);
+    pending_.clear();
+    writer_.Start([this] { writeStatus_ = Flush(); });
+    return DbStatus::Ok;
+}
+
+DbStatus AreaDatabase::FinishWrite() {
+    if (!writer_.busy()) {
+        return DbStatus::Ok;
+    }
+    writer_.Wait();
+    landed_ = written_;
+    return writeStatus_;
+}
+
+// The batch in writing_, by the thread it was handed to (or by Close for the last one). Nothing
+// else touches the file, the counts or the failure state while it runs.
 bool AreaDatabase::StillAsLeft() {
     const auto size = file_->Size();
     return size && *size == end_ && directory_ != nullptr &&
@@ -218,7 +245,7 @@ bool AreaDatabase::StillAsLeft() {
 DbStatus AreaDatabase::Changed() {
     failed_ = true;
     changed_ = true;
-    pending_.clear();
+    writing_.clear();
     return DbStatus::Changed;
 }
 
@@ -250,7 +277,7 @@ DbStatus AreaDatabase::Flush() {
         // A torn last record from before: the first write went over it; now it is cut, so that
         // writes can go to the end.
         if (!file_->Truncate(whole)) {
-            pending_.clear();
+            writing_.clear();
             failed_ = true;
             return DbStatus::WriteFailed;
         }
@@ -260,8 +287,8 @@ DbStatus AreaDatabase::Flush() {
         atEnd_ = file_->AppendAtEnd();
     }
     std::size_t done = 0;
-    while (done < pending_.size()) {
-        const std::ptrdiff_t n = file_->Write(pending_.data() + done, pending_.size() - done);
+    while (done < writing_.size()) {
+        const std::ptrdiff_t n = file_->Write(writing_.data() + done, writing_.size() - done);
         if (n <= 0) {
             writeError_ = n < 0 ? errno : 0;
             if (const auto size = file_->Size(); size && *size != end_ + done) {
@@ -275,19 +302,20 @@ DbStatus AreaDatabase::Flush() {
     if (!Landed(done)) {
         return Changed();
     }
+    file_->StartWriteback(end_, done);
     end_ += done;
     if (hashing_) {
-        writeHash_.Add(pending_.data(), pending_.size());
+        writeHash_.Add(writing_.data(), writing_.size());
     }
-    written_ += pending_.size() / record::kSize;
-    pending_.clear();
+    written_ += writing_.size() / record::kSize;
+    writing_.clear();
     return DbStatus::Ok;
 }
 
 void AreaDatabase::CutBack(std::uint64_t bytesOfFailedWrite) {
     failed_ = true;
     written_ += bytesOfFailedWrite / record::kSize;
-    pending_.clear();
+    writing_.clear();
     const std::uint64_t whole = (existing_ + written_) * record::kSize;
     if (file_->Truncate(whole)) {
         return;
@@ -302,10 +330,14 @@ DbStatus AreaDatabase::Close() {
     if (!file_) {
         return DbStatus::Ok;
     }
+    (void)FinishWrite(); // what it found shows in the failure state
     DbStatus status = changed_ ? DbStatus::Changed : failed_ ? DbStatus::WriteFailed : DbStatus::Ok;
     if (!failed_ && !pending_.empty()) {
+        writing_.swap(pending_);
         status = Flush();
     }
+    pending_.clear();
+    landed_ = written_;
     const bool appended = written_ > 0;
     // The records written before another program's change stay, and must be on the disk too.
     const bool syncs = status == DbStatus::Ok || status == DbStatus::Changed;

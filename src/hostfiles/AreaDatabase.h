@@ -22,6 +22,7 @@
 #include "HostDirectory.h"
 #include "Messages.h"
 #include "TagIndex.h"
+#include "WorkerThread.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,8 +89,10 @@ public:
     // Makes later lookups of the tag answer Exists without writing anything (a dry run).
     void Remember(std::string_view tag);
 
-    // Queues the record behind the last whole one; writes whenever the queue is full. After a
-    // WriteFailed the file ends on a whole record and nothing more is appended.
+    // Queues the record behind the last whole one; whenever the queue is full it is written on a
+    // thread of its own while the next one fills, and how that went is answered by the Append
+    // that fills the next queue (or by Close). After a WriteFailed the file ends on a whole
+    // record and nothing more is appended.
     DbStatus Append(const AreaRecord& record);
     // Before Open: the index is made with room for up to that many tags more than the file
     // holds (at most a few million), so that neither reading nor remembering them regrows it.
@@ -122,8 +125,9 @@ public:
     int openError() const { return openError_; }
     // The same for the write, sync or close that failed (WriteFailed).
     int writeError() const { return writeError_; }
-    // Records appended by this handle that are really in the file now.
-    std::uint64_t appendedRecords() const { return written_; }
+    // Records appended by this handle that are known to be in the file: while a batch is being
+    // written, those before it.
+    std::uint64_t appendedRecords() const { return landed_; }
     // Opened ReadWriteHashed: the hash of the whole records read at open, and of the records
     // appended since (only while no write has failed).
     Hash128 existingHash() const { return readHash_.Digest(); }
@@ -133,6 +137,8 @@ private:
     DbStatus ReadTags(const RecordVisitor& visit);
     DbStatus ReadTagsOrThrow(const RecordVisitor& visit);
     std::string_view Key(std::string_view tag) const;
+    DbStatus HandOver();
+    DbStatus FinishWrite();
     DbStatus Flush();
     bool StillAsLeft();
     bool Landed(std::size_t bytes);
@@ -147,9 +153,11 @@ private:
     TagIndex tags_;
     std::uint64_t moreTags_ = 0;
     mutable std::string upper_;
-    std::vector<std::uint8_t> pending_;
+    std::vector<std::uint8_t> pending_; // filling
+    std::vector<std::uint8_t> writing_; // handed to writer_
     std::uint64_t existing_ = 0;
-    std::uint64_t written_ = 0;
+    std::uint64_t written_ = 0; // by the writes (on writer_'s thread while one runs)
+    std::uint64_t landed_ = 0;  // written_ as last seen between writes
     bool failed_ = false;
     bool changed_ = false;
     Directory* directory_ = nullptr;
@@ -161,6 +169,9 @@ private:
     bool hashing_ = false;
     ContentHash readHash_;
     ContentHash writeHash_;
+    DbStatus writeStatus_ = DbStatus::Ok;
+    // Last, so that it is gone (waiting for a write still running) before what the write uses.
+    WorkerThread writer_;
 };
 
 // Calls visit for each whole record of the directory's entry `name`, in order. OpenFailed when

@@ -62,6 +62,9 @@ public:
     // The offset the next read or write starts at (after an AppendAtEnd write: where it ended).
     [[nodiscard]] virtual std::optional<std::uint64_t> Position() { return std::nullopt; }
     [[nodiscard]] virtual bool Sync() = 0;
+    // Asks the system to start writing the given bytes to the disk now, without waiting, so that
+    // a later Sync finds less left to do. Only a hint: nothing depends on it having happened.
+    virtual void StartWriteback(std::uint64_t /*offset*/, std::uint64_t /*size*/) {}
     // An exclusive lock on the whole file, held by this open file until it is closed; never
     // waits. The file must be open for writing.
     virtual LockStatus LockExclusive() = 0;

@@ -152,6 +152,11 @@ public:
 
     bool Sync() override { return ::fsync(fd_) == 0; }
 
+    void StartWriteback(std::uint64_t offset, std::uint64_t size) override {
+        (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size),
+                                SYNC_FILE_RANGE_WRITE);
+    }
+
     LockStatus LockExclusive() override {
         struct flock lock = WholeFile(F_WRLCK);
         if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) {
