@@ -27,23 +27,63 @@ std::optional<std::uint64_t> RecordCount(std::uint64_t size) {
     return records;
 }
 
+using ChunkJob = std::function<void(const std::uint8_t* bytes, std::size_t size)>;
+
+// Waits for the helper's job on leaving, however that happens: the job reads a buffer that is
+// about to go.
+class JobWaited {
+public:
+    explicit JobWaited(WorkerThread* helper) : helper_(helper) {}
+    ~JobWaited() {
+        if (helper_ == nullptr) {
+            return;
+        }
+        try {
+            helper_->Wait();
+        } catch (...) { // NOLINT(bugprone-empty-catch): leaving already, by a failure of its own
+        }
+    }
+    JobWaited(const JobWaited&) = delete;
+    JobWaited& operator=(const JobWaited&) = delete;
+
+private:
+    WorkerThread* helper_;
+};
+
 // Reads the first `count` whole records in large sequential chunks, handing each chunk over.
+// Given a helper, `beside` runs there on each chunk while this thread visits it and reads the
+// next: two buffers take turns, and a chunk is read over only once its job is done.
 template <typename VisitChunk>
-bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit) {
+bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit,
+                WorkerThread* helper = nullptr, const ChunkJob& beside = {}) {
     if (!file.Seek(0)) {
         return false;
     }
-    std::vector<std::uint8_t> buffer(kRecordsPerRead * record::kSize);
+    if (count == 0) {
+        return true;
+    }
+    const std::size_t chunkBytes = kRecordsPerRead * record::kSize;
+    std::vector<std::uint8_t> buffers(chunkBytes * (helper != nullptr ? 2 : 1));
+    const JobWaited waited(helper);
+    std::size_t turn = 0;
     std::uint64_t left = count;
     while (left > 0) {
         const std::size_t records =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, kRecordsPerRead));
         const std::size_t bytes = records * record::kSize;
-        if (!ReadExactly(file, buffer.data(), bytes)) {
+        std::uint8_t* chunk = buffers.data() + turn * chunkBytes;
+        if (!ReadExactly(file, chunk, bytes)) {
             return false; // failed, or the file shrank under us
         }
-        visit(buffer.data(), records);
+        if (helper != nullptr) {
+            helper->Start([&beside, chunk, bytes] { beside(chunk, bytes); });
+            turn ^= 1;
+        }
+        visit(chunk, records);
         left -= records;
+    }
+    if (helper != nullptr) {
+        helper->Wait();
     }
     return true;
 }
@@ -136,10 +176,11 @@ DbStatus AreaDatabase::ReadTagsOrThrow(const RecordVisitor& visit) {
     // Upper-case and hash a whole chunk first, so the table's slots can be fetched ahead.
     std::vector<std::string> keys(kRecordsPerRead);
     std::vector<std::uint32_t> hashes(kRecordsPerRead);
-    const bool ok = ReadChunks(*file_, existing_, [&](const std::uint8_t* chunk, std::size_t n) {
-        if (hashing_) {
-            readHash_.Add(chunk, n * record::kSize);
-        }
+    // The hash is taken on the writing thread, idle until the first append, beside the tags.
+    const ChunkJob hash = [this](const std::uint8_t* bytes, std::size_t size) {
+        readHash_.Add(bytes, size);
+    };
+    const auto visitChunk = [&](const std::uint8_t* chunk, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             TagKeyInto(charset_, TagOf(chunk + i * record::kSize), keys[i]);
             hashes[i] = TagIndex::Hash(keys[i]);
@@ -151,7 +192,9 @@ DbStatus AreaDatabase::ReadTagsOrThrow(const RecordVisitor& visit) {
                 visit(chunk + i * record::kSize);
             }
         }
-    });
+    };
+    const bool ok = hashing_ ? ReadChunks(*file_, existing_, visitChunk, &writer_, hash)
+                             : ReadChunks(*file_, existing_, visitChunk);
     // Appends go behind the last whole record, over a partial one if there is one.
     if (!ok || !file_->Seek(existing_ * record::kSize)) {
         return DbStatus::ReadFailed;
@@ -191,8 +234,13 @@ Lookup AreaDatabase::FindOrRememberKey(std::string_view key, std::uint32_t hash)
     return tags_.Insert(key, hash) ? Lookup::New : Lookup::Exists;
 }
 
+// While a batch is being written, how it went is learnt when the next one is handed over.
+bool AreaDatabase::Stopped() const {
+    return !file_ || (!writer_.busy() && failed_);
+}
+
 DbStatus AreaDatabase::Append(const AreaRecord& record) {
-    if (!file_ || failed_) {
+    if (Stopped()) {
         return DbStatus::WriteFailed;
     }
     Remember(record.Tag());
@@ -200,12 +248,15 @@ DbStatus AreaDatabase::Append(const AreaRecord& record) {
 }
 
 DbStatus AreaDatabase::AppendRemembered(const AreaRecord& record) {
-    // While a batch is being written, how it went is learnt when the next one is handed over.
-    if (!file_ || (!writer_.busy() && failed_)) {
+    if (Stopped()) {
         return DbStatus::WriteFailed;
     }
+    constexpr std::size_t kBatchBytes = kRecordsPerWrite * record::kSize;
+    if (pending_.capacity() < kBatchBytes) {
+        pending_.reserve(kBatchBytes); // exactly, once: grown by doubling it would take a quarter more
+    }
     pending_.insert(pending_.end(), record.bytes().begin(), record.bytes().end());
-    if (pending_.size() >= kRecordsPerWrite * record::kSize) {
+    if (pending_.size() >= kBatchBytes) {
         return HandOver();
     }
     return DbStatus::Ok;
@@ -336,7 +387,9 @@ DbStatus AreaDatabase::Close() {
         writing_.swap(pending_);
         status = Flush();
     }
-    pending_.clear();
+    // Nothing more is queued: the two batches' memory goes back before the journal is written.
+    std::vector<std::uint8_t>().swap(pending_);
+    std::vector<std::uint8_t>().swap(writing_);
     landed_ = written_;
     const bool appended = written_ > 0;
     // The records written before another program's change stay, and must be on the disk too.

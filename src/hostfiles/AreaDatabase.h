@@ -137,6 +137,7 @@ private:
     DbStatus ReadTags(const RecordVisitor& visit);
     DbStatus ReadTagsOrThrow(const RecordVisitor& visit);
     std::string_view Key(std::string_view tag) const;
+    bool Stopped() const;
     DbStatus HandOver();
     DbStatus FinishWrite();
     DbStatus Flush();

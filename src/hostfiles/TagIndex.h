@@ -38,8 +38,10 @@ private:
             kEmpty; // block * kBlock + where: a length byte, the bytes, the value
     };
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
-    // The table is at most this many tenths full: past it, probes lengthen fast.
-    static constexpr std::size_t kLoadTenths = 7;
+    // The table is at most this many tenths full: past it, probes lengthen fast. Up to there
+    // they mostly stay in the cache line the first one fetched, and the slots are the larger
+    // part of the index's memory.
+    static constexpr std::size_t kLoadTenths = 8;
     static constexpr std::uint32_t kBlock = 1u << 20;
 
     const char* Stored(std::uint32_t offset) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 namespace kbl {
 
@@ -14,12 +15,20 @@ namespace {
 // Named as made, directories may be relative to this run's working directory (a relative host
 // directory or drive); undo may run from anywhere else.
 bool MadeAbsolute(std::vector<std::string>& directories) {
+    std::optional<std::filesystem::path> here; // asked of the system once, when first needed
     for (std::string& directory : directories) {
-        std::error_code error;
-        directory = std::filesystem::absolute(directory, error).string();
-        if (error) {
-            return false;
+        const std::filesystem::path path(directory);
+        if (path.is_absolute()) {
+            continue;
         }
+        if (!here) {
+            std::error_code error;
+            here = std::filesystem::current_path(error);
+            if (error) {
+                return false;
+            }
+        }
+        directory = (*here / path).string();
     }
     return true;
 }

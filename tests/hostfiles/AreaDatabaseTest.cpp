@@ -4,6 +4,7 @@
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -187,6 +188,12 @@ TEST_F(AreaDatabaseTest, FailedWriteLeavesOnlyWholeRecordsAndCountsThem) {
         {2535 * 2 + 7, 3, 2},
         {2535 * 70 + 1, 100, 70}, // past the first multi-record write
         {2535 * 3, 3, 3},         // exactly full: nothing fails
+        // Batches of 413 go to the writing thread; one that fails there is answered by the
+        // Append that fills the next, or by Close.
+        {2535 * 100, 413 * 2 + 1, 100},
+        {2535 * 418 + 3, 413 * 3, 418},
+        {2535 * 826 + 17, 413 * 2 + 5, 826},
+        {2535 * 1000, 1000, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.budget);
@@ -198,6 +205,9 @@ TEST_F(AreaDatabaseTest, FailedWriteLeavesOnlyWholeRecordsAndCountsThem) {
         DbStatus status = DbStatus::Ok;
         for (int i = 0; i < c.appended && status == DbStatus::Ok; ++i) {
             status = db.Append(Tagged("N" + std::to_string(i)));
+        }
+        if (status != DbStatus::Ok) {
+            EXPECT_EQ(db.Append(Tagged("LATE")), DbStatus::WriteFailed);
         }
         const DbStatus closed = db.Close();
         const bool shouldFail = c.inFile < static_cast<std::uint64_t>(c.appended);
@@ -211,6 +221,43 @@ TEST_F(AreaDatabaseTest, FailedWriteLeavesOnlyWholeRecordsAndCountsThem) {
         }
         EXPECT_EQ(after, Database(expected));
     }
+}
+
+// While the writing thread writes a batch, the count of what landed never runs ahead of the
+// file; another program's append met during that write takes the batch back and stops the
+// appends at the next full queue.
+TEST_F(AreaDatabaseTest, ABatchWrittenBesideTheQueueCountsOnlyWhatLanded) {
+    WriteBytes(path(), Database({"OLD"}));
+    const auto theirs = Database({"FOREIGN"});
+    int writes = 0;
+    fs.beforeCall = [&](const std::string& call) {
+        if (call == std::string("write ") + kName && ++writes == 2) {
+            const int fd = ::open(path().c_str(), O_WRONLY | O_APPEND);
+            ASSERT_EQ(::write(fd, theirs.data(), theirs.size()),
+                      static_cast<ssize_t>(theirs.size()));
+            ::close(fd);
+        }
+    };
+    AreaDatabase db(charset);
+    ASSERT_EQ(db.Open(*directory, kName), DbStatus::Ok);
+    DbStatus status = DbStatus::Ok;
+    int offered = 0;
+    for (; offered < 413 * 4 && status == DbStatus::Ok; ++offered) {
+        status = db.Append(Tagged("N" + std::to_string(offered)));
+        const auto inFile = ReadBytes(path()).size() / 2535 - 1;
+        ASSERT_LE(db.appendedRecords(), inFile);
+    }
+    EXPECT_EQ(status, DbStatus::Changed);
+    EXPECT_EQ(offered, 413 * 3); // the Append that filled the third queue
+    EXPECT_EQ(db.Close(), DbStatus::Changed);
+    EXPECT_TRUE(db.changedByOther());
+    EXPECT_EQ(db.appendedRecords(), 413u);
+    std::vector<std::string> expected{"OLD"};
+    for (int i = 0; i < 413; ++i) {
+        expected.push_back("N" + std::to_string(i));
+    }
+    expected.emplace_back("FOREIGN");
+    EXPECT_EQ(ReadBytes(path()), Database(expected));
 }
 
 TEST_F(AreaDatabaseTest, SyncOrCloseFailureAfterAppendsIsAWriteFailure) {

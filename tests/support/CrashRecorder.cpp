@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -172,6 +173,7 @@ bool CrashRecorder::IsWatched(const std::string& directory) const {
 }
 
 void CrashRecorder::Note(DiskChange change) {
+    const std::lock_guard lock(logMutex_); // appends are written on a thread of their own
     log_.push_back(std::move(change));
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +100,7 @@ private:
     std::map<std::string, int> names_; // as the run sees them now
     int nextFile_ = 0;
     std::vector<DiskChange> log_;
+    std::mutex logMutex_;
 };
 
 } // namespace kbl::test

@@ -166,6 +166,7 @@ void FaultyFileSystem::Note(const std::string& call) {
     if (beforeCall) {
         beforeCall(call);
     }
+    const std::lock_guard lock(logMutex_); // appends are written on a thread of their own
     log.push_back(call);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ public:
 
 private:
     FileSystem& real_;
+    std::mutex logMutex_;
 };
 
 } // namespace kbl::test
