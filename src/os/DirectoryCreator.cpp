@@ -201,7 +201,7 @@ DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {
     return target;
 }
 
-std::map<std::string, std::string>& DirectoryCreator::Listing(int fd, const std::string& key) {
+DirectoryCreator::Forms& DirectoryCreator::Listing(int fd, const std::string& key) {
     const auto cached = listings_.find(key);
     if (cached != listings_.end()) {
         return cached->second;
@@ -262,6 +262,13 @@ void DirectoryCreator::SyncMade() {
     toSync_.clear();
 }
 
+bool DirectoryCreator::IsHeld(const std::string& key, const std::string& name) {
+    heldKey_.assign(key);
+    heldKey_ += '/';
+    heldKey_ += name;
+    return held_.contains(heldKey_);
+}
+
 DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
     Target target = Parse(dest);
     DirOutcome out = std::move(target.outcome);
@@ -287,19 +294,20 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
         return out;
     };
     for (const Part& part : target.parts) {
-        const std::string at(dest.substr(0, part.end));
+        const std::string_view at = dest.substr(0, part.end);
         std::string entry = part.name;
         if (!missing && IsHostFileName(PathResolver::DosForm(part.name)) && IsHostDirectory(fd)) {
-            return hostFile(at);
+            return hostFile(std::string(at));
         }
-        if (!missing && !held_.contains(key + '/' + part.name)) { // held: found so before
+        if (!missing && !IsHeld(key, part.name)) { // held: found so before
             if (auto found = Match(fd, key, part.name)) {
                 entry = std::move(*found);
             } else {
                 missing = true;
             }
         }
-        const std::string parentKey = key;
+        parentKey_.assign(key); // kept from one destination to the next: no allocation each time
+        const std::string& parentKey = parentKey_;
         key += '/';
         key += missing ? PathResolver::DosForm(entry) : entry;
         if (onDisk.empty() || onDisk.back() != '/') {
@@ -308,7 +316,7 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
         onDisk += entry;
         if (missing && !make) {
             if (planned_.insert(key).second) {
-                out.made.push_back(at);
+                out.made.emplace_back(at);
                 out.plannedOnDisk.push_back(onDisk);
             }
             continue;
@@ -316,7 +324,7 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
         if (missing) {
             if (::mkdirat(fd, entry.c_str(), kNewDirectoryMode) == 0) {
                 NoteMadeIn(fd, parentKey);
-                out.made.push_back(at);
+                out.made.emplace_back(at);
                 out.madeOnDisk.push_back(onDisk);
                 Listing(fd, parentKey).emplace(PathResolver::DosForm(entry), entry);
                 if (&part == &target.parts.back()) {
@@ -325,7 +333,7 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
             } else if (errno != EEXIST) {
                 out.problem = DirProblem::CannotCreate;
                 out.error = errno;
-                out.at = at;
+                out.at = std::string(at);
                 return out;
             }
         }
@@ -333,7 +341,7 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
         if (next < 0) {
             const int openError = errno;
             out.problem = Blocked(fd, entry, openError, out.error);
-            out.at = at;
+            out.at = std::string(at);
             return out;
         }
         fd = next;

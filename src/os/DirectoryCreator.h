@@ -21,10 +21,11 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -94,9 +95,12 @@ private:
     // held; -1 (errno set) when it cannot be opened without following a link.
     int Enter(int parent, const std::string& key, const std::string& entry, bool hold, Fd& owned);
     DirOutcome Run(std::string_view dest, bool make);
+    // Whether the entry `name` of the directory known as `key` is one the creator holds.
+    bool IsHeld(const std::string& key, const std::string& name);
     // The entry of the directory (open as fd, cached as `key`) that the name matches.
     std::optional<std::string> Match(int fd, const std::string& key, const std::string& name);
-    std::map<std::string, std::string>& Listing(int fd, const std::string& key);
+    using Forms = std::unordered_map<std::string, std::string>; // DOS form to entry
+    Forms& Listing(int fd, const std::string& key);
     // The key of the listing of the directory the DOS path names, read now when it is not yet.
     std::optional<std::string> Reach(std::string_view directory);
 
@@ -114,14 +118,17 @@ private:
     std::map<char, int> driveDescriptors_; // each drive's directory, opened at its first use
     const Charset& charset_;
     // Per directory walked (its place and entries as a key): DOS form to the first entry, in
-    // byte order, of that form. Kept for the batch, and told of what this creator made.
-    std::map<std::string, std::map<std::string, std::string>> listings_;
-    std::set<std::string> planned_;
+    // byte order, of that form. Kept for the batch, and told of what this creator made; hashed,
+    // since an import may make a hundred thousand directories in one.
+    std::unordered_map<std::string, Forms> listings_;
+    std::unordered_set<std::string> planned_;
     std::map<std::string, int> toSync_; // listing key to a descriptor of its own
     // The directories walked into that were there before, by their listing's key.
     static constexpr std::size_t kHeldDirectories = 128;
     std::map<std::string, int> held_;
     std::map<std::string, std::optional<std::string>, std::less<>> reached_; // for Holds
+    std::string parentKey_; // scratch for Run and IsHeld, kept to keep their room
+    std::string heldKey_;
 };
 
 } // namespace kbl
