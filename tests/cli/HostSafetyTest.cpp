@@ -112,20 +112,29 @@ TEST_F(HostSafetyTest, TerminationSignalsStopAtALineBoundaryAndCleanUp) {
     enum class Moment { CheckPass, Appends, Sync };
     struct Case {
         Moment moment;
-        std::size_t written; // new records in the file afterwards
-        std::string err;
+        std::size_t fewest; // new records in the file afterwards, at least
+        std::size_t most;   // and at most
         bool indexRemains;
         bool secondSignalAtSync = false; // another signal while the clean-up syncs
     };
-    // The first write to the database is the first 413 records (about 1 MiB), made once the
-    // line after them is read; the run stops behind that line.
-    const std::string at414 = "Import interrupted at line 414: 414 new areas written.\n";
+    // The first write to the database is the first 413 records (about 1 MiB), handed to the
+    // writing thread once the line after them is read. The reading goes on meanwhile, up to the
+    // next batch's end, where it waits for that write: the run stops behind a line in between.
     const Case cases[] = {
-        {Moment::CheckPass, 0, "Import interrupted: nothing was written.\n", true},
-        {Moment::Appends, 414, at414, false},
-        {Moment::Sync, kAreas, "Import interrupted at line 1000: 1,000 new areas written.\n",
-         false},
-        {Moment::Appends, 414, at414, false, true},
+        {Moment::CheckPass, 0, 0, true},
+        {Moment::Appends, 414, 827, false},
+        {Moment::Sync, kAreas, kAreas, false},
+        {Moment::Appends, 414, 827, false, true},
+    };
+    // What the run says when it stopped behind `written` lines, each a new area (the line
+    // number plain, the count grouped).
+    const auto interrupted = [](std::size_t written) -> std::string {
+        if (written == 0) {
+            return "Import interrupted: nothing was written.\n";
+        }
+        const std::string count = written == 1000 ? "1,000" : std::to_string(written);
+        return "Import interrupted at line " + std::to_string(written) + ": " + count +
+               " new areas written.\n";
     };
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         for (const auto& c : cases) {
@@ -155,8 +164,11 @@ TEST_F(HostSafetyTest, TerminationSignalsStopAtALineBoundaryAndCleanUp) {
             }
             EXPECT_EQ(held->Finish(), 128 + signal);
             EXPECT_EQ(ReadText(Out()), ""); // no summary
-            EXPECT_EQ(ReadText(Err()), c.err);
-            ExpectWholePrefixOf(reference, c.written);
+            const std::size_t written = (ReadBytes(Db()).size() - original.size()) / 2535;
+            EXPECT_GE(written, c.fewest);
+            EXPECT_LE(written, c.most);
+            EXPECT_EQ(ReadText(Err()), interrupted(written));
+            ExpectWholePrefixOf(reference, written);
             EXPECT_EQ(Exists(Index()), c.indexRemains);
             EXPECT_FALSE(Exists(Flag()));
         }

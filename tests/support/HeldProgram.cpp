@@ -1,5 +1,6 @@
 #include "support/HeldProgram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string_view>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,8 +122,11 @@ std::unique_ptr<HeldProgram> HeldProgram::Start(const std::string& program,
         return nullptr;
     }
     std::unique_ptr<HeldProgram> held(new HeldProgram(pid));
+    held->threads_[pid].stopped = true;
+    // Threads it starts are traced from their first instruction, with these same options.
     if (::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-                 reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)) != 0) {
+                 reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL |
+                                         PTRACE_O_TRACECLONE)) != 0) {
         return nullptr;
     }
     return held;
@@ -134,34 +139,96 @@ HeldProgram::~HeldProgram() {
     }
 }
 
-bool HeldProgram::RunUntil(const std::function<bool(const Syscall&)>& when) {
-    int pass = 0; // a signal for the program, handed on as it goes on
-    while (!ended_) {
-        if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(long{pass})) != 0) {
-            return false;
+// The program is a process group of its own (see StartProgram), so its threads are waited for
+// by that group, and no other child of the test's is reaped here.
+pid_t HeldProgram::WaitForThread(int& status) const {
+    for (;;) {
+        const pid_t tid = ::waitpid(-pid_, &status, __WALL);
+        if (tid >= 0 || errno != EINTR) {
+            return tid;
         }
-        pass = 0;
-        if (::waitpid(pid_, &status_, 0) != pid_ || !WIFSTOPPED(status_)) {
+    }
+}
+
+HeldProgram::Report HeldProgram::Note(pid_t tid, int status) {
+    if (!WIFSTOPPED(status)) {
+        threads_.erase(tid);
+        if (tid == pid_) { // the leader is told of last, once every thread has ended
+            ended_ = true;
+            status_ = status;
+        }
+        return Report::Gone;
+    }
+    // A thread not known yet is a new one, with the SIGSTOP every traced new thread starts with.
+    const bool known = threads_.contains(tid);
+    Thread& thread = threads_[tid];
+    thread.stopComing = thread.stopComing || !known;
+    thread.stopped = true;
+    thread.signal = 0;
+    const int stop = WSTOPSIG(status);
+    const int event = status >> 16;
+    if (event == PTRACE_EVENT_CLONE) {
+        unsigned long child = 0;
+        if (::ptrace(PTRACE_GETEVENTMSG, tid, nullptr, &child) == 0 &&
+            !threads_.contains(static_cast<pid_t>(child))) {
+            threads_[static_cast<pid_t>(child)].stopComing = true;
+        }
+        return Report::Stop;
+    }
+    if (event == 0 && stop == SIGSTOP && thread.stopComing) {
+        thread.stopComing = false;
+        return Report::OwnStop;
+    }
+    // The trap after the exec is the tracer's; any other signal is the program's.
+    if (event == 0 && stop != (SIGTRAP | 0x80) && stop != SIGTRAP) {
+        thread.signal = stop;
+    }
+    return Report::Stop;
+}
+
+void HeldProgram::Resume(pid_t tid, bool watchCalls) {
+    Thread& thread = threads_[tid];
+    // A thread that cannot be let go on was killed meanwhile; its end is reported still.
+    (void)::ptrace(watchCalls ? PTRACE_SYSCALL : PTRACE_CONT, tid, nullptr,
+                   reinterpret_cast<void*>(long{thread.signal}));
+    thread.stopped = false;
+    thread.signal = 0;
+}
+
+bool HeldProgram::AnyRunning() const {
+    return std::ranges::any_of(threads_, [](const auto& entry) { return !entry.second.stopped; });
+}
+
+bool HeldProgram::RunUntil(const std::function<bool(const Syscall&)>& when) {
+    for (const auto& [tid, thread] : threads_) {
+        if (thread.stopped) {
+            Resume(tid, true);
+        }
+    }
+    while (!ended_) {
+        int status = 0;
+        const pid_t tid = WaitForThread(status);
+        if (tid < 0) {
             ended_ = true;
             return false;
         }
-        const int stop = WSTOPSIG(status_);
-        if (stop != (SIGTRAP | 0x80)) {
-            pass = stop == SIGTRAP ? 0 : stop;
+        const Report report = Note(tid, status);
+        if (report == Report::Gone) {
             continue;
         }
         __ptrace_syscall_info info{};
-        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, reinterpret_cast<void*>(sizeof info), &info) <=
-                0 ||
-            info.op != PTRACE_SYSCALL_INFO_ENTRY) {
-            continue;
+        if (report == Report::Stop && WSTOPSIG(status) == (SIGTRAP | 0x80) &&
+            ::ptrace(PTRACE_GET_SYSCALL_INFO, tid, reinterpret_cast<void*>(sizeof info), &info) >
+                0 &&
+            info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            const Syscall call{tid, static_cast<long>(info.entry.nr),
+                               static_cast<long>(info.entry.args[0]),
+                               static_cast<long>(info.entry.args[1])};
+            if (when(call)) {
+                return true;
+            }
         }
-        const Syscall call{pid_, static_cast<long>(info.entry.nr),
-                           static_cast<long>(info.entry.args[0]),
-                           static_cast<long>(info.entry.args[1])};
-        if (when(call)) {
-            return true;
-        }
+        Resume(tid, true);
     }
     return false;
 }
@@ -170,10 +237,42 @@ void HeldProgram::Signal(int signal) const {
     ::kill(pid_, signal);
 }
 
+// A thread is let go only from a stop the tracer has seen, so every running one is stopped
+// first (a SIGSTOP of its own, which it never receives); threads it starts meanwhile stop at
+// their start. Until its SIGSTOP comes, a thread is let go on without its system calls being
+// watched.
 int HeldProgram::Finish() {
+    for (auto& [tid, thread] : threads_) {
+        if (!thread.stopped && !thread.stopComing) {
+            thread.stopComing = true;
+            (void)::syscall(SYS_tgkill, pid_, tid, SIGSTOP);
+        }
+    }
+    while (!ended_ && AnyRunning()) {
+        int status = 0;
+        const pid_t tid = WaitForThread(status);
+        if (tid < 0) {
+            ended_ = true;
+            break;
+        }
+        if (Note(tid, status) == Report::Stop && threads_[tid].stopComing) {
+            Resume(tid, false);
+        }
+    }
     if (!ended_) {
-        ::ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
-        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        for (const auto& [tid, thread] : threads_) {
+            (void)::ptrace(PTRACE_DETACH, tid, nullptr,
+                           reinterpret_cast<void*>(long{thread.signal}));
+        }
+        threads_.clear();
+        // Threads killed before they were let go are reaped here too.
+        int status = 0;
+        pid_t tid = 0;
+        while ((tid = WaitForThread(status)) >= 0) {
+            if (tid == pid_) {
+                status_ = status;
+                break;
+            }
         }
         ended_ = true;
     }

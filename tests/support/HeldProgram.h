@@ -5,10 +5,18 @@
 // there, its first write to the database, its sync). While it is held, the test can change
 // files or send it signals, and then let it go on: the moment is exact, and nothing in the
 // program knows of it. Built on ptrace; where that is not allowed, Start answers nothing.
+//
+// Every thread of the program is followed, those it starts later too. The moment is reached
+// by one thread, and that thread is held at it; the program's other threads are not stopped
+// at once, but each stops at its own next system call (or at the end of the one it is in)
+// and waits there until the test lets the program go on. That is as close as holding a whole
+// program of several threads goes: a thread blocked in a call stays blocked, one computing
+// computes on until its next call.
 
 #include "support/Spawn.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -17,7 +25,7 @@
 namespace kbl::test {
 
 struct Syscall {
-    pid_t pid;
+    pid_t pid;   // the thread that makes the call (its /proc entry has the process's files)
     long number; // SYS_read, SYS_write, SYS_fsync, ...
     long firstArgument;
     long secondArgument = 0;
@@ -37,19 +45,39 @@ public:
     HeldProgram(const HeldProgram&) = delete;
     HeldProgram& operator=(const HeldProgram&) = delete;
 
-    // Runs it to the entry of the first system call `when` accepts, and holds it there (the
-    // call not yet made). False when the program ended first.
+    // Runs it to the entry of the first system call `when` accepts, on any of its threads, and
+    // holds that thread there (the call not yet made). False when the program ended first.
     [[nodiscard]] bool RunUntil(const std::function<bool(const Syscall&)>& when);
-    // Sends a signal; while the program is held it waits, and comes as the program goes on.
+    // Sends a signal to the program (not to one of its threads); while the program is held it
+    // waits, and comes as the program goes on.
     void Signal(int signal) const;
-    // Lets it go on, no longer watched, and answers its exit code (-1 when a signal ended it).
+    // Lets every thread go on, no longer watched, and answers the program's exit code (-1 when
+    // a signal ended it).
     int Finish();
 
     pid_t pid() const { return pid_; }
 
 private:
+    // One traced thread as the tracer knows it.
+    struct Thread {
+        bool stopped = false;    // in a stop the tracer has seen, waiting to be let go on
+        bool stopComing = false; // a SIGSTOP that is the tracer's is on its way to it
+        int signal = 0;          // to hand on to it as it goes on
+    };
+    enum class Report { Gone, OwnStop, Stop };
+
     explicit HeldProgram(pid_t pid) : pid_(pid) {}
+    // The next report of any of the program's threads: its thread, or -1 when none is left.
+    pid_t WaitForThread(int& status) const;
+    // Takes in what a thread reported: its end, the tracer's own SIGSTOP, or any other stop.
+    Report Note(pid_t tid, int status);
+    // Lets a stopped thread go on, with the signal it stopped with; to its next system call's
+    // entry or exit when `watchCalls`.
+    void Resume(pid_t tid, bool watchCalls);
+    bool AnyRunning() const;
+
     pid_t pid_;
+    std::map<pid_t, Thread> threads_;
     bool ended_ = false;
     int status_ = 0;
 };

@@ -122,6 +122,8 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (options.traced) {
+        // A process group of its own, by which the tracer waits for its threads alone.
+        ::setpgid(0, 0);
         ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     }
     Exec(program, args);

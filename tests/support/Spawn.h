@@ -38,7 +38,8 @@ struct StartOptions {
     // given: a pipe as standard input, a list as descriptor 3.
     std::vector<std::pair<int, int>> handOn;
     std::vector<int> closed; // the program's descriptors closed before it starts
-    bool traced = false;     // held at its start for a tracer (see HeldProgram)
+    // Held at its start for a tracer, in a process group of its own (see HeldProgram).
+    bool traced = false;
 };
 
 // Starts a program in the background; Wait answers its exit code (-1 when killed). No program
