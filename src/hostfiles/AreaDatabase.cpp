@@ -54,8 +54,8 @@ private:
 // Given a helper, `beside` runs there on each chunk while this thread visits it and reads the
 // next: two buffers take turns, and a chunk is read over only once its job is done.
 template <typename VisitChunk>
-bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit,
-                WorkerThread* helper = nullptr, const ChunkJob& beside = {}) {
+bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit, WorkerThread* helper = nullptr,
+                const ChunkJob& beside = {}) {
     if (!file.Seek(0)) {
         return false;
     }
@@ -253,7 +253,8 @@ DbStatus AreaDatabase::AppendRemembered(const AreaRecord& record) {
     }
     constexpr std::size_t kBatchBytes = kRecordsPerWrite * record::kSize;
     if (pending_.capacity() < kBatchBytes) {
-        pending_.reserve(kBatchBytes); // exactly, once: grown by doubling it would take a quarter more
+        // Exactly, once: grown by doubling it would take a quarter more.
+        pending_.reserve(kBatchBytes);
     }
     pending_.insert(pending_.end(), record.bytes().begin(), record.bytes().end());
     if (pending_.size() >= kBatchBytes) {

@@ -1,10 +1,9 @@
 #include "WorkerThread.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <stdexcept>
 #include <thread>
