@@ -45,6 +45,8 @@ public:
     }
     JobWaited(const JobWaited&) = delete;
     JobWaited& operator=(const JobWaited&) = delete;
+    // The job was waited for already.
+    void Dismiss() { helper_ = nullptr; }
 
 private:
     WorkerThread* helper_;
@@ -338,6 +340,15 @@ DbStatus AreaDatabase::Flush() {
     if (!atEnd_) {
         atEnd_ = file_->AppendAtEnd();
     }
+    // The batch is hashed beside its write, into a copy that counts only once it landed.
+    JobWaited hashed(hashing_ ? &aside_ : nullptr);
+    if (hashing_) {
+        // The bytes, not the queue: a failure below empties the queue while they are hashed.
+        aside_.Start([this, bytes = writing_.data(), size = writing_.size()] {
+            nextWriteHash_.CopyFrom(writeHash_);
+            nextWriteHash_.Add(bytes, size);
+        });
+    }
     std::size_t done = 0;
     while (done < writing_.size()) {
         const std::ptrdiff_t n = file_->Write(writing_.data() + done, writing_.size() - done);
@@ -354,11 +365,13 @@ DbStatus AreaDatabase::Flush() {
     if (!Landed(done)) {
         return Changed();
     }
+    if (hashing_) {
+        aside_.Wait();
+        hashed.Dismiss();
+        writeHash_.CopyFrom(nextWriteHash_);
+    }
     file_->StartWriteback(end_, done);
     end_ += done;
-    if (hashing_) {
-        writeHash_.Add(writing_.data(), writing_.size());
-    }
     written_ += writing_.size() / record::kSize;
     writing_.clear();
     return DbStatus::Ok;

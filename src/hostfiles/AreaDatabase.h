@@ -171,7 +171,11 @@ private:
     ContentHash readHash_;
     ContentHash writeHash_;
     DbStatus writeStatus_ = DbStatus::Ok;
-    // Last, so that it is gone (waiting for a write still running) before what the write uses.
+    ContentHash nextWriteHash_; // writeHash_ and the batch being written, made on aside_
+    // Hashes each batch while it is written (Flush waits for it).
+    WorkerThread aside_;
+    // Last, so that it is gone (waiting for a write still running, which waits for aside_)
+    // before what the write uses.
     WorkerThread writer_;
 };
 

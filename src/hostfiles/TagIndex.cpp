@@ -40,7 +40,7 @@ void TagIndex::Reserve(std::size_t tags) {
     if (capacity > std::size_t{UINT32_MAX}) {
         throw std::length_error("tag index full");
     }
-    std::vector<Slot> old = std::move(slots_);
+    Slots old = std::move(slots_);
     slots_.assign(capacity, Slot{});
     for (const Slot& slot : old) {
         if (slot.offset != kEmpty) {
@@ -152,7 +152,7 @@ bool TagIndex::Contains(std::string_view tag) const {
 }
 
 void TagIndex::Clear() {
-    std::vector<Slot>().swap(slots_); // its memory too
+    Slots().swap(slots_); // its memory too
 
     blocks_.clear();
     used_ = kBlock;

@@ -7,6 +7,8 @@
 // number its owner gives it (where it was first seen, say); one filled through Insert is a
 // plain set and keeps none.
 
+#include "LargeTableAllocator.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -56,7 +58,8 @@ private:
     void Place(Slot& slot, std::string_view tag, std::uint32_t hash, std::uint64_t value);
     void Grow();
 
-    std::vector<Slot> slots_;
+    using Slots = std::vector<Slot, LargeTableAllocator<Slot>>;
+    Slots slots_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::uint32_t used_ = kBlock; // of the last block: a first tag starts one
     std::size_t size_ = 0;

@@ -75,6 +75,10 @@ void ContentHash::Reset() {
     (void)XXH3_128bits_reset(state_);
 }
 
+void ContentHash::CopyFrom(const ContentHash& other) {
+    XXH3_copyState(state_, other.state_);
+}
+
 std::ptrdiff_t HashingReader::Read(void* buffer, std::size_t size) {
     const std::ptrdiff_t n = file_.Read(buffer, size);
     ended_ = n == 0 && size > 0;

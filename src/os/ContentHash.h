@@ -37,6 +37,8 @@ public:
     // Of everything added so far; more may be added after.
     Hash128 Digest() const;
     void Reset();
+    // Goes on from where `other` is, whatever was added here.
+    void CopyFrom(const ContentHash& other);
 
 private:
     XXH3_state_s* state_;

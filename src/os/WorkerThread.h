@@ -4,8 +4,10 @@
 // job's system calls (a large write, say) overlap with what the owner does meanwhile. The
 // thread is made at the first job and ends with the object; it takes no signals, so a stop
 // request always reaches the owner's thread. Whatever the job touches belongs to the job until
-// Wait returns.
+// Wait returns. Each side looks for the other for a tenth of a millisecond before it sleeps,
+// since waking a sleeping thread costs more than most jobs take to come.
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -37,9 +39,10 @@ private:
     std::function<void()> job_;
     std::exception_ptr thrown_;
     bool busy_ = false; // a job started and not yet waited for (the owner's view)
-    bool queued_ = false;
-    bool running_ = false;
-    bool ending_ = false;
+    // Changed under mutex_ only, but looked at without it while either side looks for the other.
+    std::atomic<bool> queued_ = false;
+    std::atomic<bool> running_ = false;
+    std::atomic<bool> ending_ = false;
 };
 
 } // namespace kbl
