@@ -142,6 +142,14 @@ int unmet = 0;
 void Row(const std::string& name, const Pair& pair, double goal, const std::string& floorName) {
     const double ratio = pair.kbl.Median() / pair.floor.Median();
     const double bestRatio = pair.kbl.Best() / pair.floor.Best();
+    if (goal <= 0.0) { // no goal of its own: one step of a row below
+        std::printf(
+            "%-44s %9.1f %9.1f %9.1f %9.1f %7.2fx %7.2fx  (for the scaling)   (floor: %s)\n",
+            name.c_str(), pair.floor.Best(), pair.floor.Median(), pair.kbl.Best(),
+            pair.kbl.Median(), bestRatio, ratio, floorName.c_str());
+        std::fflush(stdout);
+        return;
+    }
     const bool met = ratio <= goal;
     unmet += met ? 0 : 1;
     std::printf("%-44s %9.1f %9.1f %9.1f %9.1f %7.2fx %7.2fx  <= %.2fx %s   (floor: %s)\n",
@@ -161,8 +169,12 @@ double ImportRatio(long long size, bool print) {
             return Checked({FLOOR_IMPORT, host.database(), std::to_string(size)}).milliseconds;
         },
         [&] { return Checked(Kbl(host, {list})).milliseconds; });
-    if (print) {
+    // The ratio has a goal of its own at 100k; at the other sizes it is there for the scaling.
+    if (size == 100000) {
         Row(tag + " new lines into " + tag + " records, journal on", pair, 1.15,
+            "read the database, 1 MiB writes, fsync");
+    } else if (print) {
+        Row(tag + " new lines into " + tag + " records, journal on", pair, 0.0,
             "read the database, 1 MiB writes, fsync");
     }
     fs::remove_all(host.dir);

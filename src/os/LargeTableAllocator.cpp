@@ -9,9 +9,12 @@ namespace kbl::large_table {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = 4096;
 
+// To whole pages only: the part past the last whole huge page stays in ordinary pages, so the
+// table costs no more memory than its size.
 std::size_t Rounded(std::size_t bytes) {
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    return (bytes + kPage - 1) / kPage * kPage;
 }
 
 } // namespace
@@ -20,14 +23,15 @@ void* Allocate(std::size_t bytes) {
     if (bytes < kHugePage) {
         return ::operator new(bytes);
     }
-    // Mapped with a huge page's room to spare, then cut down to an aligned run.
+    // Mapped with a huge page's room to spare, then cut down to a run that starts on one.
     const std::size_t size = Rounded(bytes);
     void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         throw std::bad_alloc();
     }
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped); // NOLINT(performance-no-int-to-ptr)
+    const auto start =
+        reinterpret_cast<std::uintptr_t>(mapped); // NOLINT(performance-no-int-to-ptr)
     const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
     if (aligned > start) {
         (void)::munmap(mapped, aligned - start);

@@ -1,8 +1,7 @@
 #include "LargeTableAllocator.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace kbl {
