@@ -2,6 +2,7 @@
 
 #include "ShortText.h"
 
+#include <algorithm>
 #include <memory>
 #include <unicode/ucasemap.h>
 #include <unicode/utf8.h>
@@ -95,6 +96,15 @@ std::string_view TrimSpaces(std::string_view s) {
 
 std::string PathResolver::DosForm(std::string_view component) {
     std::string form = RemoveSpaces(component);
+    // Plain ASCII, as nearly every name is, upper-cases the same without the case map; an
+    // import that makes many directories asks for several forms of each.
+    if (std::all_of(form.begin(), form.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char& c : form) {
+            c = UpperAscii(c);
+        }
+        return form;
+    }
     if (auto upper = UpperUtf8(form)) {
         return *std::move(upper);
     }

@@ -35,6 +35,34 @@ protected:
     PathResolver resolver{SystemFileSystem(), {{'C', dir.str()}}};
 };
 
+// A name's DOS form: spaces gone, letters upper case; plain ASCII takes a way of its own.
+TEST(PathResolverDosFormTest, EveryAsciiByteAndTheNamesBeyondAsciiGetTheirForm) {
+    for (int c = 1; c < 0x80; ++c) {
+        const std::string name{'a', static_cast<char>(c), 'z'};
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : static_cast<char>(c);
+        const std::string expected = c == ' ' ? "AZ" : std::string{'A', upper, 'Z'};
+        EXPECT_EQ(PathResolver::DosForm(name), expected) << c;
+    }
+    const struct {
+        std::string name;
+        std::string form;
+    } cases[] = {
+        {" My Areas.txt ", "MYAREAS.TXT"},
+        {"\xC3\xB6"
+         "de.txt",
+         "\xC3\x96"
+         "DE.TXT"}, // UTF-8: the Unicode rules
+        {"stra\xC3\x9F"
+         "e.txt",
+         "STRASSE.TXT"},                // ß upper-cases to two letters
+        {"caf\xE9.txt", "CAF\xE9.TXT"}, // not UTF-8: ASCII letters only
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PathResolver::DosForm(c.name), c.form) << c.name;
+    }
+}
+
 TEST_F(PathResolverTest, FindsEntriesExactlyOrByTheirDosForm) {
     struct Case {
         std::string name;
