@@ -52,6 +52,17 @@ private:
     WorkerThread* helper_;
 };
 
+// Starts the job on the helper; false when none can be had (no thread, no memory for the job),
+// and the caller does the job itself.
+template <typename Job> bool StartBeside(WorkerThread& helper, const Job& job) {
+    try {
+        helper.Start(job);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // Reads the first `count` whole records in large sequential chunks, handing each chunk over.
 // Given a helper, `beside` runs there on each chunk while this thread visits it and reads the
 // next: two buffers take turns, and a chunk is read over only once its job is done.
@@ -78,7 +89,9 @@ bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit, WorkerThrea
             return false; // failed, or the file shrank under us
         }
         if (helper != nullptr) {
-            helper->Start([&beside, chunk, bytes] { beside(chunk, bytes); });
+            if (!StartBeside(*helper, [&beside, chunk, bytes] { beside(chunk, bytes); })) {
+                beside(chunk, bytes);
+            }
             turn ^= 1;
         }
         visit(chunk, records);
@@ -275,8 +288,24 @@ DbStatus AreaDatabase::HandOver() {
     }
     writing_.swap(pending_);
     pending_.clear();
-    writer_.Start([this] { writeStatus_ = Flush(); });
+    if (!StartBeside(writer_, [this] { writeStatus_ = FlushOrFail(); })) {
+        const DbStatus status = FlushOrFail(); // no thread to be had: written here, as it was
+        landed_ = written_;
+        return status;
+    }
     return DbStatus::Ok;
+}
+
+// A batch whose write could not even be tried (a check that ran out of memory) is lost like one
+// whose write failed, so that no later batch can take its place in the file.
+DbStatus AreaDatabase::FlushOrFail() {
+    try {
+        return Flush();
+    } catch (const std::exception&) {
+        failed_ = true;
+        writing_.clear();
+        return DbStatus::WriteFailed;
+    }
 }
 
 DbStatus AreaDatabase::FinishWrite() {
@@ -340,15 +369,17 @@ DbStatus AreaDatabase::Flush() {
     if (!atEnd_) {
         atEnd_ = file_->AppendAtEnd();
     }
-    // The batch is hashed beside its write, into a copy that counts only once it landed.
-    JobWaited hashed(hashing_ ? &aside_ : nullptr);
-    if (hashing_) {
-        // The bytes, not the queue: a failure below empties the queue while they are hashed.
-        aside_.Start([this, bytes = writing_.data(), size = writing_.size()] {
-            nextWriteHash_.CopyFrom(writeHash_);
-            nextWriteHash_.Add(bytes, size);
-        });
+    // The batch is hashed beside its write, into a copy that counts only once it landed. The
+    // bytes, not the queue: a failure below empties the queue while they are hashed.
+    const auto hash = [this, bytes = writing_.data(), size = writing_.size()] {
+        nextWriteHash_.CopyFrom(writeHash_);
+        nextWriteHash_.Add(bytes, size);
+    };
+    const bool beside = hashing_ && StartBeside(aside_, hash);
+    if (hashing_ && !beside) {
+        hash();
     }
+    JobWaited hashed(beside ? &aside_ : nullptr);
     std::size_t done = 0;
     while (done < writing_.size()) {
         const std::ptrdiff_t n = file_->Write(writing_.data() + done, writing_.size() - done);
@@ -365,9 +396,11 @@ DbStatus AreaDatabase::Flush() {
     if (!Landed(done)) {
         return Changed();
     }
-    if (hashing_) {
+    if (beside) {
         aside_.Wait();
         hashed.Dismiss();
+    }
+    if (hashing_) {
         writeHash_.CopyFrom(nextWriteHash_);
     }
     file_->StartWriteback(end_, done);
@@ -399,7 +432,7 @@ DbStatus AreaDatabase::Close() {
     DbStatus status = changed_ ? DbStatus::Changed : failed_ ? DbStatus::WriteFailed : DbStatus::Ok;
     if (!failed_ && !pending_.empty()) {
         writing_.swap(pending_);
-        status = Flush();
+        status = FlushOrFail();
     }
     // Nothing more is queued: the two batches' memory goes back before the journal is written.
     std::vector<std::uint8_t>().swap(pending_);

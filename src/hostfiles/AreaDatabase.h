@@ -60,7 +60,8 @@ public:
 
     explicit AreaDatabase(const Charset& charset);
     // Releases a file still open without writing what is queued: only Close, whose answer the
-    // owner looks at, may write.
+    // owner looks at, may write (a batch already handed to the writing thread is still
+    // written, unlooked at, as it would have been at its Append before).
     ~AreaDatabase() = default;
     AreaDatabase(const AreaDatabase&) = delete;
     AreaDatabase& operator=(const AreaDatabase&) = delete;
@@ -140,6 +141,7 @@ private:
     bool Stopped() const;
     DbStatus HandOver();
     DbStatus FinishWrite();
+    DbStatus FlushOrFail();
     DbStatus Flush();
     bool StillAsLeft();
     bool Landed(std::size_t bytes);

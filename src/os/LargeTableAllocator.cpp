@@ -3,18 +3,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace kbl::large_table {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kPage = 4096;
-
 // To whole pages only: the part past the last whole huge page stays in ordinary pages, so the
 // table costs no more memory than its size.
 std::size_t Rounded(std::size_t bytes) {
-    return (bytes + kPage - 1) / kPage * kPage;
+    static const long asked = ::sysconf(_SC_PAGESIZE);
+    static const std::size_t page = asked > 0 ? static_cast<std::size_t>(asked) : 4096;
+    return (bytes + page - 1) / page * page;
 }
 
 } // namespace

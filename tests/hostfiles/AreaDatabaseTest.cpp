@@ -260,6 +260,29 @@ TEST_F(AreaDatabaseTest, ABatchWrittenBesideTheQueueCountsOnlyWhatLanded) {
     EXPECT_EQ(ReadBytes(path()), Database(expected));
 }
 
+// A batch the writing thread could not even try to write (its first look at the file ran out of
+// memory) is lost like a failed write: no later batch is written in its place.
+TEST_F(AreaDatabaseTest, ABatchThatCouldNotBeTriedStopsTheAppendsBehindItsPredecessors) {
+    WriteBytes(path(), Database({"OLD"}));
+    fs.faults.throwingSize = 4; // the open's, the first batch's two, then the second batch's first
+    AreaDatabase db(charset);
+    ASSERT_EQ(db.Open(*directory, kName, AreaDatabase::Mode::ReadWriteHashed), DbStatus::Ok);
+    DbStatus status = DbStatus::Ok;
+    int offered = 0;
+    for (; offered < 413 * 4 && status == DbStatus::Ok; ++offered) {
+        status = db.Append(Tagged("N" + std::to_string(offered)));
+    }
+    EXPECT_EQ(status, DbStatus::WriteFailed);
+    EXPECT_EQ(offered, 413 * 3); // answered when the third queue was full
+    EXPECT_EQ(db.Close(), DbStatus::WriteFailed);
+    EXPECT_EQ(db.appendedRecords(), 413u);
+    std::vector<std::string> expected{"OLD"};
+    for (int i = 0; i < 413; ++i) {
+        expected.push_back("N" + std::to_string(i));
+    }
+    EXPECT_EQ(ReadBytes(path()), Database(expected));
+}
+
 TEST_F(AreaDatabaseTest, SyncOrCloseFailureAfterAppendsIsAWriteFailure) {
     for (const bool sync : {true, false}) {
         SCOPED_TRACE(sync ? "sync" : "close");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace kbl::test {
 
@@ -60,6 +61,9 @@ public:
 
     bool Seek(std::uint64_t offset) override { return inner_->Seek(offset); }
     std::optional<std::uint64_t> Size() override {
+        if (faults_.throwingSize && --*faults_.throwingSize == 0) {
+            throw std::bad_alloc(); // as a check that runs out of memory
+        }
         return faults_.failSize ? std::nullopt : inner_->Size();
     }
     std::optional<FileInfo> Info() override { return inner_->Info(); }

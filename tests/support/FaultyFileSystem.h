@@ -30,8 +30,9 @@ struct Faults {
     bool failRename = false;        // applies to the name renamed to
     bool failDirectorySync = false; // of a directory handed out, whatever pathContains says
     bool failSize = false;
-    bool noHardLinks = false;       // a directory handed out links nothing, as on vfat
-    std::optional<LockStatus> lock; // what a lock request answers, instead of the real lock
+    std::optional<int> throwingSize; // this Size of a file (from 1) throws std::bad_alloc, once
+    bool noHardLinks = false;        // a directory handed out links nothing, as on vfat
+    std::optional<LockStatus> lock;  // what a lock request answers, instead of the real lock
 };
 
 class FaultyFileSystem : public FileSystem {
