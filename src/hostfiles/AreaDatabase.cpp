@@ -97,10 +97,7 @@ bool ReadChunks(File& file, std::uint64_t count, VisitChunk&& visit, WorkerThrea
         visit(chunk, records);
         left -= records;
     }
-    if (helper != nullptr) {
-        helper->Wait();
-    }
-    return true;
+    return true; // the last hash waited for on the way out
 }
 
 template <typename Visit> bool ReadRecords(File& file, std::uint64_t count, Visit&& visit) {
