@@ -461,11 +461,11 @@ std::optional<std::string> Charset::Utf8FromOem(std::string_view oem) const {
     std::string out;
     out.reserve(oem.size());
     for (char c : oem) {
-        const char32_t ch = oemUnicode_[static_cast<std::uint8_t>(c)];
-        if (ch == 0 && c != 0) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (oemUnicode_[byte] == 0 && byte != 0) {
             return std::nullopt;
         }
-        out += Utf8Of(ch);
+        out += oemText_[byte]; // the character's UTF-8, made once per page
     }
     return out;
 }

@@ -104,6 +104,9 @@ DirectoryCreator::~DirectoryCreator() {
     for (const auto& [key, fd] : held_) {
         (void)::close(fd); // the same
     }
+    for (const auto& [key, fd] : madeHeld_) {
+        (void)::close(fd); // the same
+    }
 }
 
 // A drive's directory is opened once, at its first destination, like the host directory: the
@@ -196,47 +199,66 @@ DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {
         if (!name || std::any_of(component.begin(), component.end(), IsControl)) {
             return fail(DirProblem::InvalidName);
         }
-        target.parts.push_back({std::move(*name), i});
+        target.parts.push_back(
+            {std::move(*name), i, static_cast<std::uint32_t>(target.parts.size())});
     }
     return target;
 }
 
-DirectoryCreator::Forms& DirectoryCreator::Listing(int fd, const std::string& key) {
-    const auto cached = listings_.find(key);
-    if (cached != listings_.end()) {
-        return cached->second;
+std::uint32_t DirectoryCreator::Listing(int fd, const std::string& key) {
+    const auto [it, added] = listings_.try_emplace(key, numbers_);
+    if (added) {
+        ++numbers_;
+        for (const auto& name : ListDirectoryAt(fd)) {
+            forms_.Add(it->second, PathResolver::DosForm(name), name); // the first of a form wins
+        }
     }
-    auto& forms = listings_[key];
+    return it->second;
+}
+
+bool DirectoryCreator::IsOutdated(std::uint32_t listing) const {
+    return listing < outdated_.size() && outdated_[listing];
+}
+
+void DirectoryCreator::Outdate(std::uint32_t listing) {
+    if (outdated_.size() <= listing) {
+        outdated_.resize(listing + 1);
+    }
+    outdated_[listing] = true;
+}
+
+void DirectoryCreator::Reread(int fd, std::uint32_t listing) {
     for (const auto& name : ListDirectoryAt(fd)) {
-        forms.emplace(PathResolver::DosForm(name), name); // the first of a form wins
+        forms_.Add(listing, PathResolver::DosForm(name), name); // those known keep their entry
     }
-    return forms;
+    outdated_[listing] = false;
 }
 
 std::optional<std::string> DirectoryCreator::Match(int fd, const std::string& key,
-                                                   const std::string& name) {
-    // A directory read before answers from its listing (told of what this creator made); only
-    // an entry of the very name beside another spelling of its form is looked for.
+                                                   const std::string& name,
+                                                   std::uint32_t& listing) {
+    // A directory read before answers from its listing (told of what this creator made, or
+    // read again after plans made directories in it); only an entry of the very name beside
+    // another spelling of its form is looked for.
     const auto cached = listings_.find(key);
     if (cached != listings_.end()) {
-        const auto found = cached->second.find(PathResolver::DosForm(name));
-        if (found == cached->second.end()) {
-            return std::nullopt;
+        listing = cached->second;
+        const std::string form = PathResolver::DosForm(name);
+        auto found = forms_.Find(listing, form);
+        if (!found && IsOutdated(listing)) {
+            Reread(fd, listing);
+            found = forms_.Find(listing, form);
         }
-        if (found->second == name) {
-            return name;
+        if (!found || *found == name) {
+            return found;
         }
     }
     struct stat st {};
     if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         return name; // an entry of the very name comes first
     }
-    const auto& forms = Listing(fd, key);
-    const auto found = forms.find(PathResolver::DosForm(name));
-    if (found == forms.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    listing = Listing(fd, key);
+    return forms_.Find(listing, PathResolver::DosForm(name));
 }
 
 void DirectoryCreator::NoteMadeIn(int parent, const std::string& key) {
@@ -269,7 +291,35 @@ bool DirectoryCreator::IsHeld(const std::string& key, const std::string& name) {
     return held_.contains(heldKey_);
 }
 
+// A plan goes on from a directory the creator keeps open for the run: the drive's or the host
+// directory, or one it holds. From one it opened for the walk alone, the plan walks anew.
+std::uint32_t DirectoryCreator::StartOf(int fd, const std::string& key, const std::string& onDisk,
+                                        std::uint32_t listing) {
+    const auto [it, added] =
+        startOfListing_.try_emplace(listing, static_cast<std::uint32_t>(starts_.size()));
+    if (added) {
+        starts_.push_back({fd, key, onDisk, listing});
+    }
+    return it->second;
+}
+
+std::uint32_t DirectoryCreator::PlannedNumber(const std::string& key) {
+    const auto [it, added] = plannedParents_.try_emplace(key, numbers_);
+    if (added) {
+        ++numbers_;
+    }
+    return it->second;
+}
+
 DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
+    DirOutcome out = Walk(dest, make);
+    if (!out.ok()) {
+        out.plan.start = DirPlan::kWalk; // walked again, to say the same
+    }
+    return out;
+}
+
+DirOutcome DirectoryCreator::Walk(std::string_view dest, bool make) {
     Target target = Parse(dest);
     DirOutcome out = std::move(target.outcome);
     if (!out.ok()) {
@@ -286,6 +336,8 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
     std::string key = target.place;
     std::string onDisk = target.place; // the path walked so far, as the entries are spelt
     bool missing = false;
+    std::uint32_t listing = 0; // of the directory the first missing component goes in
+    out.plan.start = DirPlan::kNothing;
     // Whatever way the destination goes (a drive mapped onto the host directory or above it),
     // it must not become the host directory or take the name of one of its files.
     auto hostFile = [&](std::string at) {
@@ -299,23 +351,39 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
         if (!missing && IsHostFileName(PathResolver::DosForm(part.name)) && IsHostDirectory(fd)) {
             return hostFile(std::string(at));
         }
+        bool firstMissing = false;
         if (!missing && !IsHeld(key, part.name)) { // held: found so before
-            if (auto found = Match(fd, key, part.name)) {
+            if (auto found = Match(fd, key, part.name, listing)) {
                 entry = std::move(*found);
             } else {
-                missing = true;
+                missing = firstMissing = true;
             }
         }
+        if (firstMissing) {
+            const bool keptOpen = fd != owned.get();
+            out.plan.start = keptOpen ? StartOf(fd, key, onDisk, listing) : DirPlan::kWalk;
+            out.plan.from = Index(part);
+            out.plan.own = static_cast<std::uint32_t>(target.parts.size());
+        }
+        // What a planned component goes in: the listed directory, or one planned itself.
+        const std::uint32_t plannedIn =
+            missing && !firstMissing && !make ? PlannedNumber(key) : listing;
         parentKey_.assign(key); // kept from one destination to the next: no allocation each time
         const std::string& parentKey = parentKey_;
+        const std::string form = missing ? PathResolver::DosForm(entry) : std::string();
         key += '/';
-        key += missing ? PathResolver::DosForm(entry) : entry;
+        key += missing ? form : entry;
+        const bool plannedBefore = missing && !make && !planned_.Add(plannedIn, form, entry);
+        if (plannedBefore) {
+            entry = *planned_.Find(plannedIn, form); // spelt as the first to plan it spelt it
+        }
         if (onDisk.empty() || onDisk.back() != '/') {
             onDisk += '/';
         }
         onDisk += entry;
         if (missing && !make) {
-            if (planned_.insert(key).second) {
+            if (!plannedBefore) {
+                out.plan.own = std::min(out.plan.own, Index(part));
                 out.made.emplace_back(at);
                 out.plannedOnDisk.push_back(onDisk);
             }
@@ -326,7 +394,7 @@ DirOutcome DirectoryCreator::Run(std::string_view dest, bool make) {
                 NoteMadeIn(fd, parentKey);
                 out.made.emplace_back(at);
                 out.madeOnDisk.push_back(onDisk);
-                Listing(fd, parentKey).emplace(PathResolver::DosForm(entry), entry);
+                forms_.Add(Listing(fd, parentKey), form, entry);
                 if (&part == &target.parts.back()) {
                     break; // just made: nothing to descend into
                 }
@@ -360,7 +428,97 @@ DirOutcome DirectoryCreator::Plan(std::string_view dest) {
     return Run(dest, false);
 }
 
-std::optional<std::string> DirectoryCreator::Reach(std::string_view directory) {
+DirOutcome DirectoryCreator::Create(std::string_view dest, const DirPlan& plan) {
+    if (plan.start == DirPlan::kNothing) {
+        return {};
+    }
+    if (plan.start >= starts_.size()) {
+        return Create(dest);
+    }
+    return Carry(dest, plan);
+}
+
+// Made directories the plans after go through are held, as those found are by walks, so that
+// a hundred destinations under one new directory make it once and open it once.
+int DirectoryCreator::EnterMade(int parent, const std::string& key, const std::string& entry,
+                                Fd& owned) {
+    const int next = ::openat(parent, entry.c_str(), kOpenComponent);
+    if (next >= 0 && madeHeld_.size() < kHeldDirectories) {
+        madeHeld_.emplace(key, next);
+        owned.Reset(-1);
+    } else if (next >= 0) {
+        owned.Reset(next);
+    }
+    return next;
+}
+
+DirOutcome DirectoryCreator::Carry(std::string_view dest, const DirPlan& plan) {
+    Target target = Parse(dest);
+    DirOutcome out = std::move(target.outcome);
+    const Start& start = starts_[plan.start];
+    int fd = start.fd;
+    std::optional<std::uint32_t> listing = start.listing; // of the directory made in
+    std::uint32_t plannedIn = start.listing;
+    std::string& key = carryKey_;
+    key.assign(start.key);
+    std::string onDisk = start.onDisk;
+    Fd owned;
+    for (std::size_t i = plan.from; i < target.parts.size(); ++i) {
+        const Part& part = target.parts[i];
+        const bool last = i + 1 == target.parts.size();
+        const std::string_view at = dest.substr(0, part.end);
+        const std::string form = PathResolver::DosForm(part.name);
+        // One an earlier destination planned is made as that one spelt it, as a walk after it
+        // would have found it.
+        const std::string name =
+            i < plan.own ? planned_.Find(plannedIn, form).value_or(part.name) : part.name;
+        parentKey_.assign(key);
+        key += '/';
+        key += form;
+        if (i < plan.own) {
+            const auto parent = plannedParents_.find(key);
+            plannedIn = parent != plannedParents_.end() ? parent->second : plannedIn;
+        }
+        if (onDisk.empty() || onDisk.back() != '/') {
+            onDisk += '/';
+        }
+        onDisk += name;
+        if (const auto made = madeHeld_.find(key); !last && made != madeHeld_.end()) {
+            owned.Reset(-1);
+            fd = made->second;
+            listing.reset();
+            continue;
+        }
+        if (::mkdirat(fd, name.c_str(), kNewDirectoryMode) == 0) {
+            NoteMadeIn(fd, parentKey_);
+            out.made.emplace_back(at);
+            out.madeOnDisk.push_back(onDisk);
+            if (listing) {
+                Outdate(*listing); // read again if a walk comes by: cheaper than a note each
+            }
+            if (last) {
+                break; // just made: nothing to descend into
+            }
+        } else if (errno != EEXIST) {
+            out.problem = DirProblem::CannotCreate;
+            out.error = errno;
+            out.at = std::string(at);
+            return out;
+        }
+        const int next = EnterMade(fd, key, name, owned);
+        if (next < 0) {
+            const int openError = errno;
+            out.problem = Blocked(fd, name, openError, out.error);
+            out.at = std::string(at);
+            return out;
+        }
+        fd = next;
+        listing.reset();
+    }
+    return out;
+}
+
+std::optional<std::uint32_t> DirectoryCreator::Reach(std::string_view directory) {
     const Target target = Parse(directory);
     if (!target.outcome.ok()) {
         return std::nullopt;
@@ -368,7 +526,8 @@ std::optional<std::string> DirectoryCreator::Reach(std::string_view directory) {
     Fd fd(OpenPlace(target));
     std::string key = target.place;
     for (const Part& part : target.parts) {
-        const auto entry = fd.ok() ? Match(fd.get(), key, part.name) : std::nullopt;
+        std::uint32_t listing = 0;
+        const auto entry = fd.ok() ? Match(fd.get(), key, part.name, listing) : std::nullopt;
         if (!entry) {
             return std::nullopt;
         }
@@ -379,8 +538,11 @@ std::optional<std::string> DirectoryCreator::Reach(std::string_view directory) {
     if (!fd.ok()) {
         return std::nullopt;
     }
-    (void)Listing(fd.get(), key);
-    return key;
+    const std::uint32_t listing = Listing(fd.get(), key);
+    if (IsOutdated(listing)) {
+        Reread(fd.get(), listing);
+    }
+    return listing;
 }
 
 bool DirectoryCreator::Holds(std::string_view directory, std::string_view name) {
@@ -391,9 +553,10 @@ bool DirectoryCreator::Holds(std::string_view directory, std::string_view name) 
     auto reached = reached_.find(directory);
     if (reached == reached_.end()) {
         reached = reached_.emplace(std::string(directory), Reach(directory)).first;
+    } else if (reached->second && IsOutdated(*reached->second)) {
+        reached->second = Reach(directory);
     }
-    return reached->second &&
-           listings_[*reached->second].count(PathResolver::DosForm(*entryName)) > 0;
+    return reached->second && forms_.Contains(*reached->second, PathResolver::DosForm(*entryName));
 }
 
 } // namespace kbl

@@ -7,7 +7,7 @@
 namespace kbl {
 
 namespace {
-constexpr std::size_t kMaxTag = 255; // a length byte holds it
+constexpr std::size_t kMaxTag = TagIndex::kMaxLength;
 }
 
 std::uint32_t TagIndex::Hash(std::string_view tag) {
@@ -135,13 +135,28 @@ std::uint64_t TagIndex::FindOrInsert(std::string_view tag, std::uint64_t value) 
     const std::uint32_t hash = Hash(tag);
     Slot& slot = SlotFor(tag, hash);
     if (slot.offset != kEmpty) {
-        const char* stored = Stored(slot.offset);
-        std::uint64_t held = 0;
-        std::memcpy(&held, stored + 1 + static_cast<std::uint8_t>(stored[0]), sizeof held);
-        return held;
+        return NumberAt(slot.offset);
     }
     Place(slot, tag, hash, value);
     return value;
+}
+
+std::uint64_t TagIndex::NumberAt(std::uint32_t offset) const {
+    const char* stored = Stored(offset);
+    std::uint64_t held = 0;
+    std::memcpy(&held, stored + 1 + static_cast<std::uint8_t>(stored[0]), sizeof held);
+    return held;
+}
+
+std::optional<std::uint64_t> TagIndex::Find(std::string_view tag) const {
+    if (!numbered_ || slots_.empty() || tag.size() > kMaxTag) {
+        return std::nullopt;
+    }
+    const Slot& slot = slots_[Probe(tag, Hash(tag))];
+    if (slot.offset == kEmpty) {
+        return std::nullopt;
+    }
+    return NumberAt(slot.offset);
 }
 
 bool TagIndex::Contains(std::string_view tag) const {

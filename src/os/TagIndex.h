@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,12 +19,17 @@ namespace kbl {
 
 class TagIndex {
 public:
+    // The longest tag it keeps: a length byte holds it.
+    static constexpr std::size_t kMaxLength = 255;
+
     void Reserve(std::size_t tags);
     // False when the tag was there already.
     bool Insert(std::string_view tag);
     bool Contains(std::string_view tag) const;
     // The tag's number: `value` when it is new (and now inserted), else the one it was given.
     std::uint64_t FindOrInsert(std::string_view tag, std::uint64_t value);
+    // The number the tag was given, if it is there.
+    std::optional<std::uint64_t> Find(std::string_view tag) const;
 
     // For batches: hash first and prefetch the slots, then insert with the hash.
     static std::uint32_t Hash(std::string_view tag);
@@ -49,6 +55,7 @@ private:
     const char* Stored(std::uint32_t offset) const {
         return blocks_[offset / kBlock].get() + offset % kBlock;
     }
+    std::uint64_t NumberAt(std::uint32_t offset) const;
 
     std::size_t Home(std::uint32_t hash) const;
     std::size_t Next(std::size_t i) const;

@@ -3,21 +3,24 @@
 #include "DestinationMaker.h"
 #include "Messages.h"
 
+#include <iterator>
+
 namespace kbl {
 
 void NewDirectories::Add(std::string_view dest, std::uint64_t ordinal) {
-    if (seen_.insert(DosPathKey(dest, charset_)).second) {
-        entries_.push_back({std::string(dest), ordinal});
+    if (seen_.Insert(DosPathKey(dest, charset_))) {
+        entries_.push_back({std::string(dest), ordinal, std::nullopt});
     }
 }
 
 std::vector<std::string> NewDirectories::Planned(std::uint64_t written) {
     std::vector<std::string> planned;
-    for (const Entry& entry : entries_) {
+    for (Entry& entry : entries_) {
         if (entry.ordinal < written) {
             DirOutcome outcome = creator_.Plan(entry.dest);
-            planned.insert(planned.end(), outcome.plannedOnDisk.begin(),
-                           outcome.plannedOnDisk.end());
+            entry.plan = outcome.plan;
+            planned.insert(planned.end(), std::make_move_iterator(outcome.plannedOnDisk.begin()),
+                           std::make_move_iterator(outcome.plannedOnDisk.end()));
         }
     }
     return planned;
@@ -31,10 +34,13 @@ DirectoriesReport NewDirectories::Finish(std::uint64_t written, bool dryRun) {
         if (entry.ordinal >= written) {
             continue; // its record did not get into the file
         }
-        const DirOutcome outcome = dryRun ? creator_.Plan(entry.dest) : creator_.Create(entry.dest);
+        DirOutcome outcome = dryRun       ? creator_.Plan(entry.dest)
+                             : entry.plan ? creator_.Create(entry.dest, *entry.plan)
+                                          : creator_.Create(entry.dest);
         report.created += static_cast<std::int64_t>(outcome.made.size());
-        report.madeOnDisk.insert(report.madeOnDisk.end(), outcome.madeOnDisk.begin(),
-                                 outcome.madeOnDisk.end());
+        report.madeOnDisk.insert(report.madeOnDisk.end(),
+                                 std::make_move_iterator(outcome.madeOnDisk.begin()),
+                                 std::make_move_iterator(outcome.madeOnDisk.end()));
         if (dryRun) {
             for (const std::string& made : outcome.made) {
                 line(WouldCreateText(charset_.DisplayFromOem(made + "\\")));

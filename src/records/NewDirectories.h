@@ -7,11 +7,12 @@
 
 #include "CodePage.h"
 #include "DirectoryCreator.h"
+#include "TagIndex.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace kbl {
@@ -39,7 +40,8 @@ public:
     void Add(std::string_view dest, std::uint64_t ordinal);
 
     // The directories Finish would make for the first `written` appends, as this system's
-    // paths: what the journal names before they are made.
+    // paths: what the journal names before they are made. Finish then makes them from this
+    // walk, without walking the destinations again.
     std::vector<std::string> Planned(std::uint64_t written);
     // Makes the directories of the first `written` appends, or plans them in a dry run.
     DirectoriesReport Finish(std::uint64_t written, bool dryRun);
@@ -48,11 +50,12 @@ private:
     struct Entry {
         std::string dest;
         std::uint64_t ordinal; // of the first append with that destination
+        std::optional<DirPlan> plan;
     };
     DirectoryCreator& creator_;
     const Charset& charset_;
     std::vector<Entry> entries_;
-    std::unordered_set<std::string> seen_; // destinations by their DOS form
+    TagIndex seen_; // destinations by their DOS form (a stored one is at most 60 bytes)
 };
 
 } // namespace kbl

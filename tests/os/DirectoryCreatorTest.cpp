@@ -104,11 +104,14 @@ TEST_F(DirectoryCreatorTest, RefusesWhatWouldLeaveItsPlaceAndMakesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dest);
-        const DirOutcome out = creator.Create(c.dest);
-        EXPECT_EQ(out.problem, c.problem);
-        EXPECT_EQ(out.at, c.at);
-        EXPECT_TRUE(out.made.empty());
-        EXPECT_EQ(creator.Plan(c.dest).problem, c.problem);
+        const DirOutcome planned = creator.Plan(c.dest);
+        EXPECT_EQ(planned.problem, c.problem);
+        for (const DirOutcome& out :
+             {creator.Create(c.dest, planned.plan), creator.Create(c.dest)}) {
+            EXPECT_EQ(out.problem, c.problem);
+            EXPECT_EQ(out.at, c.at);
+            EXPECT_TRUE(out.made.empty());
+        }
     }
     EXPECT_EQ(Tree(), before);
 }
@@ -138,11 +141,13 @@ TEST_F(DirectoryCreatorTest, RefusesTheHostDirectoryAndTheNamesOfItsFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dest);
-        EXPECT_EQ(mapped.Plan(c.dest).problem, DirProblem::HostFile);
-        const DirOutcome out = mapped.Create(c.dest);
-        EXPECT_EQ(out.problem, DirProblem::HostFile);
-        EXPECT_EQ(out.at, c.at);
-        EXPECT_TRUE(out.made.empty());
+        const DirOutcome planned = mapped.Plan(c.dest);
+        EXPECT_EQ(planned.problem, DirProblem::HostFile);
+        for (const DirOutcome& out : {mapped.Create(c.dest, planned.plan), mapped.Create(c.dest)}) {
+            EXPECT_EQ(out.problem, DirProblem::HostFile);
+            EXPECT_EQ(out.at, c.at);
+            EXPECT_TRUE(out.made.empty());
+        }
     }
     EXPECT_EQ(Tree(), before);
     // The same names elsewhere, and other names in the host directory, are made as usual.
@@ -191,12 +196,23 @@ TEST_F(DirectoryCreatorTest, ManyParentsHoldFewDescriptors) {
     for (int i = 0; i < kParents; ++i) {
         fs::create_directory(dir.path() / "c/files" / ("P" + std::to_string(i)));
     }
+    const auto dest = [](const char* top, int i) {
+        return std::string("C:\\FILES\\P") + std::to_string(i) + "\\" + top + "\\SUB";
+    };
     const std::size_t before = OpenDescriptors();
     for (int i = 0; i < kParents; ++i) {
-        const std::string dest = "C:\\FILES\\P" + std::to_string(i) + "\\NEW\\SUB";
-        ASSERT_EQ(creator.Create(dest).made.size(), 2u) << dest;
+        ASSERT_EQ(creator.Create(dest("NEW", i)).made.size(), 2u) << i;
+    }
+    // Planned first, then made from the plans: the same, with the made ones held as well.
+    std::vector<DirPlan> plans;
+    for (int i = 0; i < kParents; ++i) {
+        plans.push_back(creator.Plan(dest("PLANNED", i)).plan);
+    }
+    for (int i = 0; i < kParents; ++i) {
+        ASSERT_EQ(creator.Create(dest("PLANNED", i), plans[i]).made.size(), 2u) << i;
     }
     EXPECT_TRUE(fs::is_directory(dir / "c/files/P599/NEW/SUB"));
+    EXPECT_TRUE(fs::is_directory(dir / "c/files/P599/PLANNED/SUB"));
     EXPECT_LT(OpenDescriptors(), before + kParents / 2);
 }
 
@@ -232,11 +248,15 @@ TEST_F(DirectoryCreatorTest, AnUnwritableParentIsSaidWithItsReason) {
     }
     fs::create_directories(dir / "c/locked");
     ::chmod((dir / "c/locked").c_str(), 0555);
-    const DirOutcome out = creator.Create("C:\\LOCKED\\NEW\\X");
+    const DirPlan plan = creator.Plan("C:\\LOCKED\\NEW\\Y").plan;
+    const DirOutcome outcomes[] = {creator.Create("C:\\LOCKED\\NEW\\X"),
+                                   creator.Create("C:\\LOCKED\\NEW\\Y", plan)};
     ::chmod((dir / "c/locked").c_str(), 0755);
-    EXPECT_EQ(out.problem, DirProblem::CannotCreate);
-    EXPECT_EQ(out.at, "C:\\LOCKED\\NEW");
-    EXPECT_EQ(out.error, EACCES);
+    for (const DirOutcome& out : outcomes) {
+        EXPECT_EQ(out.problem, DirProblem::CannotCreate);
+        EXPECT_EQ(out.at, "C:\\LOCKED\\NEW");
+        EXPECT_EQ(out.error, EACCES);
+    }
     EXPECT_FALSE(Exists(dir / "c/locked/NEW"));
 }
 
@@ -257,6 +277,118 @@ TEST_F(DirectoryCreatorTest, HoldsLooksForAnEntryByItsDosForm) {
     EXPECT_FALSE(creator.Holds("C:\\MISSING\\", "X"));
     EXPECT_FALSE(creator.Holds("C:\\LINK\\", "SECRET")); // not looked at through a link
     EXPECT_FALSE(creator.Holds("D:\\", "X"));
+}
+
+// Planned first and made from the plans, as an import does, a run makes exactly what making
+// each destination in turn makes: the same directories, each said by the destination that
+// made it, in the same order. And the plans named them so beforehand, as the journal keeps
+// them, spelt as they are made.
+TEST(DirectoryCreatorPlans, MakeWhatMakingEachInTurnMakes) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"C:\\FILES\\NEW"},
+        {"C:\\A\\B\\C", "C:\\A\\B\\D", "c:\\a\\e\\", "C:/A/B/C/F"},
+        {"C:\\FILES", "c:\\files\\", "C:\\Files\\PcUtil\\X", "C:\\FILES\\PCUTIL\\Y"},
+        {"NEW\\IN\\HOST", "C:\\FILES\\NEW", "new\\in\\other", "C:\\FILES\\NEW\\DEEPER"},
+        {"C:\\FILES\\..\\X", "D:\\X", "C:\\OK", "C:\\PLAIN\\X", "C:\\OK\\X"},
+    };
+    const auto world = [](test::TempDir& dir) {
+        for (const char* d : {"c/files/PcUtil", "host"}) {
+            fs::create_directories(dir.path() / d);
+        }
+        WriteText(dir / "c/PLAIN", "");
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.front());
+        test::TempDir inTurn;
+        test::TempDir planned;
+        world(inTurn);
+        world(planned);
+        const Charset charset{{1252, 437}};
+        DirectoryCreator eachCreator({{'C', inTurn / "c"}}, inTurn / "host",
+                                     OpenDirectory(inTurn / "host"), charset);
+        DirectoryCreator planCreator({{'C', planned / "c"}}, planned / "host",
+                                     OpenDirectory(planned / "host"), charset);
+        std::vector<DirPlan> plans;
+        std::vector<fs::path> named;
+        for (const std::string& dest : run) {
+            const DirOutcome plan = planCreator.Plan(dest);
+            plans.push_back(plan.plan);
+            for (const std::string& path : plan.plannedOnDisk) {
+                named.push_back(fs::relative(path, planned.path()));
+            }
+        }
+        std::vector<fs::path> made;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            SCOPED_TRACE(run[i]);
+            const DirOutcome each = eachCreator.Create(run[i]);
+            const DirOutcome fromPlan = planCreator.Create(run[i], plans[i]);
+            EXPECT_EQ(fromPlan.problem, each.problem);
+            EXPECT_EQ(fromPlan.at, each.at);
+            EXPECT_EQ(fromPlan.made, each.made);
+            ASSERT_EQ(fromPlan.madeOnDisk.size(), each.madeOnDisk.size());
+            for (std::size_t j = 0; j < each.madeOnDisk.size(); ++j) {
+                made.push_back(fs::relative(each.madeOnDisk[j], inTurn.path()));
+                EXPECT_EQ(fs::relative(fromPlan.madeOnDisk[j], planned.path()), made.back());
+            }
+        }
+        EXPECT_EQ(named, made);
+        const auto tree = [](const fs::path& root) {
+            std::set<std::string> entries;
+            for (const auto& e : fs::recursive_directory_iterator(root)) {
+                entries.insert(fs::relative(e.path(), root).string());
+            }
+            return entries;
+        };
+        EXPECT_EQ(tree(planned.path()), tree(inTurn.path()));
+    }
+}
+
+// A plan goes on from the directory the walk found, which the creator holds: put a link in
+// its place meanwhile, and the directories are still made in it, never through the link.
+TEST_F(DirectoryCreatorTest, APlanIsMadeWhereItsWalkWasNotWhereALinkNowLeads) {
+    const DirPlan plan = creator.Plan("C:\\FILES\\NEW\\SUB").plan;
+    fs::rename(dir / "c/files", dir / "c/files.old");
+    fs::create_directory_symlink(dir / "outside", dir / "c/files");
+    const DirOutcome out = creator.Create("C:\\FILES\\NEW\\SUB", plan);
+    EXPECT_TRUE(out.ok());
+    EXPECT_EQ(out.made, (Made{"C:\\FILES\\NEW", "C:\\FILES\\NEW\\SUB"}));
+    EXPECT_TRUE(fs::is_directory(dir / "c/files.old/NEW/SUB"));
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+}
+
+// Between the plan and the making, another program made one of the directories, or put a
+// link or a file where one was to go.
+TEST_F(DirectoryCreatorTest, WhatAppearedSinceThePlanIsUsedOrRefused) {
+    const DirPlan made = creator.Plan("C:\\FILES\\THERE\\SUB").plan;
+    const DirPlan link = creator.Plan("C:\\FILES\\LINK\\SUB").plan;
+    const DirPlan file = creator.Plan("C:\\FILES\\FILE\\SUB").plan;
+    fs::create_directory(dir / "c/files/THERE");
+    fs::create_directory_symlink(dir / "outside", dir / "c/files/LINK");
+    WriteText(dir / "c/files/FILE", "");
+
+    DirOutcome out = creator.Create("C:\\FILES\\THERE\\SUB", made);
+    EXPECT_TRUE(out.ok());
+    EXPECT_EQ(out.made, Made{"C:\\FILES\\THERE\\SUB"});
+    out = creator.Create("C:\\FILES\\LINK\\SUB", link);
+    EXPECT_EQ(out.problem, DirProblem::SymbolicLink);
+    EXPECT_EQ(out.at, "C:\\FILES\\LINK");
+    out = creator.Create("C:\\FILES\\FILE\\SUB", file);
+    EXPECT_EQ(out.problem, DirProblem::NotADirectory);
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+}
+
+// What plans made is seen by every later look: a walk, Holds, and a destination spelt
+// otherwise, which finds the directory instead of making one beside it.
+TEST_F(DirectoryCreatorTest, WalksAfterPlansMadeDirectoriesSeeThem) {
+    EXPECT_FALSE(creator.Holds("C:\\FILES\\", "NEW")); // the listing is read now
+    const DirPlan plan = creator.Plan("C:\\FILES\\NEW").plan;
+    ASSERT_EQ(creator.Create("C:\\FILES\\NEW", plan).made, Made{"C:\\FILES\\NEW"});
+    EXPECT_TRUE(creator.Holds("C:\\FILES\\", "NEW"));
+    EXPECT_EQ(creator.Plan("c:\\files\\new\\x").made, Made{"c:\\files\\new\\x"});
+    const DirOutcome again = creator.Create("c:\\files\\new");
+    EXPECT_TRUE(again.ok());
+    EXPECT_TRUE(again.made.empty());
+    EXPECT_FALSE(Exists(dir / "c/files/new"));
 }
 
 } // namespace

@@ -66,6 +66,14 @@ TEST(TagIndex, KeepsTheNumberATagWasFirstGiven) {
     EXPECT_EQ(index.FindOrInsert(std::string(255, 'x'), 0), UINT64_MAX);
     EXPECT_TRUE(index.Contains("T4999"));
     EXPECT_EQ(index.size(), 5001u);
+    // Find gives the same numbers and adds nothing.
+    EXPECT_EQ(index.Find("T0"), 1u);
+    EXPECT_EQ(index.Find("T4999"), 5000u);
+    EXPECT_EQ(index.Find(std::string(255, 'x')), UINT64_MAX);
+    EXPECT_EQ(index.Find("T5000"), std::nullopt);
+    EXPECT_EQ(index.Find(std::string(256, 'x')), std::nullopt);
+    EXPECT_EQ(index.size(), 5001u);
+    EXPECT_EQ(TagIndex().Find("T0"), std::nullopt);
 }
 
 // Tags are stored in blocks: a tag that no longer fits the last one starts the next, and both
@@ -85,8 +93,10 @@ TEST(TagIndex, LongTagsAcrossManyBlocksStayWholeInBothKinds) {
     for (int i = 0; i < 12000; ++i) {
         ASSERT_TRUE(set.Contains(tagOf(i))) << i;
         ASSERT_EQ(numbered.FindOrInsert(tagOf(i), 1), 7u * i) << i;
+        ASSERT_EQ(numbered.Find(tagOf(i)), 7u * i) << i;
     }
     EXPECT_FALSE(set.Contains(tagOf(12000)));
+    EXPECT_EQ(set.Find(tagOf(1)), std::nullopt); // a set keeps no numbers
     // A set has no numbers to give back.
     EXPECT_THROW((void)set.FindOrInsert("X", 1), std::logic_error);
     set.Clear();
