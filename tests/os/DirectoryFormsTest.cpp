@@ -18,13 +18,10 @@ TEST(DirectoryForms, EachDirectoryKeepsTheFirstEntryOfAForm) {
         bool added;
     };
     const Add adds[] = {
-        {0, "FILES", "files", true},
-        {0, "FILES", "FILES", false}, // the first of its form stays
-        {0, "PCUTIL", "PCUTIL", true},
-        {1, "FILES", "Files", true}, // another directory
+        {0, "FILES", "files", true},    {0, "FILES", "FILES", false}, // the first of its form stays
+        {0, "PCUTIL", "PCUTIL", true},  {1, "FILES", "Files", true},  // another directory
         {256, "FILES", "FILES", true}, // numbers that differ in a higher byte only
-        {0, longForm, longEntry, true},
-        {0, longForm, longForm, false},
+        {0, longForm, longEntry, true}, {0, longForm, longForm, false},
         {1, longForm, longForm, true},
     };
     DirectoryForms forms;
