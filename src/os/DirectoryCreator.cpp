@@ -443,8 +443,7 @@ DirOutcome DirectoryCreator::Create(std::string_view dest, const DirPlan& plan) 
 int DirectoryCreator::EnterMade(int parent, const std::string& key, const std::string& entry,
                                 Fd& owned) {
     const int next = ::openat(parent, entry.c_str(), kOpenComponent);
-    if (next >= 0 && madeHeld_.size() < kHeldDirectories) {
-        madeHeld_.emplace(key, next);
+    if (next >= 0 && madeHeld_.size() < kHeldDirectories && madeHeld_.emplace(key, next).second) {
         owned.Reset(-1);
     } else if (next >= 0) {
         owned.Reset(next);
@@ -461,8 +460,20 @@ DirOutcome DirectoryCreator::Carry(std::string_view dest, const DirPlan& plan) {
     std::uint32_t plannedIn = start.listing;
     std::string& key = carryKey_;
     key.assign(start.key);
+    // The key a walk reads the directory's listing under: the entries as they are spelt.
+    std::string& listKey = carryListKey_;
+    listKey.assign(start.key);
     std::string onDisk = start.onDisk;
     Fd owned;
+    // Entered a directory: its listing, if a walk or Holds read it, is read again when next
+    // asked, since this may make directories in it.
+    const auto entered = [&](int next, const std::string& name) {
+        fd = next;
+        listKey += '/';
+        listKey += name;
+        const auto read = listings_.find(listKey);
+        listing = read != listings_.end() ? std::optional(read->second) : std::nullopt;
+    };
     for (std::size_t i = plan.from; i < target.parts.size(); ++i) {
         const Part& part = target.parts[i];
         const bool last = i + 1 == target.parts.size();
@@ -483,10 +494,12 @@ DirOutcome DirectoryCreator::Carry(std::string_view dest, const DirPlan& plan) {
             onDisk += '/';
         }
         onDisk += name;
-        if (const auto made = madeHeld_.find(key); !last && made != madeHeld_.end()) {
+        if (const auto made = madeHeld_.find(key); made != madeHeld_.end()) {
+            if (last) {
+                break; // made for an earlier destination
+            }
             owned.Reset(-1);
-            fd = made->second;
-            listing.reset();
+            entered(made->second, name);
             continue;
         }
         if (::mkdirat(fd, name.c_str(), kNewDirectoryMode) == 0) {
@@ -512,8 +525,7 @@ DirOutcome DirectoryCreator::Carry(std::string_view dest, const DirPlan& plan) {
             out.at = std::string(at);
             return out;
         }
-        fd = next;
-        listing.reset();
+        entered(next, name);
     }
     return out;
 }

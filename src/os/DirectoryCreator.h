@@ -187,6 +187,7 @@ private:
     std::string parentKey_; // scratch for Run and IsHeld, kept to keep their room
     std::string heldKey_;
     std::string carryKey_;
+    std::string carryListKey_;
 };
 
 } // namespace kbl

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,25 +285,51 @@ TEST_F(DirectoryCreatorTest, HoldsLooksForAnEntryByItsDosForm) {
 // made it, in the same order. And the plans named them so beforehand, as the journal keeps
 // them, spelt as they are made.
 TEST(DirectoryCreatorPlans, MakeWhatMakingEachInTurnMakes) {
-    const std::vector<std::vector<std::string>> runs = {
+    std::vector<std::vector<std::string>> runs = {
         {"C:\\FILES\\NEW"},
         {"C:\\A\\B\\C", "C:\\A\\B\\D", "c:\\a\\e\\", "C:/A/B/C/F"},
         {"C:\\FILES", "c:\\files\\", "C:\\Files\\PcUtil\\X", "C:\\FILES\\PCUTIL\\Y"},
         {"NEW\\IN\\HOST", "C:\\FILES\\NEW", "new\\in\\other", "C:\\FILES\\NEW\\DEEPER"},
         {"C:\\FILES\\..\\X", "D:\\X", "C:\\OK", "C:\\PLAIN\\X", "C:\\OK\\X"},
     };
-    const auto world = [](test::TempDir& dir) {
-        for (const char* d : {"c/files/PcUtil", "host"}) {
+    // And runs of many destinations in all spellings, through more parents than a run holds,
+    // parents after their subdirectories and the same directory more than once.
+    constexpr int kParents = 200;
+    std::mt19937 random(7);
+    for (int run = 0; run < 3; ++run) {
+        const char* names[] = {"New", "NEW", "new", "x", "X", "Sub", "SUB", "files", "P1"};
+        std::vector<std::string> dests;
+        for (int i = 0; i < 300; ++i) {
+            std::string dest = random() % 4 == 0 ? "files\\P" : "C:\\FILES\\P";
+            dest += std::to_string(random() % kParents);
+            for (auto depth = random() % 4; depth > 0; --depth) {
+                dest += '\\';
+                dest += names[random() % std::size(names)];
+            }
+            dests.push_back(dest);
+        }
+        runs.push_back(dests);
+    }
+    const auto world = [](test::TempDir& dir, int parents) {
+        for (const char* d : {"c/files/PcUtil", "host/files"}) {
             fs::create_directories(dir.path() / d);
         }
         WriteText(dir / "c/PLAIN", "");
+        for (int i = 0; i < parents; ++i) {
+            const std::string parent = "P" + std::to_string(i);
+            fs::create_directories(dir.path() / "c/files" / parent / (i % 3 == 0 ? "new" : ""));
+            if (i % 5 == 0) {
+                fs::create_directories(dir.path() / "host/files" / ("p" + std::to_string(i)));
+            }
+        }
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.front());
         test::TempDir inTurn;
         test::TempDir planned;
-        world(inTurn);
-        world(planned);
+        const int parents = run.size() > 10 ? kParents : 0; // the generated runs go through them
+        world(inTurn, parents);
+        world(planned, parents);
         const Charset charset{{1252, 437}};
         DirectoryCreator eachCreator({{'C', inTurn / "c"}}, inTurn / "host",
                                      OpenDirectory(inTurn / "host"), charset);
@@ -378,17 +405,50 @@ TEST_F(DirectoryCreatorTest, WhatAppearedSinceThePlanIsUsedOrRefused) {
 }
 
 // What plans made is seen by every later look: a walk, Holds, and a destination spelt
-// otherwise, which finds the directory instead of making one beside it.
+// otherwise, which finds the directory instead of making one beside it. So is what they made
+// in a directory they made, whose listing was read in between.
 TEST_F(DirectoryCreatorTest, WalksAfterPlansMadeDirectoriesSeeThem) {
     EXPECT_FALSE(creator.Holds("C:\\FILES\\", "NEW")); // the listing is read now
     const DirPlan plan = creator.Plan("C:\\FILES\\NEW").plan;
+    const DirPlan a = creator.Plan("C:\\FILES\\NEW\\A").plan;
+    const DirPlan b = creator.Plan("C:\\FILES\\NEW\\B").plan;
     ASSERT_EQ(creator.Create("C:\\FILES\\NEW", plan).made, Made{"C:\\FILES\\NEW"});
     EXPECT_TRUE(creator.Holds("C:\\FILES\\", "NEW"));
+    ASSERT_EQ(creator.Create("C:\\FILES\\NEW\\A", a).made, Made{"C:\\FILES\\NEW\\A"});
+    EXPECT_FALSE(creator.Holds("C:\\FILES\\NEW", "B")); // NEW's listing is read now
+    ASSERT_EQ(creator.Create("C:\\FILES\\NEW\\B", b).made, Made{"C:\\FILES\\NEW\\B"});
+    EXPECT_TRUE(creator.Holds("C:\\FILES\\NEW", "B"));
+
     EXPECT_EQ(creator.Plan("c:\\files\\new\\x").made, Made{"c:\\files\\new\\x"});
-    const DirOutcome again = creator.Create("c:\\files\\new");
-    EXPECT_TRUE(again.ok());
-    EXPECT_TRUE(again.made.empty());
+    for (const char* dest : {"c:\\files\\new", "c:\\files\\new\\b"}) {
+        SCOPED_TRACE(dest);
+        const DirOutcome again = creator.Create(dest);
+        EXPECT_TRUE(again.ok());
+        EXPECT_TRUE(again.made.empty());
+    }
     EXPECT_FALSE(Exists(dir / "c/files/new"));
+    EXPECT_FALSE(Exists(dir / "c/files/NEW/b"));
+}
+
+// A destination whose directories were all made for earlier ones (a parent listed after its
+// subdirectory) opens nothing it does not close.
+TEST_F(DirectoryCreatorTest, PlansOfDirectoriesMadeBeforeLeaveNoDescriptorOpen) {
+    const std::size_t before = OpenDescriptors();
+    {
+        DirectoryCreator planner({{'C', dir / "c"}}, dir / "host", OpenDirectory(dir / "host"),
+                                 charset);
+        std::vector<std::pair<std::string, DirPlan>> plans;
+        for (int i = 0; i < 50; ++i) {
+            const std::string parent = "C:\\FILES\\N" + std::to_string(i);
+            for (const std::string& dest : {parent + "\\SUB", parent}) {
+                plans.emplace_back(dest, planner.Plan(dest).plan);
+            }
+        }
+        for (const auto& [dest, plan] : plans) {
+            EXPECT_TRUE(planner.Create(dest, plan).ok()) << dest;
+        }
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 } // namespace
