@@ -117,7 +117,7 @@ int DirectoryCreator::PlaceOf(const Target& target) {
     }
     auto [it, added] = driveDescriptors_.try_emplace(target.outcome.drive, -1);
     if (added) {
-        it->second = ::open(target.place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        it->second = ::open(target.place->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     return it->second;
 }
@@ -165,7 +165,7 @@ DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {
             out.at = dest.substr(0, 2);
             return target;
         }
-        target.place = drive->second;
+        target.place = &drive->second;
         start = 2;
     } else if (!dest.empty() && IsPathSeparator(dest.front())) {
         out.problem = DirProblem::LeavesPlace;
@@ -174,7 +174,7 @@ DirectoryCreator::Target DirectoryCreator::Parse(std::string_view dest) const {
         out.problem = DirProblem::NoHostDirectory;
         return target;
     } else {
-        target.place = hostDirectory_;
+        target.place = &hostDirectory_;
         target.inHost = true;
     }
     for (std::size_t i = start; i <= dest.size(); ++i) {
@@ -333,8 +333,10 @@ DirOutcome DirectoryCreator::Walk(std::string_view dest, bool make) {
     Fd owned; // the directory walked into when the creator does not hold it
     // Keys for the listings: the place, then the entries as found, so that two spellings of one
     // directory share a listing.
-    std::string key = target.place;
-    std::string onDisk = target.place; // the path walked so far, as the entries are spelt
+    std::string& key = walkKey_; // scratch, as the other keys
+    key.assign(*target.place);
+    std::string& onDisk = walkOnDisk_; // the path walked so far, as the entries are spelt
+    onDisk.assign(*target.place);
     bool missing = false;
     std::uint32_t listing = 0; // of the directory the first missing component goes in
     out.plan.start = DirPlan::kNothing;
@@ -463,7 +465,8 @@ DirOutcome DirectoryCreator::Carry(std::string_view dest, const DirPlan& plan) {
     // The key a walk reads the directory's listing under: the entries as they are spelt.
     std::string& listKey = carryListKey_;
     listKey.assign(start.key);
-    std::string onDisk = start.onDisk;
+    std::string& onDisk = carryOnDisk_;
+    onDisk.assign(start.onDisk);
     Fd owned;
     // Entered a directory: its listing, if a walk or Holds read it, is read again when next
     // asked, since this may make directories in it.
@@ -536,7 +539,7 @@ std::optional<std::uint32_t> DirectoryCreator::Reach(std::string_view directory)
         return std::nullopt;
     }
     Fd fd(OpenPlace(target));
-    std::string key = target.place;
+    std::string key = *target.place;
     for (const Part& part : target.parts) {
         std::uint32_t listing = 0;
         const auto entry = fd.ok() ? Match(fd.get(), key, part.name, listing) : std::nullopt;

@@ -97,7 +97,8 @@ private:
     };
     struct Target {
         DirOutcome outcome;
-        std::string place; // the drive's or the host directory
+        const std::string* place =
+            nullptr; // the drive's or the host directory, as the creator keeps it
         bool inHost = false;
         std::vector<Part> parts;
     };
@@ -182,12 +183,17 @@ private:
     std::map<std::string, int> toSync_; // listing key to a descriptor of its own
     // The directories walked into that were there before, by their listing's key.
     static constexpr std::size_t kHeldDirectories = 128;
-    std::map<std::string, int> held_;
+    std::unordered_map<std::string, int> held_;
     std::map<std::string, std::optional<std::uint32_t>, std::less<>> reached_; // for Holds
-    std::string parentKey_; // scratch for Run and IsHeld, kept to keep their room
+    // Scratch keys and paths of the walks and plans, kept from one destination to the next so
+    // that they keep their room.
+    std::string parentKey_;
     std::string heldKey_;
+    std::string walkKey_;
+    std::string walkOnDisk_;
     std::string carryKey_;
     std::string carryListKey_;
+    std::string carryOnDisk_;
 };
 
 } // namespace kbl

@@ -77,10 +77,6 @@ std::string Join(const std::string& directory, std::string_view name) {
 
 } // namespace
 
-bool IsPathSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
 bool HasDriveLetter(std::string_view s) {
     return s.size() >= 2 && s[1] == ':' &&
            ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));

@@ -46,7 +46,9 @@ private:
 
 // Whether the name starts with a drive letter and a colon ('C:').
 bool HasDriveLetter(std::string_view name);
-bool IsPathSeparator(char c);
+inline bool IsPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Surrounding 0x20 bytes removed.
 std::string_view TrimSpaces(std::string_view s);
