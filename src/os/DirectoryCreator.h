@@ -97,8 +97,8 @@ private:
     };
     struct Target {
         DirOutcome outcome;
-        const std::string* place =
-            nullptr; // the drive's or the host directory, as the creator keeps it
+        // The drive's or the host directory: the path the creator keeps.
+        const std::string* place = nullptr;
         bool inHost = false;
         std::vector<Part> parts;
     };
