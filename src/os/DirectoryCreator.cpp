@@ -33,6 +33,38 @@ DirProblem Blocked(int dirFd, const std::string& entry, int openError, int& erro
     return DirProblem::CannotCreate;
 }
 
+// The path walked so far, one component longer.
+void AppendComponent(std::string& onDisk, const std::string& name) {
+    if (onDisk.empty() || onDisk.back() != '/') {
+        onDisk += '/';
+    }
+    onDisk += name;
+}
+
+enum class MadeNow { Yes, WasThere, Failed };
+
+// Makes the directory `entry` in the one open as `parent`; a failure other than finding it
+// there already is said in `out`, for the destination up to `at`.
+MadeNow MakeDirectory(int parent, const std::string& entry, std::string_view at, DirOutcome& out) {
+    if (::mkdirat(parent, entry.c_str(), kNewDirectoryMode) == 0) {
+        return MadeNow::Yes;
+    }
+    if (errno == EEXIST) {
+        return MadeNow::WasThere;
+    }
+    out.problem = DirProblem::CannotCreate;
+    out.error = errno;
+    out.at = std::string(at);
+    return MadeNow::Failed;
+}
+
+// After an open of `entry` in `parent` failed: why, said in `out`.
+void CannotEnter(int parent, const std::string& entry, std::string_view at, DirOutcome& out) {
+    const int openError = errno;
+    out.problem = Blocked(parent, entry, openError, out.error);
+    out.at = std::string(at);
+}
+
 // The names the host and KBL keep in the host directory, as DOS forms: the area files
 // (FAREAS.*), the busy flag and the one being made, and the undo journal with its companions.
 // A directory of such a name would stand where those files must go.
@@ -361,7 +393,7 @@ DirOutcome DirectoryCreator::Walk(std::string_view dest, bool make) {
                 missing = firstMissing = true;
             }
         }
-        if (firstMissing) {
+        if (firstMissing && !make) {
             const bool keptOpen = fd != owned.get();
             out.plan.start = keptOpen ? StartOf(fd, key, onDisk, listing) : DirPlan::kWalk;
             out.plan.from = Index(part);
@@ -379,10 +411,7 @@ DirOutcome DirectoryCreator::Walk(std::string_view dest, bool make) {
         if (plannedBefore) {
             entry = *planned_.Find(plannedIn, form); // spelt as the first to plan it spelt it
         }
-        if (onDisk.empty() || onDisk.back() != '/') {
-            onDisk += '/';
-        }
-        onDisk += entry;
+        AppendComponent(onDisk, entry);
         if (missing && !make) {
             if (!plannedBefore) {
                 out.plan.own = std::min(out.plan.own, Index(part));
@@ -392,7 +421,11 @@ DirOutcome DirectoryCreator::Walk(std::string_view dest, bool make) {
             continue;
         }
         if (missing) {
-            if (::mkdirat(fd, entry.c_str(), kNewDirectoryMode) == 0) {
+            const MadeNow made = MakeDirectory(fd, entry, at, out);
+            if (made == MadeNow::Failed) {
+                return out;
+            }
+            if (made == MadeNow::Yes) {
                 NoteMadeIn(fd, parentKey);
                 out.made.emplace_back(at);
                 out.madeOnDisk.push_back(onDisk);
@@ -400,18 +433,11 @@ DirOutcome DirectoryCreator::Walk(std::string_view dest, bool make) {
                 if (&part == &target.parts.back()) {
                     break; // just made: nothing to descend into
                 }
-            } else if (errno != EEXIST) {
-                out.problem = DirProblem::CannotCreate;
-                out.error = errno;
-                out.at = std::string(at);
-                return out;
             }
         }
         const int next = Enter(fd, key, entry, !missing, owned);
         if (next < 0) {
-            const int openError = errno;
-            out.problem = Blocked(fd, entry, openError, out.error);
-            out.at = std::string(at);
+            CannotEnter(fd, entry, at, out);
             return out;
         }
         fd = next;
@@ -493,10 +519,7 @@ DirOutcome DirectoryCreator::Carry(std::string_view dest, const DirPlan& plan) {
             const auto parent = plannedParents_.find(key);
             plannedIn = parent != plannedParents_.end() ? parent->second : plannedIn;
         }
-        if (onDisk.empty() || onDisk.back() != '/') {
-            onDisk += '/';
-        }
-        onDisk += name;
+        AppendComponent(onDisk, name);
         if (const auto made = madeHeld_.find(key); made != madeHeld_.end()) {
             if (last) {
                 break; // made for an earlier destination
@@ -505,7 +528,11 @@ DirOutcome DirectoryCreator::Carry(std::string_view dest, const DirPlan& plan) {
             entered(made->second, name);
             continue;
         }
-        if (::mkdirat(fd, name.c_str(), kNewDirectoryMode) == 0) {
+        const MadeNow made = MakeDirectory(fd, name, at, out);
+        if (made == MadeNow::Failed) {
+            return out;
+        }
+        if (made == MadeNow::Yes) {
             NoteMadeIn(fd, parentKey_);
             out.made.emplace_back(at);
             out.madeOnDisk.push_back(onDisk);
@@ -515,17 +542,10 @@ DirOutcome DirectoryCreator::Carry(std::string_view dest, const DirPlan& plan) {
             if (last) {
                 break; // just made: nothing to descend into
             }
-        } else if (errno != EEXIST) {
-            out.problem = DirProblem::CannotCreate;
-            out.error = errno;
-            out.at = std::string(at);
-            return out;
         }
         const int next = EnterMade(fd, key, name, owned);
         if (next < 0) {
-            const int openError = errno;
-            out.problem = Blocked(fd, name, openError, out.error);
-            out.at = std::string(at);
+            CannotEnter(fd, name, at, out);
             return out;
         }
         entered(next, name);
